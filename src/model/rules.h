@@ -1,0 +1,31 @@
+// Exchange rules: price, rate moves, the roll, the free move, trades and the price memo.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/game_state.h"
+#include "model/random.h"
+
+namespace torvik {
+
+enum class TradeResult {
+  Done,
+  NotEnoughShares,  // silent
+  TooMuchMoney,     // "Куда Вам столько денег?\rУбьют ещё!"
+  OverCap,          // "Нельзя иметь больше 900000\rакций одной фирмы"
+  NotEnoughCash,    // the dialogue asks for the number again
+};
+
+// Message texts (code page 1251) of the two refusals that show a box; empty for the others.
+const std::string& RefusalText(TradeResult result);
+
+int32_t Price(const GameState& state, int firm);
+void MoveRate(GameState& state, int firm, int step, bool down);
+void Roll(GameState& state, Rng& rng);
+void FreeMove(GameState& state, int firm);  // does not touch RollShown; the callers order that
+TradeResult Sell(GameState& state, int player, int firm, int32_t count);
+TradeResult Buy(GameState& state, int player, int firm, int32_t count);
+void minmax(GameState& state, int firm, int player);
+
+}  // namespace torvik

@@ -1,0 +1,35 @@
+// The records file "Records.tvk": the eight best winners' results, 120 bytes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace torvik {
+
+inline constexpr std::size_t RecordsSize = 120;
+
+// Names keep their raw 11 bytes: the bytes behind a name's last character are kept as read.
+struct TRecords {
+  std::array<std::array<uint8_t, 11>, 9> RawNames{};  // [1..8]
+  std::array<int32_t, 9> Scores{};                    // [1..8]
+
+  std::string Name(int k) const;  // code page 1251, cut to 10 characters
+  void SetName(int k, std::string_view cp1251);
+  bool operator==(const TRecords&) const = default;
+};
+
+std::array<uint8_t, RecordsSize> EncodeRecords(const TRecords& table);
+TRecords DecodeRecords(const std::array<uint8_t, RecordsSize>& bytes);
+
+std::filesystem::path RecordsFile(const std::filesystem::path& dir);  // dir / "Records.tvk"
+
+// Enters the winner's result into the table in the file and leaves the table in `table`.
+// When the file has to be made new, `beforeCreate` runs first (the end screen writes its
+// first line then). Throws IoError; the file is replaced whole or not at all.
+void UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
+                   TRecords& table, const std::function<void()>& beforeCreate = {});
+
+}  // namespace torvik

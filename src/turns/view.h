@@ -1,0 +1,23 @@
+// What the turn logic asks of a screen; the window implements it and tests fake it.
+#pragma once
+
+#include <string_view>
+
+namespace torvik {
+
+class TurnView {
+ public:
+  virtual ~TurnView() = default;
+  // Show GameState::PagerText in the pager display.
+  virtual void Pager() = 0;
+  // The enabled flags of the keypad or of "Да"/"Нет" in GameState changed.
+  virtual void KeysChanged() = 0;
+  // Repaint the play screen's changing content.
+  virtual void Pant() = 0;
+  // A plain modal box with one OK button; text in code page 1251, "\r" breaks the line.
+  virtual void Message(std::string_view cp1251) = 0;
+  // The computer's short busy pause; handles no events.
+  virtual void Pause() {}
+};
+
+}  // namespace torvik
