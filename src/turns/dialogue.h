@@ -24,7 +24,7 @@ void Plmoving(GameState& state, TurnView& view);
 void YesClick(GameState& state, Rng& rng, TurnView& view);
 void NoClick(GameState& state, Rng& rng, TurnView& view);
 
-// Keypad: key 1..10 appends "1".."9","0" (the caller only passes enabled keys).
+// Keypad: key 1..10 appends "1".."9","0"; a disabled key does nothing.
 void DigitClick(GameState& state, TurnView& view, int key);
 void RbClick(GameState& state, TurnView& view);
 // Empties the pager when its text is not a signed 32-bit number.

@@ -1,0 +1,84 @@
+#include "model/game_state.h"
+
+#include "model/text.h"
+
+namespace torvik {
+
+const char* TurnStateName(TurnState state) {
+  switch (state) {
+    case TurnState::None: return "";
+    case TurnState::sell: return "sell";
+    case TurnState::efs: return "efs";
+    case TurnState::ehs: return "ehs";
+    case TurnState::buy: return "buy";
+    case TurnState::efb: return "efb";
+    case TurnState::ehb: return "ehb";
+    case TurnState::ch: return "ch";
+    case TurnState::esell: return "esell";
+    case TurnState::eefs: return "eefs";
+    case TurnState::eehs: return "eehs";
+    case TurnState::ebuy: return "ebuy";
+    case TurnState::eefb: return "eefb";
+    case TurnState::eehb: return "eehb";
+    case TurnState::all: return "all";
+    case TurnState::endg: return "endg";
+    case TurnState::nm: return "nm";
+    case TurnState::three: return "3";
+  }
+  return "";
+}
+
+const std::string& ComputerName() {
+  static const std::string name = ToCp1251("Компьютер");
+  return name;
+}
+
+bool IsComputer(const TPlayer& player) { return player.Name == ComputerName(); }
+
+namespace {
+
+TPlayer StartValues(std::string name, uint16_t memo) {
+  TPlayer p;
+  p.Name = std::move(name);
+  p.Money = StartMoney;
+  for (int f = 1; f <= FirmCount; ++f) {
+    p.Shares[f] = StartShares;
+    p.HighPrice[f] = memo;
+    p.LowPrice[f] = memo;
+  }
+  return p;
+}
+
+}  // namespace
+
+TPlayer NewPerson(std::string_view cp1251Name) { return StartValues(CutTo(cp1251Name, NameCapacity), 100); }
+
+TPlayer NewComputer() { return StartValues(ComputerName(), 330); }
+
+void ComputeBoard(TBoard& board) {
+  board = TBoard{};
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int start = 201 - f;
+    for (int l = 1; l <= MaxLevel; ++l) board.TrackX[f][l] = static_cast<uint16_t>(start + 13 * l);
+  }
+  int v = 347;
+  for (int l = 1; l <= MaxLevel; ++l) {
+    for (int f = 1; f <= FirmCount; ++f) {
+      board.TrackY[f][l] = static_cast<uint16_t>(v);
+      v += f <= 5 ? 17 : 15;
+    }
+    switch (l) {
+      case 8: case 13: case 17: case 21: case 25: case 29: case 33: v -= 128; break;
+      case 2: case 4: v -= 129; break;
+      default: v -= 130; break;
+    }
+  }
+  // The bottom track sinks a little further at some levels, as the board picture draws it.
+  for (int l = 1; l <= MaxLevel; ++l) {
+    if (l == 7 || l == 8 || (l >= 11 && l <= 30)) board.TrackY[8][l] = static_cast<uint16_t>(board.TrackY[8][l] + 2);
+    if (l >= 31) board.TrackY[8][l] = static_cast<uint16_t>(board.TrackY[8][l] + 3);
+  }
+  for (int f = 1; f <= FirmCount; ++f) board.RateLevel[f] = StartLevel;
+}
+
+}  // namespace torvik

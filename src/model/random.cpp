@@ -1,0 +1,23 @@
+#include "model/random.h"
+
+#include <chrono>
+
+namespace torvik {
+
+uint32_t SystemClock::MillisecondsOfDay() {
+  using namespace std::chrono;
+  const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  constexpr int64_t kDay = 86'400'000;
+  return static_cast<uint32_t>(((now % kDay) + kDay) % kDay);
+}
+
+void Rng::Reseed() { seed_ = clock_.MillisecondsOfDay(); }
+
+int Rng::Random(int n) {
+  seed_ = seed_ * 134775813u + 1u;
+  const int value = n <= 0 ? 0 : static_cast<int>((static_cast<uint64_t>(seed_) * static_cast<uint64_t>(n)) >> 32);
+  if (OnDraw) OnDraw(n, value);
+  return value;
+}
+
+}  // namespace torvik

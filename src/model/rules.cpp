@@ -1,0 +1,93 @@
+#include "model/rules.h"
+
+#include "model/text.h"
+
+namespace torvik {
+
+const std::string& RefusalText(TradeResult result) {
+  static const std::string none;
+  static const std::string tooMuch = ToCp1251("Куда Вам столько денег?\rУбьют ещё!");
+  static const std::string overCap = ToCp1251("Нельзя иметь больше 900000\rакций одной фирмы");
+  switch (result) {
+    case TradeResult::TooMuchMoney: return tooMuch;
+    case TradeResult::OverCap: return overCap;
+    default: return none;
+  }
+}
+
+int32_t Price(const GameState& state, int firm) { return PriceStep * state.Board.RateLevel.at(firm); }
+
+void MoveRate(GameState& state, int firm, int step, bool down) {
+  const int level = state.Board.RateLevel.at(firm);
+  int next;
+  if (down) {
+    next = level > step ? level - step : 1;
+  } else {
+    next = level + step <= MaxLevel ? level + step : MaxLevel;
+  }
+  state.Board.RateLevel[firm] = static_cast<uint16_t>(next);
+}
+
+void Roll(GameState& state, Rng& rng) {
+  state.RollShown = true;
+  rng.Reseed();
+  state.RollFirm = static_cast<uint8_t>(rng.Random(FirmCount) + 1);
+  state.RollStep = static_cast<uint8_t>(rng.Random(5) + 1);
+  state.FreeStep = static_cast<uint8_t>(rng.Random(5) + 1);
+  const int a = rng.Random(2);
+  const int b = rng.Random(2);
+  state.RollDown = a == 0;
+  state.FreeDown = b == 0;
+  MoveRate(state, state.RollFirm, state.RollStep, state.RollDown);
+}
+
+void FreeMove(GameState& state, int firm) {
+  state.ChosenFirm = static_cast<uint8_t>(firm);
+  MoveRate(state, firm, state.FreeStep, state.FreeDown);
+}
+
+namespace {
+
+// After a trade: a holding that ran empty forgets its memo, then the current price is taken in.
+void UpdateMemo(GameState& state, int player, int firm) {
+  TPlayer& p = state.Players.at(player);
+  if (p.Shares[firm] == 0) {
+    p.HighPrice[firm] = 0;
+    p.LowPrice[firm] = 330;
+  }
+  minmax(state, firm, player);
+}
+
+}  // namespace
+
+TradeResult Sell(GameState& state, int player, int firm, int32_t count) {
+  TPlayer& p = state.Players.at(player);
+  if (count < 0 || p.Shares.at(firm) < count) return TradeResult::NotEnoughShares;
+  const int64_t proceeds = int64_t{Price(state, firm)} * count;
+  if (int64_t{p.Money} + proceeds > MoneyMax) return TradeResult::TooMuchMoney;
+  p.Money = static_cast<int32_t>(p.Money + proceeds);
+  p.Shares[firm] -= count;
+  UpdateMemo(state, player, firm);
+  return TradeResult::Done;
+}
+
+TradeResult Buy(GameState& state, int player, int firm, int32_t count) {
+  TPlayer& p = state.Players.at(player);
+  if (count < 0) return TradeResult::NotEnoughCash;
+  if (int64_t{p.Shares.at(firm)} + count > ShareCap) return TradeResult::OverCap;
+  const int64_t cost = int64_t{Price(state, firm)} * count;
+  if (p.Money < cost) return TradeResult::NotEnoughCash;
+  p.Money = static_cast<int32_t>(p.Money - cost);
+  p.Shares[firm] += count;
+  UpdateMemo(state, player, firm);
+  return TradeResult::Done;
+}
+
+void minmax(GameState& state, int firm, int player) {
+  TPlayer& p = state.Players.at(player);
+  const auto price = static_cast<uint16_t>(Price(state, firm));
+  if (p.HighPrice.at(firm) < price) p.HighPrice[firm] = price;
+  if (p.LowPrice.at(firm) > price) p.LowPrice[firm] = price;
+}
+
+}  // namespace torvik
