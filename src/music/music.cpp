@@ -1,0 +1,48 @@
+#include "music/music.h"
+
+#include "music/data_files.h"
+#include "music/music_player.h"
+
+namespace torvik {
+
+QString MelodyFile(int track) { return QStringLiteral("Music/%1.wav").arg(track); }
+
+Music::Music(QObject* parent) : QObject(parent) {}
+
+Music::~Music() = default;
+
+void Music::Start() {
+  // A failed start leaves the intro up; the next click starts over with a fresh player.
+  delete player_;
+  player_ = new MusicPlayer(this);
+  music_track_ = 1;
+  player_->SetAutoRewind(true);
+  player_->SetDeviceType(MediaDevice::AutoSelect);
+  player_->SetFileName(DataFile(MelodyFile(music_track_)));
+  player_->Open();
+  player_->Play();
+}
+
+void Music::MuteClick() {
+  if (player_ == nullptr) {
+    throw MediaError("Не удаётся воспроизвести мелодию: музыка ещё не запущена.");
+  }
+  if (player_->Mode() == PlayerMode::Playing) {
+    player_->Stop();
+  } else {
+    player_->Play();
+  }
+}
+
+void Music::NexClick() {
+  if (player_ == nullptr) {
+    throw MediaError("Не удаётся остановить мелодию: музыка ещё не запущена.");
+  }
+  player_->Stop();
+  music_track_ = music_track_ >= MelodyCount ? 1 : music_track_ + 1;
+  player_->SetFileName(DataFile(MelodyFile(music_track_)));
+  player_->Open();
+  player_->Play();
+}
+
+}  // namespace torvik
