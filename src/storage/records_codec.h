@@ -28,6 +28,8 @@ struct TSaveGame {
   uint8_t PlayerCount = 0;
   uint8_t CurrentPlayer = 0;  // also the turn loop's resume mark
   uint8_t MovesMade = 0;
+
+  bool operator==(const TSaveGame&) const = default;
 };
 
 std::array<uint8_t, SaveGameSize> EncodeSaveGame(const TSaveGame& save);

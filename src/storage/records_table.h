@@ -22,6 +22,7 @@ struct TRecords {
 };
 
 std::array<uint8_t, RecordsSize> EncodeRecords(const TRecords& table);
+// A length byte above 10 is read as 10, so a name never reaches into the next entry.
 TRecords DecodeRecords(const std::array<uint8_t, RecordsSize>& bytes);
 
 std::filesystem::path RecordsFile(const std::filesystem::path& dir);  // dir / "Records.tvk"
