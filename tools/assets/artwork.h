@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,18 @@ QImage Logo();  // 329x33, the intro's picture button
 QImage Icon();  // 32x32, the window icon
 
 // The pictures read from "Images/<file>" at run time, by file name ("Play.tvk", ...).
+// An unknown name gives a null image.
 QStringList PictureFiles();
 QImage Picture(const QString& file);
+
+// Where the play screen draws the pictures that carry the game's texts (window pixels).
+inline constexpr QPoint CopybookAt{320, 190};
+inline constexpr QPoint NotesAt{465, 200};
+inline constexpr QPoint TabloAt{205, 340};
+inline constexpr QPoint RecordsAt{256, 189};
+
+// Top-left corner of firm f's 5x10 marker at rate level l (window pixels), by the same rule
+// the game uses for its board tables; the board picture puts its level marks under these.
+QPoint BoardMarker(int firm, int level);
 
 }  // namespace torvik::art

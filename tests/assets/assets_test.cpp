@@ -1,0 +1,168 @@
+// The files the build writes beside the program: the pictures must be BMP files of the sizes
+// the play screen's layout assumes, the board's level marks must lie exactly under the
+// markers the game draws, and the help must open at its first context.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <memory>
+
+#include "artwork.h"
+#include "model/game_state.h"
+
+namespace {
+
+// Fonts and text layout need an application object.
+class AppEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = std::make_unique<QGuiApplication>(argc_, argv_);
+  }
+  void TearDown() override { app_.reset(); }
+
+ private:
+  int argc_ = 1;
+  char name_[12] = "assets_test";
+  char* argv_[2] = {name_, nullptr};
+  std::unique_ptr<QGuiApplication> app_;
+};
+
+[[maybe_unused]] auto* const environment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
+QString BuildFile(const QString& relative) { return QStringLiteral(TORVIK_BUILD_DIR "/") + relative; }
+
+uint32_t LittleEndian(const QByteArray& bytes, int offset, int size) {
+  uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(bytes[offset + i]);
+  return value;
+}
+
+struct PictureCase {
+  const char* file;
+  int width;
+  int height;
+};
+
+// The sizes the window's layout is built around.
+const PictureCase kPictures[] = {
+    {"Play.tvk", 812, 605},     {"QXlog.tvk", 297, 81}, {"Copybook.tvk", 140, 132}, {"Notes.tvk", 185, 120},
+    {"Tablo.tvk", 470, 180},    {"TOfRec.tvk", 300, 215}, {"Note.tvk", 16, 16},      {"Next.tvk", 16, 16},
+};
+
+TEST(Pictures, GeneratorMakesExactlyTheGamesFiles) {
+  QStringList expected;
+  for (const PictureCase& c : kPictures) expected << QString::fromLatin1(c.file);
+  QStringList made = torvik::art::PictureFiles();
+  expected.sort();
+  made.sort();
+  EXPECT_EQ(made, expected);
+  EXPECT_TRUE(torvik::art::Picture(QStringLiteral("Missing.tvk")).isNull());
+}
+
+TEST(Pictures, EveryFileIsA24BitBmpOfItsSize) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.file);
+    QFile file(BuildFile(QStringLiteral("Images/") + QString::fromLatin1(c.file)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), QByteArray("BM"));
+    EXPECT_EQ(LittleEndian(bytes, 2, 4), static_cast<uint32_t>(bytes.size()));
+    EXPECT_EQ(LittleEndian(bytes, 18, 4), static_cast<uint32_t>(c.width));
+    EXPECT_EQ(LittleEndian(bytes, 22, 4), static_cast<uint32_t>(c.height));  // positive: stored bottom-up
+    EXPECT_EQ(LittleEndian(bytes, 28, 2), 24u);
+    EXPECT_EQ(LittleEndian(bytes, 30, 4), 0u);  // uncompressed
+
+    QImage image;
+    ASSERT_TRUE(image.load(file.fileName(), "BMP"));
+    EXPECT_EQ(image.size(), QSize(c.width, c.height));
+  }
+}
+
+TEST(Pictures, IntroPicturesHaveTheirSizes) {
+  EXPECT_EQ(torvik::art::Logo().size(), QSize(329, 33));
+  EXPECT_EQ(torvik::art::Icon().size(), QSize(32, 32));
+}
+
+int Luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
+
+int Distance(QRgb a, QRgb b) {
+  return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+QRgb MostCommonColour(const QImage& image) {
+  QHash<QRgb, int> counts;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y) | 0xff000000u];
+  QRgb best = 0;
+  int most = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) {
+      most = it.value();
+      best = it.key();
+    }
+  return best;
+}
+
+TEST(Board, GeneratorUsesTheGamesMarkerPositions) {
+  torvik::TBoard board;
+  torvik::ComputeBoard(board);
+  for (int f = 1; f <= torvik::FirmCount; ++f)
+    for (int l = 1; l <= torvik::MaxLevel; ++l) {
+      const auto fi = static_cast<size_t>(f), li = static_cast<size_t>(l);
+      EXPECT_EQ(torvik::art::BoardMarker(f, l), QPoint(board.TrackX[fi][li], board.TrackY[fi][li])) << f << "/" << l;
+    }
+}
+
+// For every firm and level, the pixel under the marker's centre is a dark dot that stands out
+// from the board, from the red marker, from the board just above the marker, and from the
+// track line halfway to the next level.
+TEST(Board, LevelMarksLieUnderEveryMarker) {
+  QImage tablo;
+  ASSERT_TRUE(tablo.load(BuildFile(QStringLiteral("Images/Tablo.tvk")), "BMP"));
+  ASSERT_EQ(tablo.size(), QSize(470, 180));
+  const QRgb background = MostCommonColour(tablo);
+  const QRgb red = qRgb(255, 0, 0);
+  EXPECT_GT(Luminance(background), 180) << "markers are red and marks dark: the board must be light";
+
+  torvik::TBoard board;
+  torvik::ComputeBoard(board);
+  const QPoint origin = torvik::art::TabloAt;
+  for (int f = 1; f <= torvik::FirmCount; ++f)
+    for (int l = 1; l <= torvik::MaxLevel; ++l) {
+      SCOPED_TRACE(testing::Message() << "firm " << f << ", level " << l);
+      const auto fi = static_cast<size_t>(f), li = static_cast<size_t>(l);
+      // The marker fills (X, Y)-(X+5, Y+10); its centre pixels are (X+2, Y+4) and (X+2, Y+5).
+      const QPoint marker = QPoint(board.TrackX[fi][li], board.TrackY[fi][li]) - origin;
+      ASSERT_TRUE(tablo.rect().contains(marker) && tablo.rect().contains(marker + QPoint(5, 10)));
+      for (const QPoint centre : {marker + QPoint(2, 4), marker + QPoint(2, 5)}) {
+        const QRgb mark = tablo.pixel(centre);
+        EXPECT_GT(Distance(mark, background), 300);
+        EXPECT_GT(Distance(mark, red), 300);
+        EXPECT_GT(Luminance(tablo.pixel(marker + QPoint(2, -1))) - Luminance(mark), 100);
+        EXPECT_GT(Luminance(tablo.pixel(centre + QPoint(6, 0))) - Luminance(mark), 40);
+      }
+    }
+}
+
+TEST(Help, OpensAtContextOne) {
+  QFile file(BuildFile(QStringLiteral("Thelp.hlp")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(html.contains(QStringLiteral("Торвик")));
+  QTextDocument document;
+  document.setHtml(html);
+  QStringList anchors;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) anchors << it.fragment().charFormat().anchorNames();
+  ASSERT_FALSE(anchors.isEmpty());
+  EXPECT_EQ(anchors.front(), QStringLiteral("context1"));
+}
+
+}  // namespace
