@@ -1,0 +1,25 @@
+# The same seed gives the same trace twice; another seed gives another.
+function(trace seed out)
+  execute_process(COMMAND ${SELFPLAY} --games 20 --players 3 --seed ${seed} --trace
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "selfplay --seed ${seed} failed (${rc}): ${err}")
+  endif()
+  # The summary's last figure is a speed; everything before it must repeat.
+  string(REGEX REPLACE ", games/s [0-9.]+\n$" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+trace(42 first)
+trace(42 second)
+trace(43 other)
+string(LENGTH "${first}" length)
+if(length LESS 10000)
+  message(FATAL_ERROR "the trace is too short to mean anything (${length} characters)")
+endif()
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "seed 42 played differently the second time")
+endif()
+if(first STREQUAL other)
+  message(FATAL_ERROR "seeds 42 and 43 played the same games")
+endif()

@@ -1,0 +1,46 @@
+# Self-play: whole games of computer players through the game's own code, checked from outside.
+# Included by the top CMakeLists.txt (no Qt needed).
+
+# An independent replay of the computer's rules, fed by the self-play trace.
+add_executable(trace_check ${CMAKE_CURRENT_LIST_DIR}/trace_check.cpp)
+
+set(TORVIK_SELFPLAY_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# A table of eight computers for 200 games keeps every rate, cash and holding within its limits.
+add_test(NAME selfplay.invariants_200_games_8_players
+         COMMAND selfplay --games 200 --players 8 --seed 1)
+set_tests_properties(selfplay.invariants_200_games_8_players PROPERTIES
+  PASS_REGULAR_EXPRESSION "invariant violations 0,"
+  FAIL_REGULAR_EXPRESSION "invariant violations [1-9]")
+
+# Arguments the driver must refuse with its usage and exit code 2.
+foreach(bad "--games;0;--players;2;--seed;1" "--games;5;--players;9;--seed;1"
+            "--games;5;--players;1;--seed;1" "--games;5;--players;4" "--games;x;--players;4;--seed;1"
+            "--games;5;--players;4;--seed;1;--colour;red" "--games;5;--players;4;--seed")
+  string(REPLACE ";" "_" name "${bad}")
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "" name "${name}")
+  add_test(NAME selfplay.refuses_${name}
+           COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DARGS=${bad}"
+                   -P ${TORVIK_SELFPLAY_TEST_DIR}/check_usage.cmake)
+endforeach()
+
+# The files a run leaves with --dir have exactly the layouts of the save slots and the records table.
+add_test(NAME selfplay.files_in_dir
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -DDIR=${CMAKE_CURRENT_BINARY_DIR}/selfplay_files
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_files.cmake)
+
+# The same seed replays the same games; another seed plays others.
+add_test(NAME selfplay.same_seed_same_trace
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_determinism.cmake)
+
+# Every turn of every table size replayed by the independent checker.
+foreach(table "2;40" "3;40" "5;25" "8;20")
+  list(GET table 0 players)
+  list(GET table 1 games)
+  add_test(NAME selfplay.trace_replays_${players}_players
+           COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DCHECK=$<TARGET_FILE:trace_check>
+                   -DPLAYERS=${players} -DGAMES=${games} -DSEED=${players}7
+                   -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
+endforeach()
