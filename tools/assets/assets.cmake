@@ -12,7 +12,7 @@ list(TRANSFORM TORVIK_PICTURES PREPEND ${CMAKE_BINARY_DIR}/Images/ OUTPUT_VARIAB
 
 add_custom_command(
   OUTPUT ${TORVIK_PICTURE_FILES}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:make_assets> ${CMAKE_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_assets> ${CMAKE_BINARY_DIR}
   DEPENDS make_assets
   COMMENT "Drawing the game's pictures"
   VERBATIM)
