@@ -1,0 +1,25 @@
+# Background music: the media player on Qt Multimedia, the game's music, and the seven melodies,
+# which a small synthesiser renders at build time into Music/ beside the program.
+
+add_executable(make_music tools/music/make_music.cpp)
+
+set(TORVIK_MELODY_FILES)
+foreach(n RANGE 1 7)
+  list(APPEND TORVIK_MELODY_FILES ${CMAKE_BINARY_DIR}/Music/${n}.wav)
+endforeach()
+add_custom_command(
+  OUTPUT ${TORVIK_MELODY_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/Music
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_music>
+          ${CMAKE_BINARY_DIR}/Music
+  DEPENDS make_music
+  COMMENT "Rendering the seven melodies into Music/"
+  VERBATIM)
+add_custom_target(torvik_melodies ALL DEPENDS ${TORVIK_MELODY_FILES})
+
+add_library(torvik_music STATIC
+  src/music/music_player.cpp src/music/music_player.h
+  src/music/music.cpp src/music/music.h
+  src/music/data_files.cpp src/music/data_files.h)
+target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(torvik_music PUBLIC Qt6::Core Qt6::Multimedia)
