@@ -42,8 +42,9 @@ void CloseQuietly(int fd) {
 std::filesystem::path TempPath(const std::filesystem::path& path, unsigned attempt) {
   static unsigned counter = 0;
   ++counter;
-  std::string name = "." + FileName(path) + ".tmp" + std::to_string(::getpid()) + "-" +
-                     std::to_string(counter) + "-" + std::to_string(attempt);
+  std::string name(".");
+  name.append(FileName(path)).append(".tmp").append(std::to_string(::getpid()));
+  name.append("-").append(std::to_string(counter)).append("-").append(std::to_string(attempt));
   return path.parent_path() / name;
 }
 

@@ -191,8 +191,8 @@ TEST_F(RecordsTest, ShortFileThrowsAndStaysAsItWas) {
 
 TEST_F(RecordsTest, LongerFileIsReadByItsFirst120Bytes) {
   auto bytes = EncodeRecords(Table("abcdefgh", {9000, 8000, 0, 0, 0, 0, 0, 0}));
-  std::vector<uint8_t> longer(bytes.begin(), bytes.end());
-  longer.resize(130, 0x55);
+  std::vector<uint8_t> longer(130, 0x55);
+  std::copy(bytes.begin(), bytes.end(), longer.begin());
   WriteBytes(File(), longer);
   Update("W", 0);
   EXPECT_EQ(ReadBytes(File()), longer);
