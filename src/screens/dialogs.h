@@ -1,0 +1,51 @@
+// The game's modal message boxes: every box goes through one service, so its caption, icon,
+// place and text are decided in one spot, and tests can put a recorder in its place.
+#pragma once
+
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace torvik {
+
+struct Box {
+  enum class Kind {
+    Plain,        // no icon, one OK button (the trade refusals)
+    Error,        // error icon, caption "Error" (the setup's count, an unreadable slot)
+    Information,  // information icon, caption "Information" (the turn change)
+    Failure,      // error icon, caption "Торвик": an error that no handler caught
+  };
+  Kind kind = Kind::Plain;
+  QString caption;
+  QString text;               // "\r" breaks a line, as in the game's texts
+  std::optional<QPoint> at;   // top-left corner on the screen; centred on the screen when empty
+
+  bool operator==(const Box&) const = default;
+};
+
+Box PlainBox(const QString& text);
+Box ErrorBox(const QString& text);
+Box InformationBox(const QString& text, QPoint at);
+Box FailureBox(const QString& text);
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+  // Shows the box and returns when the user has closed it.
+  virtual void Show(const Box& box) = 0;
+};
+
+// Real message boxes, kept above the owner even when the owner stays on top.
+class QtDialogs final : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* owner) : owner_(owner) {}
+  void Show(const Box& box) override;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace torvik

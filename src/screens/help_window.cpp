@@ -1,0 +1,41 @@
+#include "screens/help_window.h"
+
+#include <QFileInfo>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "music/data_files.h"
+
+namespace torvik {
+
+HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
+  setObjectName(QStringLiteral("Help"));
+  setWindowTitle(QStringLiteral("Торвик - подсказка"));
+  // The play window stays on top; its help has to stay above it to be read.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  browser_->setObjectName(QStringLiteral("HelpText"));
+  browser_->setOpenExternalLinks(false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+  resize(620, 560);
+}
+
+void HelpWindow::ShowContext(int context) {
+  const QString file = DataFile(QStringLiteral("Thelp.hlp"));
+  if (QFileInfo::exists(file)) {
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    url.setFragment(QStringLiteral("context%1").arg(context));
+    browser_->setSource(url, QTextDocument::HtmlResource);
+    // The same file again only scrolls: back to the topic, whatever was read since.
+    browser_->scrollToAnchor(url.fragment());
+  } else {
+    // The viewer reports its own trouble; the game goes on.
+    browser_->setPlainText(QStringLiteral("Файл подсказки Thelp.hlp не найден."));
+  }
+  show();
+  raise();
+}
+
+}  // namespace torvik

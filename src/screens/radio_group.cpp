@@ -1,0 +1,57 @@
+#include "screens/radio_group.h"
+
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QRadioButton>
+
+namespace torvik {
+
+RadioGroup::RadioGroup(QWidget* parent, const QString& caption, int columns, const QRect& geometry)
+    : QGroupBox(caption, parent), columns_(columns < 1 ? 1 : columns), group_(new QButtonGroup(this)) {
+  group_->setExclusive(true);
+  connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+    if (checked) emit Chosen(id);
+  });
+  setGeometry(geometry);
+}
+
+void RadioGroup::AddItem(const QString& text) {
+  auto* item = new QRadioButton(text, this);
+  group_->addButton(item, static_cast<int>(items_.size()));
+  items_.append(item);
+  Arrange();
+  item->show();
+}
+
+int RadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void RadioGroup::ClearSelection() {
+  QAbstractButton* chosen = group_->checkedButton();
+  if (chosen == nullptr) return;
+  group_->setExclusive(false);
+  chosen->setChecked(false);
+  group_->setExclusive(true);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event) {
+  QGroupBox::resizeEvent(event);
+  Arrange();
+}
+
+// The items share the frame's inside evenly, column by column, like the toolkit's radio group.
+void RadioGroup::Arrange() {
+  if (items_.isEmpty()) return;
+  const int rows = (static_cast<int>(items_.size()) + columns_ - 1) / columns_;
+  const int top = fontMetrics().height();
+  const int inner = height() - top - 4;
+  const int itemHeight = inner / rows;
+  const int columnWidth = (width() - 10) / columns_;
+  for (int i = 0; i < items_.size(); ++i) {
+    const int column = i / rows;
+    const int row = i % rows;
+    items_[i]->setGeometry(8 + column * columnWidth, top + row * itemHeight + (itemHeight - 17) / 2 + 1,
+                           columnWidth - 4, 17);
+  }
+}
+
+}  // namespace torvik

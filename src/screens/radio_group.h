@@ -1,0 +1,42 @@
+// A framed group of radio items laid out in columns, with "no item chosen" as a real state.
+#pragma once
+
+#include <QGroupBox>
+#include <QList>
+#include <QStringList>
+
+class QButtonGroup;
+class QRadioButton;
+
+namespace torvik {
+
+class RadioGroup final : public QGroupBox {
+  Q_OBJECT
+
+ public:
+  RadioGroup(QWidget* parent, const QString& caption, int columns, const QRect& geometry);
+
+  void AddItem(const QString& text);
+  int Count() const { return static_cast<int>(items_.size()); }
+  QRadioButton* Item(int index) const { return items_.at(index); }
+  // The chosen item, or -1.
+  int ItemIndex() const;
+  // Leaves no item chosen, so that the next choice of any item is reported again.
+  void ClearSelection();
+
+ signals:
+  // The user chose an item that was not chosen before.
+  void Chosen(int index);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void Arrange();
+
+  int columns_;
+  QButtonGroup* group_;
+  QList<QRadioButton*> items_;
+};
+
+}  // namespace torvik

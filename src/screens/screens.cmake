@@ -1,0 +1,36 @@
+# The game's window and every screen on it (Qt Widgets), and the program `torvik`.
+
+set(TORVIK_SCREENS_SOURCES
+  src/screens/dialogs.cpp src/screens/dialogs.h
+  src/screens/fonts.cpp src/screens/fonts.h
+  src/screens/game_text.h
+  src/screens/help_window.cpp src/screens/help_window.h
+  src/screens/main_window.cpp src/screens/main_window.h
+  src/screens/menu_screens.cpp
+  src/screens/painting.cpp src/screens/painting.h
+  src/screens/pictures.cpp src/screens/pictures.h
+  src/screens/play_screen.cpp
+  src/screens/radio_group.cpp src/screens/radio_group.h
+  src/screens/up_down.cpp src/screens/up_down.h)
+add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
+target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tools/assets)
+target_link_libraries(torvik_screens PUBLIC torvik_core Qt6::Widgets)
+if(TARGET torvik_music)
+  target_link_libraries(torvik_screens PUBLIC torvik_music)
+endif()
+if(TARGET torvik_art)
+  target_link_libraries(torvik_screens PUBLIC torvik_art)
+else()
+  # The pictures' library is not part of this tree yet: take its source directly.
+  target_sources(torvik_screens PRIVATE tools/assets/artwork.cpp)
+  target_link_libraries(torvik_screens PUBLIC Qt6::Gui)
+endif()
+
+add_executable(torvik src/app/main.cpp)
+target_link_libraries(torvik PRIVATE torvik_screens)
+# The data files the game reads lie beside the program.
+foreach(data_target torvik_images torvik_melodies)
+  if(TARGET ${data_target})
+    add_dependencies(torvik ${data_target})
+  endif()
+endforeach()
