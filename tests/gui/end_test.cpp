@@ -1,0 +1,89 @@
+// The end of a game of computer players: the records file, the end screen, and what stops it.
+#include <QFile>
+#include <QFileInfo>
+
+#include "gui_support.h"
+#include "gui_tests.h"
+#include "screens/pictures.h"
+#include "storage/records_table.h"
+
+namespace torvik::guitest {
+
+void EndTest::EndScreenAfterTheLastTurn_data() {
+  QTest::addColumn<bool>("recordsPicture");
+  QTest::addColumn<QByteArray>("recordsFile");  // "none" for no file
+  QTest::addColumn<QString>("failure");          // a word of the expected error box, or empty
+  QTest::newRow("first game") << true << QByteArray("none") << QString();
+  QTest::newRow("no records picture") << false << QByteArray("none") << QStringLiteral("TOfRec.tvk");
+  QTest::newRow("empty records file") << true << QByteArray() << QStringLiteral("Records.tvk");
+}
+
+void EndTest::EndScreenAfterTheLastTurn() {
+  QFETCH(bool, recordsPicture);
+  QFETCH(QByteArray, recordsFile);
+  QFETCH(QString, failure);
+  Workdir work;
+  if (!recordsPicture) {
+    // A picture folder of links to every picture but the records table.
+    QVERIFY(QFile::remove(QStringLiteral("Images")));
+    QDir().mkdir(QStringLiteral("Images"));
+    const QDir pictures(QDir(QStringLiteral(TORVIK_DATA_DIR)).filePath(QStringLiteral("Images")));
+    for (const QString& name : pictures.entryList(QDir::Files)) {
+      if (name != QStringLiteral("TOfRec.tvk")) QFile::link(pictures.filePath(name), QStringLiteral("Images/") + name);
+    }
+  }
+  if (recordsFile != "none") {
+    QFile file(QStringLiteral("Records.tvk"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(recordsFile);
+  }
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(&clock, &boxes);
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  ClickNamed(main, "All");
+
+  QCOMPARE(boxes.Count(TurnChangeText), 50);
+  QVERIFY(main.isVisible());
+  QVERIFY(Button(main, "Ext")->isEnabled());
+  if (!failure.isEmpty()) {
+    QCOMPARE(boxes.shown.size(), std::size_t{51});
+    QCOMPARE(boxes.shown.back().kind, Box::Kind::Failure);
+    QCOMPARE(boxes.shown.back().caption, QStringLiteral("Торвик"));
+    QVERIFY2(boxes.shown.back().text.contains(failure), qPrintable(boxes.shown.back().text));
+    // The end stopped there: the save and help buttons stay usable.
+    QVERIFY(Button(main, "Saveg")->isEnabled());
+    QVERIFY(Button(main, "QXlogo")->isEnabled());
+    QCOMPARE(QFileInfo(QStringLiteral("Records.tvk")).size(), qint64{recordsFile == "none" ? 0 : recordsFile.size()});
+    return;
+  }
+
+  QCOMPARE(boxes.shown.size(), std::size_t{50});
+  QVERIFY(!Button(main, "Saveg")->isEnabled());
+  QVERIFY(!Button(main, "QXlogo")->isEnabled());
+  QCOMPARE(QFileInfo(QStringLiteral("Records.tvk")).size(), qint64{120});
+  QCOMPARE(main.RecordsTable.Name(1), ComputerName());
+  QCOMPARE(main.RecordsTable.Scores[1], std::max(main.Game.Players[0].Money, main.Game.Players[1].Money));
+  for (int k = 2; k <= 8; ++k) {
+    QCOMPARE(main.RecordsTable.Name(k), std::string("-"));
+    QCOMPARE(main.RecordsTable.Scores[k], 0);
+  }
+
+  // The records picture lies at (256, 189) beneath the winner's name in red on white.
+  const QImage records = LoadPicture(QStringLiteral("Images/TOfRec.tvk"));
+  const QPoint corner(records.width() - 3, records.height() - 3);
+  QCOMPARE(main.Canvas().pixel(QPoint(256, 189) + corner), records.pixel(corner));
+  int red = 0;
+  int white = 0;
+  for (int x = 353; x < 393; ++x) {
+    for (int y = 217; y < 233; ++y) {
+      red += IsRed(main.Canvas().pixel(x, y)) ? 1 : 0;
+      white += main.Canvas().pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    }
+  }
+  QVERIFY(red > 20);
+  QVERIFY(white > 100);
+}
+
+}  // namespace torvik::guitest

@@ -1,0 +1,32 @@
+// Runs the window's tests on Qt's offscreen platform, each in a working folder of its own.
+#include <QApplication>
+#include <QTest>
+
+#include "gui_tests.h"
+
+int main(int argc, char* argv[]) {
+  // The same media back-end as the game: it plays silently where there is no sound device.
+  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Торвик"));
+
+  int failures = 0;
+  {
+    torvik::guitest::SetupTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::TurnTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::SavesTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::EndTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,20 @@
+# The window's tests (Qt Test on the offscreen platform). The program lives in a folder of its
+# own, so that the data files beside the game are found only through each test's working folder.
+
+add_executable(gui_tests
+  tests/gui/gui_main.cpp tests/gui/gui_tests.h tests/gui/gui_support.h
+  tests/gui/setup_test.cpp tests/gui/turn_test.cpp tests/gui/saves_test.cpp tests/gui/end_test.cpp)
+target_link_libraries(gui_tests PRIVATE torvik_screens Qt6::Test)
+target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
+target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}")
+set_target_properties(gui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
+foreach(data_target torvik_images torvik_melodies)
+  if(TARGET ${data_target})
+    add_dependencies(gui_tests ${data_target})
+  endif()
+endforeach()
+
+add_test(NAME gui_tests COMMAND gui_tests)
+set_tests_properties(gui_tests PROPERTIES
+  TIMEOUT 900
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;ASAN_OPTIONS=detect_leaks=0")

@@ -1,0 +1,47 @@
+// The window's test classes; gui_main.cpp runs them one after the other.
+#pragma once
+
+#include <QObject>
+
+namespace torvik::guitest {
+
+class SetupTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void IntroStaysWhenTheFirstMelodyIsMissing();
+  void LoadButtonFollowsTheSaveIndex_data();
+  void LoadButtonFollowsTheSaveIndex();
+  void PlayerCountIsReadAndClamped_data();
+  void PlayerCountIsReadAndClamped();
+  void SpinnerWrapsAndStartsFromTheTypedCount();
+  void PlayersAreRegisteredOneByOne();
+  void PersonNamedComputerIsPlayedByTheComputer();
+};
+
+class TurnTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void PersonPlaysAWholeTurn();
+  void RefusedTradesKeepTheQuestion_data();
+  void RefusedTradesKeepTheQuestion();
+  void ExitDuringATurnEndsAtOnce();
+};
+
+class SavesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void SavedGameResumesInANewWindow();
+  void LoadScreenListsTheSlots_data();
+  void LoadScreenListsTheSlots();
+  void UnusableSlotsAreRefused_data();
+  void UnusableSlotsAreRefused();
+};
+
+class EndTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void EndScreenAfterTheLastTurn_data();
+  void EndScreenAfterTheLastTurn();
+};
+
+}  // namespace torvik::guitest

@@ -1,0 +1,210 @@
+// The intro, the main menu and the new-game setup, driven by clicks on the named controls.
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+#include "gui_support.h"
+#include "gui_tests.h"
+#include "screens/up_down.h"
+
+namespace torvik::guitest {
+
+void SetupTest::IntroStaysWhenTheFirstMelodyIsMissing() {
+  Workdir work({2, 3, 4, 5, 6, 7});
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - введение"));
+  QCOMPARE(main.size(), QSize(297, 245));
+
+  ClickNamed(main, "Logo");
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(boxes.shown[0].kind, Box::Kind::Failure);
+  QCOMPARE(boxes.shown[0].caption, QStringLiteral("Торвик"));
+  QVERIFY(boxes.shown[0].text.contains(QStringLiteral("1.wav")));
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - введение"));
+  QVERIFY(Button(main, "Logo") != nullptr && Button(main, "Logo")->isVisible());
+  QVERIFY(Button(main, "New") == nullptr);
+
+  // With the melody back, a second click starts over and reaches the menu.
+  QVERIFY(QFile::link(QDir(QStringLiteral(TORVIK_DATA_DIR)).filePath(QStringLiteral("Music/1.wav")),
+                      QStringLiteral("Music/1.wav")));
+  ClickNamed(main, "Logo");
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QVERIFY(Button(main, "New") != nullptr);
+}
+
+void SetupTest::LoadButtonFollowsTheSaveIndex_data() {
+  QTest::addColumn<bool>("indexFile");
+  QTest::addColumn<bool>("loadEnabled");
+  QTest::newRow("no index file") << false << false;
+  QTest::newRow("empty index file") << true << true;
+}
+
+void SetupTest::LoadButtonFollowsTheSaveIndex() {
+  QFETCH(bool, indexFile);
+  QFETCH(bool, loadEnabled);
+  Workdir work;
+  if (indexFile) {
+    QFile index(QStringLiteral("Saves.tvk"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+  }
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QVERIFY(Button(main, "Saved") != nullptr);
+  QCOMPARE(Button(main, "Saved")->isEnabled(), loadEnabled);
+  QVERIFY(Button(main, "Saved")->isVisible());
+  QVERIFY(!main.BackBitmap.isNull());
+  // The menu picture is what the window shows at its top-left corner.
+  QCOMPARE(main.Canvas().pixel(5, 5), main.BackBitmap.pixel(5, 5));
+  QVERIFY(boxes.shown.empty());
+}
+
+void SetupTest::PlayerCountIsReadAndClamped_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("players");
+  QTest::addColumn<bool>("errorBox");
+  QTest::newRow("start text") << QStringLiteral("2") << 2 << false;
+  QTest::newRow("five") << QStringLiteral("5") << 5 << false;
+  QTest::newRow("one") << QStringLiteral("1") << 2 << false;
+  QTest::newRow("zero") << QStringLiteral("0") << 2 << false;
+  QTest::newRow("minus five") << QStringLiteral("-5") << 2 << false;
+  QTest::newRow("nine") << QStringLiteral("9") << 8 << false;
+  QTest::newRow("three hundred") << QStringLiteral("300") << 8 << false;
+  QTest::newRow("plus sign") << QStringLiteral("+3") << 3 << false;
+  QTest::newRow("letters") << QStringLiteral("abc") << 2 << true;
+  QTest::newRow("empty") << QString() << 2 << true;
+  QTest::newRow("digits and letters") << QStringLiteral("4x") << 2 << true;
+  QTest::newRow("past 32 bits") << QStringLiteral("99999999999") << 2 << true;
+}
+
+void SetupTest::PlayerCountIsReadAndClamped() {
+  QFETCH(QString, typed);
+  QFETCH(int, players);
+  QFETCH(bool, errorBox);
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, typed);
+
+  QCOMPARE(int{main.Game.PlayerCount()}, players);
+  if (errorBox) {
+    QCOMPARE(boxes.shown.size(), std::size_t{1});
+    const Box expected{Box::Kind::Error, QStringLiteral("Error"),
+                       QStringLiteral("Русским языком написано было -\rКОЛИЧЕСТВО игроков 2-8\r"
+                                      "Игра начнётся с 2-мя игроками"),
+                       std::nullopt};
+    QCOMPARE(boxes.shown[0], expected);
+  } else {
+    QVERIFY(boxes.shown.empty());
+  }
+  // The count phase is over: the field is gone, the kind selector waits for player 1.
+  QVERIFY(Find<QLineEdit>(main, "CountEdit") == nullptr);
+  QVERIFY(Find<RadioGroup>(main, "PlT")->isVisible());
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :1"));
+  QVERIFY(!Button(main, "All")->isEnabled());
+  QCOMPARE(int{main.Game.Board.RateLevel[1]}, 10);
+  QCOMPARE(int{main.Game.Board.TrackX[8][33]}, 622);
+}
+
+void SetupTest::SpinnerWrapsAndStartsFromTheTypedCount() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  ToSetup(main);
+  auto* edit = Find<QLineEdit>(main, "CountEdit");
+  auto* spinner = Find<UpDown>(main, "CountUpDown");
+  QVERIFY(spinner != nullptr);
+  QCOMPARE(edit->text(), QStringLiteral("2"));
+  spinner->stepDown();
+  QCOMPARE(edit->text(), QStringLiteral("8"));
+  spinner->stepUp();
+  QCOMPARE(edit->text(), QStringLiteral("2"));
+  edit->setText(QStringLiteral("5"));
+  spinner->stepUp();
+  QCOMPARE(edit->text(), QStringLiteral("6"));
+  ClickNamed(main, "All");
+  QCOMPARE(int{main.Game.PlayerCount()}, 6);
+}
+
+void SetupTest::PlayersAreRegisteredOneByOne() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("4"));
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  auto* name = Find<QLineEdit>(main, "NameEdit");
+
+  // A person: twelve letters keep their first ten.
+  Choose(kinds->Item(0));
+  QVERIFY(name->isVisible());
+  QVERIFY(Button(main, "All")->isEnabled());
+  TypeText(name, QStringLiteral("Александрина"));
+  ClickNamed(main, "All");
+  QCOMPARE(main.Game.Players[0], NewPerson(Cp("Александри")));
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+  QCOMPARE(kinds->ItemIndex(), -1);
+  QVERIFY(!name->isVisible());
+
+  // "Человек", a name typed, then "Компьютер": a computer player; the text waits in the field.
+  Choose(kinds->Item(0));
+  TypeText(name, QStringLiteral("Боря"));
+  Choose(kinds->Item(1));
+  QCOMPARE(main.Game.Players[1], NewComputer());
+  QVERIFY(!Button(main, "All")->isEnabled());
+  Choose(kinds->Item(0));
+  QCOMPARE(name->text(), QStringLiteral("Боря"));
+
+  // An empty name is a name too.
+  name->clear();
+  ClickNamed(main, "All");
+  QCOMPARE(main.Game.Players[2], NewPerson(""));
+
+  // The last registration does not start the game: one more press of "ВСЁ!" does.
+  Choose(kinds->Item(1));
+  QCOMPARE(main.Game.Players[3], NewComputer());
+  QVERIFY(Button(main, "All")->isEnabled());
+  QVERIFY(!kinds->isVisible());
+  QVERIFY(Find<QLineEdit>(main, "NameEdit") == nullptr || !Find<QLineEdit>(main, "NameEdit")->isVisible());
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
+  QCOMPARE(int{main.SaveRecord.CurrentPlayer}, int{NewGameMark});
+}
+
+void SetupTest::PersonNamedComputerIsPlayedByTheComputer() {
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(40'000'000);
+  TMain main(&clock, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Компьютер")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(main.Game.Players[0].HighPrice[1], uint16_t{100});
+
+  // Any event handled during the game means it waited for a person: then leave at once.
+  bool waitedForPerson = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  connect(&watchdog, &QTimer::timeout, &main, [&] {
+    waitedForPerson = true;
+    ClickNamed(main, "Ext");
+  });
+  watchdog.start(0);
+  ClickNamed(main, "All");
+  watchdog.stop();
+
+  QVERIFY(!waitedForPerson);
+  QCOMPARE(boxes.Count(TurnChangeText), 50);
+  // The person's memo of 100 stayed: a computer turn never touches HighPrice.
+  for (int f = 1; f <= FirmCount; ++f) QCOMPARE(main.Game.Players[0].HighPrice[f], uint16_t{100});
+  QVERIFY(QFile::exists(QStringLiteral("Records.tvk")));
+  QVERIFY(!Button(main, "Saveg")->isEnabled());
+}
+
+}  // namespace torvik::guitest
