@@ -1,0 +1,168 @@
+#!/usr/bin/env bash
+# Plays a whole game of two computer players with the real program on a virtual X display:
+# intro -> main menu -> setup (2 players, "Компьютер" twice) -> 50 turns, closing every
+# "Переход хода!" box with Enter -> end screen -> "Выход". On the way it takes screenshots and
+# checks their pixels: the pictures where the play screen puts them, one red marker on every
+# firm's track at one of its 33 level places, the mover's name in red on the notes, the records
+# picture and the winner's name on the end screen, and the 120-byte records file.
+# Usage: computer_game.sh <path to torvik> [folder to keep the screenshots in]
+set -euo pipefail
+
+game="$(readlink -f "$1")"
+keep="${2:-}"
+
+# Start again inside a virtual display of our own.
+if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
+  export TORVIK_E2E_INNER=1
+  exec timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+fi
+
+work="$(mktemp -d)"
+pid=""
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+cd "$work"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f game.log ] && tail -n 20 game.log >&2
+  exit 1
+}
+
+# Waits until a visible window's name matches; prints its id.
+wait_window() {
+  local pattern="$1" seconds="${2:-20}" id=""
+  for _ in $(seq $((seconds * 10))); do
+    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
+    sleep 0.1
+  done
+  fail "no window \"$pattern\" within $seconds s"
+}
+
+click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Pixel colour as six hex digits (RRGGBB) of an image at x, y.
+pixel() {
+  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print substr($3, 2, 6) }'
+}
+
+# Number of pure red pixels in a w x h area at x, y.
+red_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -c "#FF0000" || true
+}
+
+# One red marker on every firm's track: of the 33 level places of each firm (the game's board
+# rule), exactly one shows red in the middle of its 5 x 10 marker.
+check_markers() {
+  convert "$1" -crop 460x170+200+340 +repage -depth 8 txt:- | awk '
+    NR > 1 { split($1, p, /[,:]/); red[p[1] + 200, p[2] + 340] = ($3 == "#FF0000") }
+    END {
+      D[1] = 0; D[2] = 17; D[3] = 34; D[4] = 51; D[5] = 68; D[6] = 85; D[7] = 100; D[8] = 115
+      v = 347
+      for (l = 1; l <= 33; l++) {
+        R[l] = v
+        less = (l == 8 || l == 13 || l == 17 || l == 21 || l == 25 || l == 29 || l == 33)
+        v += 2 - (less ? 0 : (l == 2 || l == 4) ? 1 : 2)
+      }
+      bad = 0
+      for (f = 1; f <= 8; f++) {
+        found = 0
+        for (l = 1; l <= 33; l++) {
+          x = 201 - f + 13 * l
+          y = R[l] + D[f]
+          if (f == 8 && (l == 7 || l == 8 || (l >= 11 && l <= 30))) y += 2
+          if (f == 8 && l >= 31) y += 3
+          if (red[x + 2, y + 5]) found++
+        }
+        if (found != 1) { printf "firm %d: %d markers\n", f, found; bad = 1 }
+      }
+      exit bad
+    }' || fail "markers not on their tracks in $1"
+}
+
+# The screenshot shows a picture file's pixel at the place the game draws that picture.
+check_picture() {
+  local shot="$1" file="$2" left="$3" top="$4" x="$5" y="$6"
+  local want got
+  want="$(pixel "bmp:$file" "$x" "$y")"
+  got="$(pixel "$shot" $((left + x)) $((top + y)))"
+  [ "$want" = "$got" ] || fail "$file not shown at $left,$top ($got instead of $want at +$x,+$y)"
+}
+
+images="$(dirname "$game")/Images"
+[ -f "$images/Play.tvk" ] || fail "no pictures beside the game"
+
+"$game" >game.log 2>&1 &
+pid=$!
+
+intro="$(wait_window '^Торвик - введение$')"
+click "$intro" 148 16
+menu="$(wait_window '^Торвик - главное меню$')"
+sleep 0.5
+import -window root menu.png
+check_picture menu.png "$images/QXlog.tvk" "$(xdotool getwindowgeometry "$menu" | awk '/Position/ { split($2, p, ","); print p[1] }')" \
+  "$(xdotool getwindowgeometry "$menu" | awk '/Position/ { split($2, p, ","); print p[2] }')" 20 40
+click "$menu" 148 144
+setup="$(wait_window '^Торвик - новая игра$')"
+click "$setup" 148 188   # "ВСЁ!" with the count 2
+sleep 0.5
+click "$setup" 181 84    # "Компьютер"
+sleep 0.5
+click "$setup" 181 84    # "Компьютер"
+sleep 0.5
+click "$setup" 148 188   # "ВСЁ!": the game starts
+play="$(wait_window '^Play$')"
+
+for turn in $(seq 1 50); do
+  box="$(wait_window '^Information$' 30)"
+  if [ "$turn" -eq 10 ]; then
+    sleep 0.3
+    import -window root turn10.png
+  fi
+  xdotool windowfocus --sync "$box" 2>/dev/null || true
+  xdotool key Return
+  for _ in $(seq 100); do
+    xdotool getwindowname "$box" >/dev/null 2>&1 || break
+    sleep 0.05
+  done
+done
+
+# The play screen during the game.
+check_picture turn10.png "$images/Play.tvk" 0 0 790 590
+check_picture turn10.png "$images/Tablo.tvk" 205 340 3 3
+check_picture turn10.png "$images/Copybook.tvk" 320 190 2 2
+check_picture turn10.png "$images/Notes.tvk" 465 200 150 115
+check_markers turn10.png
+[ "$(red_pixels turn10.png 480 208 110 24)" -gt 30 ] || fail "no name in red on the notes"
+
+# The end screen and the records file.
+for _ in $(seq 100); do
+  [ -f Records.tvk ] && break
+  sleep 0.1
+done
+[ -f Records.tvk ] || fail "no records file after the last turn"
+[ "$(stat -c %s Records.tvk)" -eq 120 ] || fail "records file of $(stat -c %s Records.tvk) bytes"
+sleep 0.5
+import -window root end.png
+check_picture end.png "$images/TOfRec.tvk" 256 189 3 3
+[ "$(red_pixels end.png 353 217 90 18)" -gt 20 ] || fail "no winner's name on the end screen"
+
+# "Выход" ends the program.
+click "$play" 60 298
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then fail "the game is still running after \"Выход\""; fi
+wait "$pid" || fail "the game ended with status $?"
+pid=""
+echo "computer game played: 50 turns, end screen, records file of 120 bytes"
