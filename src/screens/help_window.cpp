@@ -1,6 +1,9 @@
 #include "screens/help_window.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -19,7 +22,13 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
-  resize(620, 560);
+  resize(460, 560);
+  // Beside the play screen's 812 pixels where the screen is wide enough, so that the game's
+  // buttons stay in reach while the help is read.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->availableGeometry();
+    move(std::max(area.left(), area.right() + 1 - width() - 8), area.top() + 110);
+  }
 }
 
 void HelpWindow::ShowContext(int context) {
