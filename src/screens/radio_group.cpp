@@ -9,6 +9,10 @@ namespace torvik {
 RadioGroup::RadioGroup(QWidget* parent, const QString& caption, int columns, const QRect& geometry)
     : QGroupBox(caption, parent), columns_(columns < 1 ? 1 : columns), group_(new QButtonGroup(this)) {
   group_->setExclusive(true);
+  // The classic look: an etched frame with its caption standing on the frame's top line.
+  setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 2px groove palette(mid); border-radius: 0px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0px 1px; }"));
   connect(group_, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
     if (checked) emit Chosen(id);
   });
@@ -17,6 +21,8 @@ RadioGroup::RadioGroup(QWidget* parent, const QString& caption, int columns, con
 
 void RadioGroup::AddItem(const QString& text) {
   auto* item = new QRadioButton(text, this);
+  // The frame's style sheet would otherwise hand the items a face of its own.
+  item->setFont(font());
   group_->addButton(item, static_cast<int>(items_.size()));
   items_.append(item);
   Arrange();
@@ -31,6 +37,10 @@ void RadioGroup::ClearSelection() {
   group_->setExclusive(false);
   chosen->setChecked(false);
   group_->setExclusive(true);
+  // The classic look: an etched frame with its caption standing on the frame's top line.
+  setStyleSheet(QStringLiteral(
+      "QGroupBox { border: 2px groove palette(mid); border-radius: 0px; margin-top: 6px; }"
+      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0px 1px; }"));
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {
@@ -43,13 +53,13 @@ void RadioGroup::Arrange() {
   if (items_.isEmpty()) return;
   const int rows = (static_cast<int>(items_.size()) + columns_ - 1) / columns_;
   const int top = fontMetrics().height();
-  const int inner = height() - top - 4;
+  const int inner = height() - top - 3;
   const int itemHeight = inner / rows;
   const int columnWidth = (width() - 10) / columns_;
   for (int i = 0; i < items_.size(); ++i) {
     const int column = i / rows;
     const int row = i % rows;
-    items_[i]->setGeometry(8 + column * columnWidth, top + row * itemHeight + (itemHeight - 17) / 2 + 1,
+    items_[i]->setGeometry(8 + column * columnWidth, top + row * itemHeight + (itemHeight - 17) / 2,
                            columnWidth - 4, 17);
   }
 }
