@@ -1,5 +1,8 @@
 // The end of a game of computer players: the records file, the end screen, and what stops it.
+#include <QCoreApplication>
+#include <QExposeEvent>
 #include <QFile>
+#include <QWindow>
 #include <QFileInfo>
 
 #include "gui_support.h"
@@ -84,6 +87,12 @@ void EndTest::EndScreenAfterTheLastTurn() {
   }
   QVERIFY(red > 20);
   QVERIFY(white > 100);
+
+  // Uncovered, the window draws the play screen again: the end screen is gone where it was exposed.
+  QExposeEvent uncovered(QRegion(256, 189, 300, 215));
+  QCoreApplication::sendEvent(main.windowHandle(), &uncovered);
+  QCOMPARE(main.Canvas().pixel(259, 192), main.BackBitmap.pixel(259, 192));
+  QVERIFY(main.Canvas().pixel(QPoint(256, 189) + corner) != records.pixel(corner));
 }
 
 }  // namespace torvik::guitest

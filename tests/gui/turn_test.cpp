@@ -2,6 +2,7 @@
 // refusals, the exit and help buttons. The turn waits in a nested event loop, so every script
 // runs from a timer that fires inside that wait, and ends by leaving the game.
 #include <QFile>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -51,6 +52,11 @@ int InkPixels(const QImage& image, const QRect& area) {
 void PlayTheFirstTurn(TMain& main) {
   TPlayer& anya = main.Game.Players[0];
   QCOMPARE(main.windowTitle(), QStringLiteral("Play"));
+  // The play window: no frame, on top, 605 high across the top of the work area.
+  const QRect area = main.screen()->availableGeometry();
+  QCOMPARE(main.geometry(), QRect(area.left(), area.top(), area.width(), 605));
+  QVERIFY(main.windowFlags().testFlag(Qt::FramelessWindowHint));
+  QVERIFY(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   ExpectScreen(main, {QStringLiteral("Продаёшь?"), NoDigits, true, true});
   // Every firm's marker stands at its start level, red on the board.
   for (int f = 1; f <= FirmCount; ++f) {
