@@ -24,6 +24,19 @@
 namespace torvik {
 
 void TMain::MainLoop() {
+  // Without its pictures the play screen would come up frameless and on top with no way out,
+  // so they are all checked before the window changes; a missing one is reported and ends the run.
+  try {
+    for (const char* file : {"Images/Play.tvk", "Images/Copybook.tvk", "Images/Notes.tvk", "Images/Tablo.tvk",
+                             "Images/QXlog.tvk", "Images/Note.tvk", "Images/Next.tvk"}) {
+      LoadPicture(QString::fromLatin1(file));
+    }
+  } catch (const PictureError& error) {
+    ShowFailure(QString::fromUtf8(error.what()));
+    close();
+    return;
+  }
+
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

@@ -95,4 +95,30 @@ void EndTest::EndScreenAfterTheLastTurn() {
   QVERIFY(main.Canvas().pixel(QPoint(256, 189) + corner) != records.pixel(corner));
 }
 
+// A play screen without its board picture cannot be shown: the run ends with the error instead
+// of leaving a frameless window on top with no exit button.
+void EndTest::MissingPlayPictureEndsTheRunWithItsName() {
+  Workdir work;
+  QVERIFY(QFile::remove(QStringLiteral("Images")));
+  QDir().mkdir(QStringLiteral("Images"));
+  const QDir pictures(QDir(QStringLiteral(TORVIK_DATA_DIR)).filePath(QStringLiteral("Images")));
+  for (const QString& name : pictures.entryList(QDir::Files)) {
+    if (name != QStringLiteral("Tablo.tvk")) QFile::link(pictures.filePath(name), QStringLiteral("Images/") + name);
+  }
+  Recorder boxes;
+  FixedClock clock(1000);
+  TMain main(&clock, &boxes);
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  ClickNamed(main, "All");
+
+  QCOMPARE(boxes.Count(TurnChangeText), 0);
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(boxes.shown.back().kind, Box::Kind::Failure);
+  QVERIFY2(boxes.shown.back().text.contains(QStringLiteral("Tablo.tvk")), qPrintable(boxes.shown.back().text));
+  QVERIFY(!main.isVisible());
+  QVERIFY(Button(main, "Yes") == nullptr);
+  QVERIFY(main.windowTitle() != QStringLiteral("Play"));
+}
+
 }  // namespace torvik::guitest

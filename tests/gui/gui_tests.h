@@ -42,6 +42,7 @@ class EndTest : public QObject {
  private slots:
   void EndScreenAfterTheLastTurn_data();
   void EndScreenAfterTheLastTurn();
+  void MissingPlayPictureEndsTheRunWithItsName();
 };
 
 }  // namespace torvik::guitest
