@@ -17,9 +17,13 @@ add_custom_command(
   VERBATIM)
 add_custom_target(torvik_melodies ALL DEPENDS ${TORVIK_MELODY_FILES})
 
+# The player drives a GStreamer pipeline of its own (see music_player.h for why not
+# QMediaPlayer); Debian's libgstreamer1.0-dev provides the headers.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TORVIK_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 add_library(torvik_music STATIC
   src/music/music_player.cpp src/music/music_player.h
   src/music/music.cpp src/music/music.h
   src/music/data_files.cpp src/music/data_files.h)
 target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_music PUBLIC Qt6::Core Qt6::Multimedia)
+target_link_libraries(torvik_music PUBLIC Qt6::Core PRIVATE PkgConfig::TORVIK_GST)

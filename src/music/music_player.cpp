@@ -1,12 +1,14 @@
 #include "music/music_player.h"
 
-#include <QAudioOutput>
+#include <gst/gst.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
+#include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace torvik {
@@ -32,7 +34,66 @@ bool ReadExactly(QFile& file, unsigned char* buffer, qint64 count) {
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
+// Starts GStreamer once per process.
+void InitGstreamer() {
+  static const QString failure = [] {
+    GError* error = nullptr;
+    if (gst_init_check(nullptr, nullptr, &error)) return QString();
+    QString text = error != nullptr ? QString::fromUtf8(error->message) : QString();
+    if (error != nullptr) g_error_free(error);
+    return text.isEmpty() ? QStringLiteral("?") : text;
+  }();
+  if (!failure.isEmpty()) {
+    Fail(QStringLiteral("Звуковая система не запускается: %1").arg(failure));
+  }
+}
+
+// The text of the first error waiting on `bus`, empty when there is none.
+QString TakeError(GstBus* bus) {
+  QString text;
+  while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+    if (text.isEmpty()) {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      if (error != nullptr) {
+        text = QString::fromUtf8(error->message);
+        g_error_free(error);
+      }
+    }
+    gst_message_unref(message);
+  }
+  return text;
+}
+
 }  // namespace
+
+struct MusicPlayer::Pipeline {
+  GstElement* element = nullptr;
+  GstBus* bus = nullptr;
+
+  Pipeline() = default;
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline() {
+    if (element != nullptr) {
+      gst_element_set_state(element, GST_STATE_NULL);
+      gst_object_unref(element);
+    }
+    if (bus != nullptr) gst_object_unref(bus);
+  }
+
+  std::int64_t PositionMs() const {
+    gint64 ns = 0;
+    if (!gst_element_query_position(element, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
+    return ns / GST_MSECOND;
+  }
+
+  // Waits (a moment: the file is local) until a state change or seek has taken effect.
+  bool Settle() const {
+    return gst_element_get_state(element, nullptr, nullptr, 5 * GST_SECOND) ==
+           GST_STATE_CHANGE_SUCCESS;
+  }
+};
 
 std::int64_t WaveInfo::DurationMs() const {
   const std::int64_t bytes_per_second =
@@ -115,22 +176,12 @@ WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
   }
 }
 
-MusicPlayer::MusicPlayer(QObject* parent)
-    : QObject(parent), player_(new QMediaPlayer(this)), output_(new QAudioOutput(this)) {
-  player_->setAudioOutput(output_);
-  connect(player_, &QMediaPlayer::mediaStatusChanged, this,
-          [this](QMediaPlayer::MediaStatus status) { OnStatus(static_cast<int>(status)); });
-  connect(player_, &QMediaPlayer::errorOccurred, this,
-          [this](QMediaPlayer::Error error, const QString& text) {
-            OnError(static_cast<int>(error), text);
-          });
+MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent), poll_(new QTimer(this)) {
+  poll_->setInterval(40);
+  connect(poll_, &QTimer::timeout, this, &MusicPlayer::Poll);
 }
 
-MusicPlayer::~MusicPlayer() {
-  // Stop the pipeline before the children go, so that no late signal reaches a half-gone player.
-  player_->disconnect(this);
-  player_->stop();
-}
+MusicPlayer::~MusicPlayer() { Close(); }
 
 void MusicPlayer::Open() {
   Close();
@@ -142,26 +193,71 @@ void MusicPlayer::Open() {
              .arg(Quoted(file_name_)));
   }
   const WaveInfo wave = ReadWaveHeader(file_name_, file_name_);
+  open_path_ = QFileInfo(file_name_).absoluteFilePath();
+  Rebuild(0);
+  rebuilt_at_ms_ = -1;
   length_ms_ = wave.DurationMs();
   playback_error_.clear();
-  player_->setSource(QUrl::fromLocalFile(QFileInfo(file_name_).absoluteFilePath()));
-  open_ = true;
   at_end_ = false;
   mode_ = PlayerMode::Stopped;
+  poll_->start();
+}
+
+void MusicPlayer::Rebuild(std::int64_t position_ms) {
+  pipeline_.reset();
+  InitGstreamer();
+  auto pipeline = std::make_unique<Pipeline>();
+  GError* error = nullptr;
+  // The automatic sink takes the sound server (or a sound card); with neither it plays into
+  // a sink that keeps time, so the melody still takes as long as it lasts.
+  pipeline->element = gst_parse_launch(
+      "filesrc name=source ! wavparse ! audioconvert ! audioresample ! autoaudiosink", &error);
+  if (error != nullptr || pipeline->element == nullptr) {
+    const QString why = error != nullptr ? QString::fromUtf8(error->message) : QString();
+    if (error != nullptr) g_error_free(error);
+    Fail(QStringLiteral("Нет модулей звуковой системы, нужных для файла %1 (пакет "
+                        "gstreamer1.0-plugins-good): %2")
+             .arg(Quoted(file_name_), why));
+  }
+  GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline->element), "source");
+  g_object_set(source, "location", QFile::encodeName(open_path_).constData(), nullptr);
+  gst_object_unref(source);
+  pipeline->bus = gst_element_get_bus(pipeline->element);
+  // Time the melody by the system clock rather than the sound server's: a server's clock
+  // can stand still for seconds (no position, no end of the melody) after a pause.
+  GstClock* clock = gst_system_clock_obtain();
+  gst_pipeline_use_clock(GST_PIPELINE(pipeline->element), clock);
+  gst_object_unref(clock);
+
+  // Load the start of the file now, so that anything GStreamer cannot play fails here.
+  bool ready = gst_element_set_state(pipeline->element, GST_STATE_PAUSED) !=
+                   GST_STATE_CHANGE_FAILURE &&
+               pipeline->Settle();
+  if (ready && position_ms > 0) {
+    ready = gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
+                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                    position_ms * GST_MSECOND) &&
+            pipeline->Settle();
+  }
+  if (!ready) {
+    QString why = TakeError(pipeline->bus);
+    if (why.isEmpty()) why = QStringLiteral("звуковая система не отвечает");
+    Fail(QStringLiteral("Не удаётся воспроизвести файл %1: %2").arg(Quoted(file_name_), why));
+  }
+  pipeline_ = std::move(pipeline);
+  last_position_ms_ = position_ms;
 }
 
 void MusicPlayer::Close() {
-  if (!open_) return;
-  player_->stop();
-  player_->setSource(QUrl());
-  open_ = false;
+  poll_->stop();
+  pipeline_.reset();
   at_end_ = false;
   length_ms_ = 0;
   mode_ = PlayerMode::NotReady;
 }
 
 void MusicPlayer::RequireOpen(const char* operation) const {
-  if (!open_) {
+  if (!pipeline_) {
     Fail(QStringLiteral("Не удаётся %1 мелодию: устройство не открыто (нет открытого файла).")
              .arg(QString::fromUtf8(operation)));
   }
@@ -172,38 +268,76 @@ void MusicPlayer::Play() {
   if (mode_ == PlayerMode::Playing) return;
   if (at_end_) {
     if (!auto_rewind_) return;  // without rewinding there is nothing left to play
-    player_->setPosition(0);
+    gst_element_seek_simple(pipeline_->element, GST_FORMAT_TIME,
+                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
     at_end_ = false;
+    last_position_ms_ = 0;
   }
-  player_->play();
+  gst_element_set_state(pipeline_->element, GST_STATE_PLAYING);
   mode_ = PlayerMode::Playing;
 }
 
 void MusicPlayer::Stop() {
   RequireOpen("остановить");
-  if (mode_ == PlayerMode::Playing) player_->pause();  // Qt's stop() would rewind to the start
+  if (mode_ == PlayerMode::Playing) gst_element_set_state(pipeline_->element, GST_STATE_PAUSED);
   mode_ = PlayerMode::Stopped;
 }
 
 std::int64_t MusicPlayer::Position() const {
-  if (!open_) return 0;
+  if (!pipeline_) return 0;
   if (at_end_) return length_ms_;
-  return player_->position();
+  // While a state change or seek is under way the pipeline may not say where it is; the place
+  // it said last is the right answer then.
+  const std::int64_t now = pipeline_->PositionMs();
+  if (now >= 0) last_position_ms_ = now;
+  return last_position_ms_;
 }
 
-void MusicPlayer::OnStatus(int status) {
-  if (status == QMediaPlayer::EndOfMedia && open_ && mode_ == PlayerMode::Playing) {
-    at_end_ = true;
-    mode_ = PlayerMode::Stopped;
-    emit Finished();
+void MusicPlayer::Poll() {
+  if (!pipeline_) return;
+  while (GstMessage* message = gst_bus_pop_filtered(
+             pipeline_->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+    const bool end = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+    QString error_text;
+    if (!end) {
+      GError* error = nullptr;
+      gst_message_parse_error(message, &error, nullptr);
+      if (error != nullptr) {
+        error_text = QString::fromUtf8(error->message);
+        g_error_free(error);
+      }
+    }
+    gst_message_unref(message);
+
+    if (end) {
+      gst_element_set_state(pipeline_->element, GST_STATE_PAUSED);
+      at_end_ = true;
+      if (mode_ == PlayerMode::Playing) {
+        mode_ = PlayerMode::Stopped;
+        emit Finished();
+      }
+      return;
+    }
+    // The pipeline is dead (its sound server went away, say). Build it afresh at the same
+    // place and go on as before, through whatever sound output is left. If that fails, or the
+    // new pipeline fails again before it has played a second, the file is closed and the
+    // buttons report it.
+    playback_error_ = error_text.isEmpty() ? QStringLiteral("?") : error_text;
+    const std::int64_t place = Position();
+    const bool was_at_end = at_end_;
+    const bool was_playing = mode_ == PlayerMode::Playing;
+    const bool failing_again = rebuilt_at_ms_ >= 0 && place < rebuilt_at_ms_ + 1000;
+    try {
+      if (failing_again) Fail(playback_error_);
+      Rebuild(place);
+      rebuilt_at_ms_ = place;
+      at_end_ = was_at_end;
+      if (was_playing) gst_element_set_state(pipeline_->element, GST_STATE_PLAYING);
+    } catch (const MediaError&) {
+      Close();
+    }
+    return;
   }
-}
-
-void MusicPlayer::OnError(int error, const QString& text) {
-  if (error == QMediaPlayer::NoError) return;
-  playback_error_ = text;
-  // Qt may go on reporting "playing" after an error; the player knows better.
-  if (mode_ == PlayerMode::Playing) mode_ = PlayerMode::Stopped;
 }
 
 }  // namespace torvik

@@ -1,6 +1,12 @@
 // A media player for wave files in the manner of a desktop toolkit's player component: a file
-// name, open, play, stop that keeps the place, a mode to ask, automatic rewind. Built on Qt
-// Multimedia, which plays in the background (silently when the machine has no sound server).
+// name, open, play, stop that keeps the place, a mode to ask, automatic rewind. It plays in the
+// background through a GStreamer pipeline of its own (file, wave parser, converters, the
+// automatic audio sink), which on a machine without sound plays silently at normal speed.
+//
+// Qt Multimedia's QMediaPlayer is not used: on Qt 6.4 its GStreamer player deadlocks now and
+// then inside setSource() (it seeks the new pipeline while the decoder's thread is linking the
+// audio output) and can crash when it is deleted with a live pipeline. A fixed pipeline, driven
+// only from this thread, has no such race.
 #pragma once
 
 #include "music/music.h"
@@ -8,9 +14,9 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
+class QTimer;
 
 namespace torvik {
 
@@ -73,12 +79,13 @@ class MusicPlayer : public QObject {
   void Stop();
 
   PlayerMode Mode() const { return mode_; }
-  bool IsOpen() const { return open_; }
+  bool IsOpen() const { return pipeline_ != nullptr; }
 
   // The place in the open melody and its length, in milliseconds.
   std::int64_t Position() const;
   std::int64_t Length() const { return length_ms_; }
-  // The last error Qt reported while playing, empty when none (kept for diagnostics).
+  // The last error the pipeline reported while playing, empty when none. After such an error
+  // (the sound server went away, say) the player opens the file afresh at the same place.
   const QString& PlaybackError() const { return playback_error_; }
 
  signals:
@@ -87,18 +94,24 @@ class MusicPlayer : public QObject {
 
  private:
   void RequireOpen(const char* operation) const;
-  void OnStatus(int status);
-  void OnError(int error, const QString& text);
 
-  QMediaPlayer* player_;
-  QAudioOutput* output_;
+  struct Pipeline;  // the GStreamer pipeline of the open file
+
+  // Builds the pipeline for open_path_, prerolled and paused at `position_ms`.
+  void Rebuild(std::int64_t position_ms);
+  void Poll();
+
+  std::unique_ptr<Pipeline> pipeline_;  // exists exactly while a file is open
+  QTimer* poll_;                        // reads the pipeline's messages (end, errors)
   QString file_name_;
+  QString open_path_;  // absolute path of the open file
   bool auto_rewind_ = false;
   MediaDevice device_type_ = MediaDevice::AutoSelect;
-  bool open_ = false;
   bool at_end_ = false;
   PlayerMode mode_ = PlayerMode::NotReady;
   std::int64_t length_ms_ = 0;
+  mutable std::int64_t last_position_ms_ = 0;  // the pipeline's last answer to "where?"
+  std::int64_t rebuilt_at_ms_ = -1;            // where the pipeline was last built afresh
   QString playback_error_;
 };
 
