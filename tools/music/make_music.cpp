@@ -605,9 +605,18 @@ void Master(std::vector<double>& mix) {
   const std::size_t fade_in = std::size_t(0.01 * kRate);
   for (std::size_t n = 0; n < fade_in && n < mix.size(); ++n) mix[n] *= double(n) / fade_in;
   Level(mix);
+  // Up to a peak of -3 dBFS, but a melody without sharp peaks (long flute notes) would then
+  // sound louder than the rest: its average level is held to -16 dBFS.
   peak = 0.0;
-  for (const double x : mix) peak = std::max(peak, std::abs(x));
-  for (double& x : mix) x *= kPeak / peak;
+  double sum = 0.0;
+  for (const double x : mix) {
+    peak = std::max(peak, std::abs(x));
+    sum += x * x;
+  }
+  const double rms = std::sqrt(sum / double(mix.size()));
+  constexpr double kLoudestRms = 0.1585;  // -16 dBFS
+  const double gain = std::min(kPeak / peak, kLoudestRms / rms);
+  for (double& x : mix) x *= gain;
 }
 
 void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
@@ -709,14 +718,14 @@ Song OdeToJoy() {
                            "E2q B2q A2q E2q | " + b1 + bad;
 
   Song song{"ode", {}};
-  song.sections.push_back({116, 4, {{"strings", 0.3, D + "w |"},
+  song.sections.push_back({116, 4, {{"strings", 0.16, D + "w |"},
                                     {"pizzicato", 0.75, bd},
-                                    {"flute", 0.6, "Rh. A4q |"}}});
-  song.sections.push_back({116, 4, {{"flute", 0.6, tune},
-                                    {"strings", 0.3, chords},
+                                    {"flute", 0.7, "Rh. A4q |"}}});
+  song.sections.push_back({116, 4, {{"flute", 0.7, tune},
+                                    {"strings", 0.16, chords},
                                     {"pizzicato", 0.75, bass}}});
-  song.sections.push_back({100, 4, {{"flute", 0.6, "~1 D5w |"},
-                                    {"strings", 0.3, "(D3F#3A3D4)w |"},
+  song.sections.push_back({100, 4, {{"flute", 0.7, "~1 D5w |"},
+                                    {"strings", 0.16, "(D3F#3A3D4)w |"},
                                     {"pizzicato", 0.75, "D2h ~1 D2h |"}}});
   return song;
 }
