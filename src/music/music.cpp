@@ -11,9 +11,11 @@ Music::Music(QObject* parent) : QObject(parent) {}
 
 Music::~Music() = default;
 
+MusicPlayer* Music::Player() { return player_; }
+
 void Music::Start() {
   // A failed start leaves the intro up; the next click starts over with a fresh player.
-  delete player_;
+  delete player_;  // its melody stops with it
   player_ = new MusicPlayer(this);
   music_track_ = 1;
   player_->SetAutoRewind(true);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <stdexcept>
 
@@ -40,10 +39,11 @@ class Music : public QObject {
   void NexClick();
 
   int MusicTrack() const { return music_track_; }
-  MusicPlayer* Player() { return player_; }
+  // The current player (a child of this object), null before the first Start().
+  MusicPlayer* Player();
 
  private:
-  QPointer<MusicPlayer> player_;
+  MusicPlayer* player_ = nullptr;
   int music_track_ = 0;
 };
 

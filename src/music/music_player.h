@@ -35,8 +35,8 @@ enum class PlayerMode {
 // (".wav") is the only device there is.
 enum class MediaDevice { AutoSelect, WaveAudio };
 
-// What a wave file's header says; the player checks it before handing the file to Qt, which
-// would report a bad file only later and from another corner.
+// What a wave file's header says. The player reads it before it builds a pipeline, so that a
+// missing or broken file fails at once, with a text that says what is wrong with it.
 struct WaveInfo {
   int channels = 0;
   int sample_rate = 0;
@@ -67,7 +67,7 @@ class MusicPlayer : public QObject {
   MediaDevice DeviceType() const { return device_type_; }
 
   // Opens FileName(), closing the open file first. Throws MediaError (and leaves no file open)
-  // when the file is missing, unreadable or not a PCM wave file.
+  // when the file is missing, unreadable or not a PCM wave file, or cannot be played.
   void Open();
   // Closes the open file, if any.
   void Close();

@@ -1,5 +1,6 @@
 // The media player and the game's music on real files. Sound plays through whatever the machine
-// has; without a sound server Qt plays silently and the positions still move on in real time.
+// has; without a sound server the player plays silently and the positions still move on in real
+// time. ctest runs these tests both ways.
 
 #include "music/music.h"
 #include "music/music_player.h"
