@@ -156,7 +156,7 @@ class MusicTest : public QObject {
 
   void openRejectsWhatIsNoSoundFile_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");  // empty: no such file
+    QTest::addColumn<QByteArray>("bytes");  // null: no such file
     QTest::addColumn<QString>("reason");
 
     const QByteArray good = WaveBytes({});
