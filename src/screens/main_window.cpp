@@ -18,7 +18,6 @@
 
 #include "artwork.h"
 #include "model/text.h"
-#include "music/music_player.h"  // before music.h, which holds a pointer to the player
 #include "music/music.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"

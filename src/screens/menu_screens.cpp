@@ -7,7 +7,6 @@
 #include <QRadioButton>
 
 #include "model/text.h"
-#include "music/music_player.h"  // before music.h, which holds a pointer to the player
 #include "music/music.h"
 #include "screens/dialogs.h"
 #include "screens/game_text.h"

@@ -9,7 +9,6 @@
 #include <array>
 #include <functional>
 
-#include "music/music_player.h"  // before music.h, which holds a pointer to the player
 #include "music/music.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
