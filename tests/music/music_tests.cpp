@@ -41,7 +41,7 @@ void PutChunk(QByteArray& out, const char* id, const QByteArray& body) {
   if (body.size() % 2 != 0) out.append('\0');
 }
 
-struct WaveSpec {
+struct WaveShape {
   double seconds = 1.0;
   int rate = 11025;
   int channels = 1;
@@ -52,28 +52,28 @@ struct WaveSpec {
 };
 
 // A wave file of a soft 440 Hz tone.
-QByteArray WaveBytes(const WaveSpec& spec) {
-  const int frames = static_cast<int>(spec.seconds * spec.rate);
-  const int block = spec.channels * spec.bits / 8;
+QByteArray WaveBytes(const WaveShape& wave) {
+  const int frames = static_cast<int>(wave.seconds * wave.rate);
+  const int block = wave.channels * wave.bits / 8;
   QByteArray fmt;
-  PutLe(fmt, spec.extensible ? 0xFFFE : spec.format, 2);
-  PutLe(fmt, static_cast<std::uint32_t>(spec.channels), 2);
-  PutLe(fmt, static_cast<std::uint32_t>(spec.rate), 4);
-  PutLe(fmt, static_cast<std::uint32_t>(spec.rate * block), 4);
+  PutLe(fmt, wave.extensible ? 0xFFFE : wave.format, 2);
+  PutLe(fmt, static_cast<std::uint32_t>(wave.channels), 2);
+  PutLe(fmt, static_cast<std::uint32_t>(wave.rate), 4);
+  PutLe(fmt, static_cast<std::uint32_t>(wave.rate * block), 4);
   PutLe(fmt, static_cast<std::uint32_t>(block), 2);
-  PutLe(fmt, static_cast<std::uint32_t>(spec.bits), 2);
-  if (spec.extensible) {
+  PutLe(fmt, static_cast<std::uint32_t>(wave.bits), 2);
+  if (wave.extensible) {
     PutLe(fmt, 22, 2);                                 // size of the extension
-    PutLe(fmt, static_cast<std::uint32_t>(spec.bits), 2);  // valid bits
+    PutLe(fmt, static_cast<std::uint32_t>(wave.bits), 2);  // valid bits
     PutLe(fmt, 0x4, 4);                                // channel mask: front centre
-    PutLe(fmt, spec.format, 2);                        // sub-format GUID, first two bytes
+    PutLe(fmt, wave.format, 2);                        // sub-format GUID, first two bytes
     fmt.append(QByteArray::fromHex("000000001000800000aa00389b71"));
   }
   QByteArray data;
   for (int i = 0; i < frames; ++i) {
-    const double v = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * i / spec.rate);
-    for (int c = 0; c < spec.channels; ++c) {
-      if (spec.bits == 8) {
+    const double v = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * i / wave.rate);
+    for (int c = 0; c < wave.channels; ++c) {
+      if (wave.bits == 8) {
         data.append(static_cast<char>(static_cast<std::uint8_t>(128 + std::lround(v * 127))));
       } else {
         PutLe(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))),
@@ -83,7 +83,7 @@ QByteArray WaveBytes(const WaveSpec& spec) {
   }
   QByteArray body("WAVE");
   PutChunk(body, "fmt ", fmt);
-  if (spec.extra_chunk) PutChunk(body, "LIST", QByteArray("INFOISFT\x05\0\0\0torv", 17));
+  if (wave.extra_chunk) PutChunk(body, "LIST", QByteArray("INFOISFT\x05\0\0\0torv", 17));
   PutChunk(body, "data", data);
   QByteArray file("RIFF");
   PutLe(file, static_cast<std::uint32_t>(body.size()), 4);
@@ -119,7 +119,7 @@ void Spin(int ms) {
 
 }  // namespace
 
-Q_DECLARE_METATYPE(WaveSpec)
+Q_DECLARE_METATYPE(WaveShape)
 
 class MusicTest : public QObject {
   Q_OBJECT
@@ -131,9 +131,9 @@ class MusicTest : public QObject {
   QString Path(const QString& name) const { return dir_->filePath(name); }
 
   QString GoodWave(const QString& name, double seconds) {
-    WaveSpec spec;
-    spec.seconds = seconds;
-    WriteFile(Path(name), WaveBytes(spec));
+    WaveShape wave;
+    wave.seconds = seconds;
+    WriteFile(Path(name), WaveBytes(wave));
     return Path(name);
   }
 
@@ -160,10 +160,10 @@ class MusicTest : public QObject {
     QTest::addColumn<QString>("reason");
 
     const QByteArray good = WaveBytes({});
-    WaveSpec floats;
+    WaveShape floats;
     floats.format = 3;  // IEEE float, not PCM
     floats.bits = 32;
-    WaveSpec ext_float = floats;
+    WaveShape ext_float = floats;
     ext_float.extensible = true;
     QByteArray no_data = good.left(36);  // RIFF header and "fmt ", then the file ends
     QByteArray cut = good.left(good.size() / 2);
@@ -226,16 +226,16 @@ class MusicTest : public QObject {
   }
 
   void openAcceptsPcmWaves_data() {
-    QTest::addColumn<WaveSpec>("spec");
+    QTest::addColumn<WaveShape>("wave");
     QTest::addColumn<QString>("name");
-    WaveSpec plain;
-    WaveSpec eight;
+    WaveShape plain;
+    WaveShape eight;
     eight.bits = 8;
     eight.channels = 2;
     eight.rate = 22050;
-    WaveSpec extra;
+    WaveShape extra;
     extra.extra_chunk = true;
-    WaveSpec ext;
+    WaveShape ext;
     ext.extensible = true;
     QTest::newRow("16-bit mono") << plain << "a.wav";
     QTest::newRow("8-bit stereo") << eight << "b.wav";
@@ -245,9 +245,9 @@ class MusicTest : public QObject {
   }
 
   void openAcceptsPcmWaves() {
-    QFETCH(WaveSpec, spec);
+    QFETCH(WaveShape, wave);
     QFETCH(QString, name);
-    WriteFile(Path(name), WaveBytes(spec));
+    WriteFile(Path(name), WaveBytes(wave));
     MusicPlayer player;
     player.SetFileName(Path(name));
     player.Open();
