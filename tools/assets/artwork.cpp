@@ -660,7 +660,6 @@ QImage NotesPicture() {
   QPainter p(&image);
   Smooth(p);
   const QColor teal(0, 128, 128);
-  const QColor red(255, 0, 0);
   // Lines of the pad below the band.
   p.setPen(QPen(QColor(190, 206, 226), 1));
   for (const double y : {87.5, 118.5}) p.drawLine(QPointF(0, y), QPointF(185, y));
@@ -677,9 +676,10 @@ QImage NotesPicture() {
   Text(p, QRectF(8, 38, 53, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Деньги:"), PixelFont(NarrowSans, 12, true),
        QColor(214, 244, 240));
 
-  // Red slots for the two roll lines (window 480,265 and 478,299).
-  p.setPen(QPen(QColor(160, 0, 0), 1));
-  p.setBrush(red);
+  // Pale slots for the two roll lines (window 480,265 and 478,299): the lines come in red over
+  // them during a roll, and an empty slot does not look like a blank red bar.
+  p.setPen(QPen(QColor(200, 120, 120), 1));
+  p.setBrush(QColor(252, 230, 230));
   p.drawRoundedRect(QRectF(11.5, 62.5, 64, 18), 4, 4);
   p.drawRoundedRect(QRectF(9.5, 96.5, 66, 18), 4, 4);
   const QFont label = PixelFont(SerifAlt, 11, false, true);
