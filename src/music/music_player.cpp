@@ -48,18 +48,23 @@ void InitGstreamer() {
   }
 }
 
+// The text carried by an error message of the bus.
+QString ErrorText(GstMessage* message) {
+  QString text;
+  GError* error = nullptr;
+  gst_message_parse_error(message, &error, nullptr);
+  if (error != nullptr) {
+    text = QString::fromUtf8(error->message);
+    g_error_free(error);
+  }
+  return text;
+}
+
 // The text of the first error waiting on `bus`, empty when there is none.
 QString TakeError(GstBus* bus) {
   QString text;
   while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-    if (text.isEmpty()) {
-      GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
-      if (error != nullptr) {
-        text = QString::fromUtf8(error->message);
-        g_error_free(error);
-      }
-    }
+    if (text.isEmpty()) text = ErrorText(message);
     gst_message_unref(message);
   }
   return text;
@@ -298,15 +303,7 @@ void MusicPlayer::Poll() {
   while (GstMessage* message = gst_bus_pop_filtered(
              pipeline_->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     const bool end = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
-    QString error_text;
-    if (!end) {
-      GError* error = nullptr;
-      gst_message_parse_error(message, &error, nullptr);
-      if (error != nullptr) {
-        error_text = QString::fromUtf8(error->message);
-        g_error_free(error);
-      }
-    }
+    const QString error_text = end ? QString() : ErrorText(message);
     gst_message_unref(message);
 
     if (end) {

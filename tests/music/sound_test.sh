@@ -43,7 +43,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$stream" ] || fail "no stream reached the sound server"
-echo "$stream" | grep -E 'Sink:|Corked|Sample Specification|application.name|media.name'
+echo "$stream" | grep -E 'Sink:|Corked|application.name|media.name'
 
 # Record three seconds from the sink's monitor while the melody plays (a short latency, or
 # parecord holds back what it has when it is stopped).
