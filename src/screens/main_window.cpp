@@ -285,6 +285,11 @@ void TMain::keyPressEvent(QKeyEvent* event) {
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     button = Yes;
   } else if (key == Qt::Key_Escape) {
+    if (SlotGroup != nullptr) {
+      Guarded([this] { LeaveLoadScreen(); });
+      event->accept();
+      return;
+    }
     button = No;
   } else if (key == Qt::Key_Backspace) {
     button = Rb;
@@ -299,6 +304,11 @@ void TMain::keyPressEvent(QKeyEvent* event) {
 }
 
 void TMain::closeEvent(QCloseEvent* event) {
+  if (SlotGroup != nullptr) {
+    event->ignore();
+    Guarded([this] { LeaveLoadScreen(); });
+    return;
+  }
   if (playScreen_ && Game.State != TurnState::endg) Game.State = TurnState::endg;
   AfterDialogue();
   if (Help != nullptr) Help->close();

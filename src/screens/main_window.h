@@ -104,6 +104,8 @@ class TMain final : public QWidget, public TurnHost {
   void PlTClick(int index);
   void SavedClick();
   void LoadClick();
+  // Escape or the close box on the load screen: back to the main menu.
+  void LeaveLoadScreen();
   void MainLoop();
   void SavegClick();
   void YesClick();
@@ -162,6 +164,7 @@ class TMain final : public QWidget, public TurnHost {
   QPushButton* MakePictureButton(const char* name, const QString& picture, const QRect& geometry, const QString& hint,
                                  void (TMain::*handler)());
   QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
+  void BuildMenu();
   void FinishRegistration();
   void DigitKey(int key);
   void AfterDialogue();

@@ -38,6 +38,10 @@ void TMain::LogoClick() {
   Tutorial = nullptr;
   Tutorial1 = nullptr;
 
+  BuildMenu();
+}
+
+void TMain::BuildMenu() {
   New = MakeButton("New", QStringLiteral("Новая игра"), QRect(88, 128, 121, 33), QStringLiteral("Начать новую игру"),
                    &TMain::NewClick);
   Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), QRect(88, 184, 121, 33),
@@ -182,6 +186,9 @@ void TMain::FinishRegistration() {
 // Saved games: the load screen and the save button.
 
 void TMain::SavedClick() {
+  // Beyond the old screen: a close box, which (like Escape) leads back to the main menu.
+  setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  show();
   setWindowTitle(QStringLiteral("Торвик - загрузка"));
   Saved->hide();
   delete New;
@@ -205,12 +212,8 @@ void TMain::LoadClick() {
   if (chosen < 0) return;
   const int slot = SlotGroup->Item(chosen)->property("slot").toInt();
   switch (LoadSlot(".", slot, SaveRecord, Game)) {
-    case LoadResult::CannotOpen:
-      dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
-      close();
-      return;
-    case LoadResult::Broken:
-      // A file the game could not have written is refused; another slot can still be chosen.
+    case LoadResult::CannotOpen:  // gone since the list was made: another slot can still be chosen
+    case LoadResult::Broken:      // a file the game could not have written is refused
       dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
       return;
     case LoadResult::Loaded:
@@ -222,6 +225,19 @@ void TMain::LoadClick() {
   Load->deleteLater();
   Load = nullptr;
   MainLoop();
+}
+
+void TMain::LeaveLoadScreen() {
+  delete SlotGroup;
+  SlotGroup = nullptr;
+  delete Load;
+  Load = nullptr;
+  delete Saved;
+  Saved = nullptr;
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral("Торвик - главное меню"));
+  show();
+  BuildMenu();
 }
 
 void TMain::SavegClick() { SaveGame(".", Game, SaveRecord, LastSlot); }

@@ -188,11 +188,14 @@ void TMain::EndGame() {
     TextOut(painter, 406, y, QString::number(score), lineFont, Black, White);
   };
   // A records file made new shows its first line before the file is written.
-  UpdateRecords(".", winner.Name, winner.Money, RecordsTable,
-                [&] { draw([&](QPainter& painter) { line(painter, 1, FromGame(winner.Name), winner.Money); }); });
+  const std::string notice =
+      UpdateRecords(".", winner.Name, winner.Money, RecordsTable,
+                    [&] { draw([&](QPainter& painter) { line(painter, 1, FromGame(winner.Name), winner.Money); }); });
   draw([&](QPainter& painter) {
     for (int k = 1; k <= 8; ++k) line(painter, k, FromGame(RecordsTable.Name(k)), RecordsTable.Scores[k]);
   });
+  // A damaged records file was kept aside and the table began anew: said once, over the new table.
+  if (!notice.empty()) ShowFailure(QString::fromStdString(notice));
 
   Saveg->setEnabled(false);
   QXlogo->setEnabled(false);
