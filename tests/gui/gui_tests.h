@@ -35,6 +35,8 @@ class SavesTest : public QObject {
   void LoadScreenListsTheSlots();
   void UnusableSlotsAreRefused_data();
   void UnusableSlotsAreRefused();
+  void LoadScreenLeadsBackToTheMenu_data();
+  void LoadScreenLeadsBackToTheMenu();
 };
 
 class EndTest : public QObject {

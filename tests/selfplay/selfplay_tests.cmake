@@ -44,3 +44,10 @@ foreach(table "2;40" "3;40" "5;25" "8;20")
                    -DPLAYERS=${players} -DGAMES=${games} -DSEED=${players}7
                    -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
 endforeach()
+
+# Saving runs killed at random moments: every file stays whole, no temporary stays for ever.
+add_executable(crash_loop ${CMAKE_CURRENT_LIST_DIR}/crash_loop.cpp)
+target_link_libraries(crash_loop PRIVATE torvik_core)
+add_test(NAME selfplay.crash_loop
+         COMMAND crash_loop $<TARGET_FILE:selfplay> ${CMAKE_CURRENT_BINARY_DIR}/crash_loop_files 60)
+set_tests_properties(selfplay.crash_loop PROPERTIES TIMEOUT 300)
