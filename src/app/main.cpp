@@ -7,8 +7,6 @@
 #include "screens/main_window.h"
 
 int main(int argc, char* argv[]) {
-  // The FFmpeg media back-end crashes on machines without a sound device; GStreamer plays silently.
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   QApplication::setWindowIcon(QIcon(QPixmap::fromImage(torvik::art::Icon())));

@@ -110,11 +110,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(SaveGame(again, game, written, last) == 1, "first save in an empty folder");
   const std::vector<uint8_t> out = ReadAll(SlotFile(again, 1));
   FUZZ_CHECK(out.size() == SaveGameSize, "saved %zu bytes", out.size());
+  // A player record: the name (length byte and up to 10 characters; the bytes behind it carry
+  // nothing), one byte of padding at 11, then shares, price memos and money from 12 on.
   for (std::size_t place = 0; place < record.PlayerCount; ++place) {
     const std::size_t at = place * PlayerRecordSize;
     const std::size_t nameEnd = at + 1 + data[at];
     for (std::size_t i = at; i < at + PlayerRecordSize; ++i) {
-      if (i > at + 10 || i < nameEnd) FUZZ_CHECK(out[i] == data[i], "player byte %zu", i);
+      if (i >= at + 12 || i < nameEnd) FUZZ_CHECK(out[i] == data[i], "player byte %zu", i);
     }
   }
   FUZZ_CHECK(std::memcmp(out.data() + 640, data + 640, 1715 - 640) == 0, "board or counters differ");
