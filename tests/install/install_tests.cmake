@@ -1,0 +1,25 @@
+# The installed game (cmake --install into a temporary DESTDIR, played through the menu entry)
+# and the Debian package (built by scripts/package, checked with lintian, extracted and run).
+find_program(TORVIK_DESKTOP_VALIDATE desktop-file-validate)
+find_program(TORVIK_APPSTREAMCLI appstreamcli)
+if(TORVIK_DESKTOP_VALIDATE AND TORVIK_APPSTREAMCLI AND TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT)
+  add_test(NAME install_tree
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/install_test.sh
+                   ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TORVIK_APP_ID})
+  set_tests_properties(install_tree PROPERTIES
+    TIMEOUT 400
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QT_MEDIA_BACKEND=gstreamer")
+else()
+  message(STATUS "desktop-file-validate, appstreamcli, xvfb-run or xdotool missing: the install test is left out")
+endif()
+
+find_program(TORVIK_LINTIAN lintian)
+find_program(TORVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TORVIK_LINTIAN AND TORVIK_DPKG_SHLIBDEPS)
+  # Builds a Release of the game in build-release/ (shared with scripts/play); alone, so that the
+  # compiler does not slow the timed window tests beside it.
+  add_test(NAME package_deb COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_SOURCE_DIR})
+  set_tests_properties(package_deb PROPERTIES TIMEOUT 1500 RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=")
+else()
+  message(STATUS "lintian or dpkg-shlibdeps missing: the package test is left out")
+endif()
