@@ -31,12 +31,12 @@ bad="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./$' | grep -v '^\./
 [ -z "$bad" ] || fail "files outside /usr: $bad"
 
 # Lintian: errors fail, the rest is shown.
-lintian --fail-on error --allow-root --no-tag-display-limit "$deb" || fail "lintian reports errors"
+lintian --fail-on error --allow-root --tag-display-limit 0 "$deb" || fail "lintian reports errors"
 
 mkdir "$tmp/x" "$tmp/elsewhere"
 dpkg-deb -x "$deb" "$tmp/x"
 cd "$tmp/elsewhere"
-out="$("$tmp/x/usr/bin/torvik" --version)" || fail "the extracted game's --version failed"
+out="$("$tmp/x/usr/games/torvik" --version)" || fail "the extracted game's --version failed"
 [ "$(head -n 1 <<<"$out")" = "torvik $(field Version)" ] || fail "--version says \"$out\""
 
 # The extracted game opens its intro, and the logo leads to the main menu: melody 1 and the
@@ -59,7 +59,7 @@ xdotool mousemove --window "$intro" 148 16 click 1
 wait_window '^Торвик - главное меню$' >/dev/null || { echo "no main menu"; cat "$2/game.log"; kill $pid; exit 1; }
 kill $pid
 SCRIPT
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/bin/torvik" "$tmp" ||
+  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/games/torvik" "$tmp" ||
     fail "the extracted game did not reach its main menu"
   [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the game wrote into its working directory"
 fi
