@@ -39,6 +39,16 @@ done
 desktop-file-validate "$usr/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --explain "$usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 
+# The metadata's screenshots are the repository's own images, of the sizes it gives.
+shots="$(grep -o '<image [^>]*>[^<]*' "$usr/share/metainfo/$id.metainfo.xml" |
+  sed 's/.*width="\([0-9]*\)" height="\([0-9]*\)">.*\/\([^/]*\)$/\3 \1x\2/')"
+[ "$(wc -l <<<"$shots")" -ge 1 ] || fail "no screenshots in the metadata"
+while read -r name size; do
+  [ -f "$source/dist/screenshots/$name" ] || fail "screenshot $name is not in dist/screenshots"
+  got="$(identify -format '%wx%h' "$source/dist/screenshots/$name")"
+  [ "$got" = "$size" ] || fail "screenshot $name is $got, the metadata says $size"
+done <<<"$shots"
+
 # Every icon size, of its size; the SVG opens as SVG.
 for size in 16 24 32 48 64 128 256; do
   png="$usr/share/icons/hicolor/${size}x${size}/apps/$id.png"

@@ -16,10 +16,10 @@ endif()
 find_program(TORVIK_LINTIAN lintian)
 find_program(TORVIK_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TORVIK_LINTIAN AND TORVIK_DPKG_SHLIBDEPS)
-  # Builds a Release of the game in build-release/ (shared with scripts/play); alone, so that the
-  # compiler does not slow the timed window tests beside it.
+  # Builds a Release of the game in build-release/ (shared with scripts/play) on one core, beside
+  # the other tests rather than after them, without starving them.
   add_test(NAME package_deb COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_SOURCE_DIR})
-  set_tests_properties(package_deb PROPERTIES TIMEOUT 1500 RUN_SERIAL TRUE ENVIRONMENT "ASAN_OPTIONS=")
+  set_tests_properties(package_deb PROPERTIES TIMEOUT 1500 ENVIRONMENT "ASAN_OPTIONS=;CMAKE_BUILD_PARALLEL_LEVEL=1")
 else()
   message(STATUS "lintian or dpkg-shlibdeps missing: the package test is left out")
 endif()
