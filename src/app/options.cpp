@@ -18,14 +18,22 @@ bool Contains(const auto& list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// The toolkit takes its options with one dash or two: "--platform" is "-platform".
+std::string_view ToolkitName(std::string_view word) {
+  if (word.size() > 2 && word.substr(0, 2) == "--") word.remove_prefix(1);
+  return word;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& arguments) {
   Options options;
-  const auto fail = [&options](std::string text) {
-    options.action = Options::Action::Error;
-    options.error = std::move(text);
-    return options;
+  // A refused line carries nothing but its error.
+  const auto fail = [](std::string text) {
+    Options refused;
+    refused.action = Options::Action::Error;
+    refused.error = std::move(text);
+    return refused;
   };
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -35,14 +43,12 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       if (options.action == Options::Action::Play) options.action = Options::Action::Version;
     } else if (a == "--user-data") {
       options.userData = true;
-    } else if (Contains(kToolkitFlags, a)) {
+    } else if (Contains(kToolkitFlags, ToolkitName(a))) {
       options.toolkit.push_back(a);
-    } else if (const size_t eq = a.find('='); Contains(kToolkitWithValue, std::string_view(a).substr(0, eq))) {
+    } else if (const size_t eq = a.find('='); Contains(kToolkitWithValue, ToolkitName(a.substr(0, eq)))) {
+      if (eq == std::string::npos && i + 1 >= arguments.size()) return fail("option '" + a + "' needs a value");
       options.toolkit.push_back(a);
-      if (eq == std::string::npos) {
-        if (i + 1 >= arguments.size()) return fail("option '" + a + "' needs a value");
-        options.toolkit.push_back(arguments[++i]);
-      }
+      if (eq == std::string::npos) options.toolkit.push_back(arguments[++i]);
     } else if (!a.empty() && a[0] == '-') {
       return fail("unknown option '" + a + "'");
     } else {
