@@ -27,7 +27,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TORVIK_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 add_library(torvik_music STATIC
   src/music/music_player.cpp src/music/music_player.h
-  src/music/music.cpp src/music/music.h
-  src/music/data_files.cpp src/music/data_files.h)
+  src/music/music.cpp src/music/music.h)
 target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_music PUBLIC Qt6::Core PRIVATE PkgConfig::TORVIK_GST)
+target_link_libraries(torvik_music PUBLIC Qt6::Core torvik_data PRIVATE PkgConfig::TORVIK_GST)

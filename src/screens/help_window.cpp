@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "music/data_files.h"
+#include "data/data_files.h"
 
 namespace torvik {
 

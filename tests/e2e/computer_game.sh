@@ -6,6 +6,11 @@
 # firm's track at one of its 33 level places, the mover's name in red on the notes, the records
 # picture and the winner's name on the end screen, and the 120-byte records file.
 # Usage: computer_game.sh <path to torvik> [folder to keep the screenshots in]
+# The install test runs the installed game its own way, through these (all or none):
+#   TORVIK_E2E_EXEC   the command line that starts the game (split on blanks), instead of the path
+#   TORVIK_E2E_DATA   the folder holding Images/, instead of the program's own folder
+#   TORVIK_E2E_SAVES  the folder where the records file must appear, instead of the working
+#                     directory, which must then stay empty
 set -euo pipefail
 
 game="$(readlink -f "$1")"
@@ -18,6 +23,9 @@ if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
 fi
 
 work="$(mktemp -d)"
+# The game runs in a folder of its own, apart from this script's screenshots and log.
+mkdir "$work/cwd"
+saves="${TORVIK_E2E_SAVES:-$work/cwd}"
 pid=""
 finish() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
@@ -98,10 +106,11 @@ check_picture() {
   [ "$want" = "$got" ] || fail "$file not shown at $left,$top ($got instead of $want at +$x,+$y)"
 }
 
-images="$(dirname "$game")/Images"
+images="${TORVIK_E2E_DATA:-$(dirname "$game")}/Images"
 [ -f "$images/Play.tvk" ] || fail "no pictures beside the game"
 
-"$game" >game.log 2>&1 &
+read -r -a command <<<"${TORVIK_E2E_EXEC:-$game}"
+(cd cwd && exec "${command[@]}") >game.log 2>&1 &
 pid=$!
 
 intro="$(wait_window '^Торвик - введение$')"
@@ -146,11 +155,11 @@ check_markers turn10.png
 
 # The end screen and the records file.
 for _ in $(seq 100); do
-  [ -f Records.tvk ] && break
+  [ -f "$saves/Records.tvk" ] && break
   sleep 0.1
 done
-[ -f Records.tvk ] || fail "no records file after the last turn"
-[ "$(stat -c %s Records.tvk)" -eq 120 ] || fail "records file of $(stat -c %s Records.tvk) bytes"
+[ -f "$saves/Records.tvk" ] || fail "no records file in $saves after the last turn"
+[ "$(stat -c %s "$saves/Records.tvk")" -eq 120 ] || fail "records file of $(stat -c %s "$saves/Records.tvk") bytes"
 sleep 0.5
 import -window root end.png
 check_picture end.png "$images/TOfRec.tvk" 256 189 3 3
@@ -165,4 +174,7 @@ done
 if kill -0 "$pid" 2>/dev/null; then fail "the game is still running after \"Выход\""; fi
 wait "$pid" || fail "the game ended with status $?"
 pid=""
+if [ -n "${TORVIK_E2E_SAVES:-}" ] && [ -n "$(ls -A cwd)" ]; then
+  fail "the game wrote into its working directory: $(ls -A cwd | tr '\n' ' ')"
+fi
 echo "computer game played: 50 turns, end screen, records file of 120 bytes"

@@ -1,8 +1,10 @@
 // The game's pictures, drawn in code: the generator writes them as BMP files, the window
-// draws the two that are stored with the program (the intro's logo and the window icon).
+// draws the intro's logo stored with the program; the icon is written at every theme size.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -11,6 +13,12 @@ namespace torvik::art {
 
 QImage Logo();  // 329x33, the intro's picture button
 QImage Icon();  // 32x32, the window icon
+
+// The icon at each size of the desktop's icon theme, each drawn for its own pixel grid, and
+// the same design as SVG for the scalable slot.
+QList<int> IconSizes();
+QImage Icon(int size);
+QByteArray IconSvg();
 
 // The pictures read from "Images/<file>" at run time, by file name ("Play.tvk", ...).
 // An unknown name gives a null image.
