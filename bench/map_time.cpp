@@ -1,7 +1,10 @@
 // Starts a program and prints the milliseconds until its window with the given title is
-// mapped on the X display, then ends the program. usage: map_time TITLE PROGRAM [ARGS...]
+// mapped on the X display, on the wall clock and in processor time of the program's threads
+// (less disturbed by other work on the machine), then ends the program.
+// usage: map_time TITLE PROGRAM [ARGS...]   prints "WALL_MS CPU_MS"
 #include <xcb/xcb.h>
 
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +36,24 @@ std::string Title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
   return text;
 }
 
+// Processor time of all of a process's threads so far, from the kernel's schedstat counters.
+double CpuMs(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  double total = 0;
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.') continue;
+      if (FILE* f = std::fopen((tasks + "/" + entry->d_name + "/schedstat").c_str(), "r")) {
+        unsigned long long ns = 0;
+        if (std::fscanf(f, "%llu", &ns) == 1) total += static_cast<double>(ns) / 1e6;
+        std::fclose(f);
+      }
+    }
+    closedir(dir);
+  }
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +81,7 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   double ms = -1;
+  double cpu = 0;
   while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
     const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
     const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
@@ -67,6 +89,7 @@ int main(int argc, char** argv) {
     if (!mapped) continue;
     if (Title(c, window, netName, utf8) == wanted || Title(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == wanted) {
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      cpu = CpuMs(child);
       break;
     }
   }
@@ -75,6 +98,6 @@ int main(int argc, char** argv) {
   waitpid(child, &status, 0);
   xcb_disconnect(c);
   if (ms < 0) return 1;
-  std::printf("%.2f\n", ms);
+  std::printf("%.2f %.2f\n", ms, cpu);
   return 0;
 }

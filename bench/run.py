@@ -210,16 +210,17 @@ def main():
           f"sound server: {'PulseAudio null sink' if have_sound else 'none (silent sink)'}; "
           f"{ROUNDS} rounds, {WINDOW_S:.0f} s windows", flush=True)
 
-    # Start-up to the first window mapped.
-    game_start, base_start = [], []
+    # Start-up to the first window mapped: wall time, and processor time of the program.
+    game_start, base_start, game_start_cpu, base_start_cpu = [], [], [], []
     for _ in range(ROUNDS):
-        out = run(os.path.join(BUILD, "map_time"), "Торвик - введение", GAME, cwd=work).stdout.strip()
-        if out:
-            game_start.append(float(out))
-        out = run(os.path.join(BUILD, "map_time"), "Baseline", BASE, cwd=work).stdout.strip()
-        if out:
-            base_start.append(float(out))
-    row("start-up to the first window mapped, ms", game_start, base_start, "<= 1.05x", 1, "minimal Qt")
+        for program, title, wall, cpu in ((GAME, "Торвик - введение", game_start, game_start_cpu),
+                                          (BASE, "Baseline", base_start, base_start_cpu)):
+            out = run(os.path.join(BUILD, "map_time"), title, program, cwd=work).stdout.split()
+            if len(out) == 2:
+                wall.append(float(out[0]))
+                cpu.append(float(out[1]))
+    row("start-up to the first window mapped, CPU ms", game_start_cpu, base_start_cpu, "<= 1.05x", 1, "minimal Qt")
+    row("start-up to the first window mapped, wall ms", game_start, base_start, "<= 1.05x", 1, "minimal Qt")
 
     mem_game, mem_base = [], []
     play_cpu, play_wake, play_base_cpu, play_base_wake = [], [], [], []
