@@ -48,16 +48,16 @@ def cpu_ns(pid):
 
 
 def switches(pid):
-    total = 0
+    """Context switches so far of each thread, by thread id."""
+    counts = {}
     for t in tasks(pid):
         try:
             with open(f"/proc/{pid}/task/{t}/status") as f:
-                for line in f:
-                    if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
-                        total += int(line.split()[1])
+                counts[t] = sum(int(line.split()[1]) for line in f
+                                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
         except OSError:
             pass
-    return total
+    return counts
 
 
 def rss_mb(pid):
@@ -73,7 +73,9 @@ def idle(pid, seconds):
     c0, s0, t0 = cpu_ns(pid), switches(pid), time.monotonic()
     time.sleep(seconds)
     c1, s1, t1 = cpu_ns(pid), switches(pid), time.monotonic()
-    return 100.0 * (c1 - c0) / 1e9 / (t1 - t0), (s1 - s0) / (t1 - t0)
+    # A thread that ended meanwhile takes its count with it; one that began counts from 0.
+    woken = sum(n - s0.get(t, 0) for t, n in s1.items())
+    return 100.0 * (c1 - c0) / 1e9 / (t1 - t0), woken / (t1 - t0)
 
 
 def window(pattern, seconds=30):
