@@ -13,11 +13,4 @@ uint32_t SystemClock::MillisecondsOfDay() {
 
 void Rng::Reseed() { seed_ = clock_.MillisecondsOfDay(); }
 
-int Rng::Random(int n) {
-  seed_ = seed_ * 134775813u + 1u;
-  const int value = n <= 0 ? 0 : static_cast<int>((static_cast<uint64_t>(seed_) * static_cast<uint64_t>(n)) >> 32);
-  if (OnDraw) OnDraw(n, value);
-  return value;
-}
-
 }  // namespace torvik

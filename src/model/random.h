@@ -38,7 +38,13 @@ class Rng {
   void Reseed();           // seed := the clock's milliseconds of the day
   void SetSeed(uint32_t seed) { seed_ = seed; }
   uint32_t Seed() const { return seed_; }
-  int Random(int n);       // 0..n-1, n >= 1
+  // 0..n-1, n >= 1. Inline: self-play draws millions of times a second.
+  int Random(int n) {
+    seed_ = seed_ * 134775813u + 1u;
+    const int value = n <= 0 ? 0 : static_cast<int>((static_cast<uint64_t>(seed_) * static_cast<uint64_t>(n)) >> 32);
+    if (OnDraw) OnDraw(n, value);
+    return value;
+  }
 
   // Called after every draw with (n, value); the self-play trace listens here.
   std::function<void(int, int)> OnDraw;

@@ -15,8 +15,6 @@ const std::string& RefusalText(TradeResult result) {
   }
 }
 
-int32_t Price(const GameState& state, int firm) { return PriceStep * state.Board.RateLevel.at(firm); }
-
 void MoveRate(GameState& state, int firm, int step, bool down) {
   const int level = state.Board.RateLevel.at(firm);
   int next;

@@ -20,7 +20,8 @@ enum class TradeResult {
 // Message texts (code page 1251) of the two refusals that show a box; empty for the others.
 const std::string& RefusalText(TradeResult result);
 
-int32_t Price(const GameState& state, int firm);
+// Inline: the computer asks for prices in its innermost loops.
+inline int32_t Price(const GameState& state, int firm) { return PriceStep * state.Board.RateLevel.at(firm); }
 void MoveRate(GameState& state, int firm, int step, bool down);
 void Roll(GameState& state, Rng& rng);
 void FreeMove(GameState& state, int firm);  // does not touch RollShown; the callers order that

@@ -2,11 +2,19 @@
 
 #include <gst/gst.h>
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -70,11 +78,66 @@ QString TakeError(GstBus* bus) {
   return text;
 }
 
+// One thread for every pipeline's state changes and teardowns, which take the sound server's
+// time: the jobs run in the order they were posted, so a pause posted after a play lands last.
+class Worker {
+ public:
+  static Worker& Instance() {
+    static Worker worker;
+    return worker;
+  }
+
+  void Post(std::function<void()> job) {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+  Worker(const Worker&) = delete;
+  Worker& operator=(const Worker&) = delete;
+
+ private:
+  Worker() : thread_([this] { Run(); }) {}
+  ~Worker() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  void Run() {
+    for (;;) {
+      std::function<void()> job;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+        if (jobs_.empty()) return;
+        job = std::move(jobs_.front());
+        jobs_.pop_front();
+      }
+      job();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> jobs_;
+  bool quit_ = false;
+  std::thread thread_;
+};
+
 }  // namespace
 
 struct MusicPlayer::Pipeline {
   GstElement* element = nullptr;
   GstBus* bus = nullptr;
+  // Jobs posted for this pipeline and not yet done; while any is, the pipeline's own answer
+  // to "where?" may be from before them.
+  std::atomic<int> pending{0};
 
   Pipeline() = default;
   Pipeline(const Pipeline&) = delete;
@@ -92,6 +155,17 @@ struct MusicPlayer::Pipeline {
     if (!gst_element_query_position(element, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
     return ns / GST_MSECOND;
   }
+
+  // Runs `job` on the worker; the job keeps the pipeline alive.
+  static void Post(const std::shared_ptr<Pipeline>& pipeline, std::function<void(Pipeline&)> job) {
+    pipeline->pending.fetch_add(1);
+    Worker::Instance().Post([pipeline, job = std::move(job)] {
+      job(*pipeline);
+      pipeline->pending.fetch_sub(1);
+    });
+  }
+
+  void SetState(GstState state) const { gst_element_set_state(element, state); }
 
   // Waits (a moment: the file is local) until a state change or seek has taken effect.
   bool Settle() const {
@@ -182,6 +256,9 @@ WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
 }
 
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent), poll_(new QTimer(this)) {
+  // Qt's GLib main loop dispatches the bus watch; any other main loop gets the timer instead.
+  const QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+  bus_watch_ = dispatcher != nullptr && dispatcher->inherits("QEventDispatcherGlib");
   poll_->setInterval(40);
   connect(poll_, &QTimer::timeout, this, &MusicPlayer::Poll);
 }
@@ -199,19 +276,19 @@ void MusicPlayer::Open() {
   }
   const WaveInfo wave = ReadWaveHeader(file_name_, file_name_);
   open_path_ = QFileInfo(file_name_).absoluteFilePath();
-  Rebuild(0);
+  // The file itself has been checked; the pipeline loads it in the background.
+  Rebuild(0, false);
   rebuilt_at_ms_ = -1;
   length_ms_ = wave.DurationMs();
   playback_error_.clear();
   at_end_ = false;
   mode_ = PlayerMode::Stopped;
-  poll_->start();
 }
 
-void MusicPlayer::Rebuild(std::int64_t position_ms) {
-  pipeline_.reset();
+void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
+  Detach();
   InitGstreamer();
-  auto pipeline = std::make_unique<Pipeline>();
+  auto pipeline = std::make_shared<Pipeline>();
   GError* error = nullptr;
   // The automatic sink takes the sound server (or a sound card); with neither it plays into
   // a sink that keeps time, so the melody still takes as long as it lasts.
@@ -234,28 +311,42 @@ void MusicPlayer::Rebuild(std::int64_t position_ms) {
   gst_pipeline_use_clock(GST_PIPELINE(pipeline->element), clock);
   gst_object_unref(clock);
 
-  // Load the start of the file now, so that anything GStreamer cannot play fails here.
-  bool ready = gst_element_set_state(pipeline->element, GST_STATE_PAUSED) !=
-                   GST_STATE_CHANGE_FAILURE &&
-               pipeline->Settle();
-  if (ready && position_ms > 0) {
-    ready = gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
-                                    GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                    position_ms * GST_MSECOND) &&
-            pipeline->Settle();
+  if (wait) {
+    // Load the start of the file now, so that anything GStreamer cannot play fails here.
+    bool ready = gst_element_set_state(pipeline->element, GST_STATE_PAUSED) !=
+                     GST_STATE_CHANGE_FAILURE &&
+                 pipeline->Settle();
+    if (ready && position_ms > 0) {
+      ready = gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
+                                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                      position_ms * GST_MSECOND) &&
+              pipeline->Settle();
+    }
+    if (!ready) {
+      QString why = TakeError(pipeline->bus);
+      if (why.isEmpty()) why = QStringLiteral("звуковая система не отвечает");
+      Worker::Instance().Post([dead = std::move(pipeline)] {});
+      Fail(QStringLiteral("Не удаётся воспроизвести файл %1: %2").arg(Quoted(file_name_), why));
+    }
+  } else {
+    Pipeline::Post(pipeline, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
   }
-  if (!ready) {
-    QString why = TakeError(pipeline->bus);
-    if (why.isEmpty()) why = QStringLiteral("звуковая система не отвечает");
-    Fail(QStringLiteral("Не удаётся воспроизвести файл %1: %2").arg(Quoted(file_name_), why));
-  }
+  if (bus_watch_) gst_bus_add_watch(pipeline->bus, reinterpret_cast<GstBusFunc>(&MusicPlayer::OnBus), this);
   pipeline_ = std::move(pipeline);
   last_position_ms_ = position_ms;
 }
 
-void MusicPlayer::Close() {
+void MusicPlayer::Detach() {
   poll_->stop();
+  if (!pipeline_) return;
+  if (bus_watch_) gst_bus_remove_watch(pipeline_->bus);
+  // The last reference goes with the job, so the pipeline is torn down on the worker.
+  Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_NULL); });
   pipeline_.reset();
+}
+
+void MusicPlayer::Close() {
+  Detach();
   at_end_ = false;
   length_ms_ = 0;
   mode_ = PlayerMode::NotReady;
@@ -271,21 +362,31 @@ void MusicPlayer::RequireOpen(const char* operation) const {
 void MusicPlayer::Play() {
   RequireOpen("воспроизвести");
   if (mode_ == PlayerMode::Playing) return;
+  bool rewind = false;
   if (at_end_) {
     if (!auto_rewind_) return;  // without rewinding there is nothing left to play
-    gst_element_seek_simple(pipeline_->element, GST_FORMAT_TIME,
-                            GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+    rewind = true;
     at_end_ = false;
     last_position_ms_ = 0;
   }
-  gst_element_set_state(pipeline_->element, GST_STATE_PLAYING);
+  Pipeline::Post(pipeline_, [rewind](Pipeline& p) {
+    if (rewind) {
+      gst_element_seek_simple(p.element, GST_FORMAT_TIME,
+                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+    }
+    p.SetState(GST_STATE_PLAYING);
+  });
   mode_ = PlayerMode::Playing;
+  if (!bus_watch_) poll_->start();
 }
 
 void MusicPlayer::Stop() {
   RequireOpen("остановить");
-  if (mode_ == PlayerMode::Playing) gst_element_set_state(pipeline_->element, GST_STATE_PAUSED);
+  if (mode_ == PlayerMode::Playing) {
+    Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
+  }
   mode_ = PlayerMode::Stopped;
+  poll_->stop();
 }
 
 std::int64_t MusicPlayer::Position() const {
@@ -293,47 +394,65 @@ std::int64_t MusicPlayer::Position() const {
   if (at_end_) return length_ms_;
   // While a state change or seek is under way the pipeline may not say where it is; the place
   // it said last is the right answer then.
+  // The same holds while a job for the pipeline waits on the worker: a rewind not yet done,
+  // say, would still answer with the end.
+  if (pipeline_->pending.load() != 0) return last_position_ms_;
   const std::int64_t now = pipeline_->PositionMs();
   if (now >= 0) last_position_ms_ = now;
   return last_position_ms_;
 }
 
+int MusicPlayer::OnBus(GstBus* bus, GstMessage* message, void* player) {
+  auto* self = static_cast<MusicPlayer*>(player);
+  const GstMessageType type = GST_MESSAGE_TYPE(message);
+  if ((type == GST_MESSAGE_EOS || type == GST_MESSAGE_ERROR) && self->pipeline_ && self->pipeline_->bus == bus) {
+    self->Handle(type == GST_MESSAGE_EOS, type == GST_MESSAGE_ERROR ? ErrorText(message) : QString());
+  }
+  return G_SOURCE_CONTINUE;
+}
+
 void MusicPlayer::Poll() {
   if (!pipeline_) return;
-  while (GstMessage* message = gst_bus_pop_filtered(
-             pipeline_->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
+  if (GstMessage* message = gst_bus_pop_filtered(
+          pipeline_->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     const bool end = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     const QString error_text = end ? QString() : ErrorText(message);
     gst_message_unref(message);
+    Handle(end, error_text);
+  }
+}
 
-    if (end) {
-      gst_element_set_state(pipeline_->element, GST_STATE_PAUSED);
-      at_end_ = true;
-      if (mode_ == PlayerMode::Playing) {
-        mode_ = PlayerMode::Stopped;
-        emit Finished();
-      }
-      return;
-    }
-    // The pipeline is dead (its sound server went away, say). Build it afresh at the same
-    // place and go on as before, through whatever sound output is left. If that fails, or the
-    // new pipeline fails again before it has played a second, the file is closed and the
-    // buttons report it.
-    playback_error_ = error_text.isEmpty() ? QStringLiteral("?") : error_text;
-    const std::int64_t place = Position();
-    const bool was_at_end = at_end_;
-    const bool was_playing = mode_ == PlayerMode::Playing;
-    const bool failing_again = rebuilt_at_ms_ >= 0 && place < rebuilt_at_ms_ + 1000;
-    try {
-      if (failing_again) Fail(playback_error_);
-      Rebuild(place);
-      rebuilt_at_ms_ = place;
-      at_end_ = was_at_end;
-      if (was_playing) gst_element_set_state(pipeline_->element, GST_STATE_PLAYING);
-    } catch (const MediaError&) {
-      Close();
+void MusicPlayer::Handle(bool end, const QString& error_text) {
+  if (end) {
+    Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
+    at_end_ = true;
+    poll_->stop();
+    if (mode_ == PlayerMode::Playing) {
+      mode_ = PlayerMode::Stopped;
+      emit Finished();
     }
     return;
+  }
+  // The pipeline is dead (its sound server went away, say). Build it afresh at the same
+  // place and go on as before, through whatever sound output is left. If that fails, or the
+  // new pipeline fails again before it has played a second, the file is closed and the
+  // buttons report it.
+  playback_error_ = error_text.isEmpty() ? QStringLiteral("?") : error_text;
+  const std::int64_t place = Position();
+  const bool was_at_end = at_end_;
+  const bool was_playing = mode_ == PlayerMode::Playing;
+  const bool failing_again = rebuilt_at_ms_ >= 0 && place < rebuilt_at_ms_ + 1000;
+  try {
+    if (failing_again) Fail(playback_error_);
+    Rebuild(place, true);
+    rebuilt_at_ms_ = place;
+    at_end_ = was_at_end;
+    if (was_playing) {
+      Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_PLAYING); });
+      if (!bus_watch_) poll_->start();
+    }
+  } catch (const MediaError&) {
+    Close();
   }
 }
 

@@ -7,6 +7,11 @@
 // then inside setSource() (it seeks the new pipeline while the decoder's thread is linking the
 // audio output) and can crash when it is deleted with a live pipeline. A fixed pipeline, driven
 // only from this thread, has no such race.
+//
+// The pipeline's messages (its end, errors) arrive through a watch on its bus in the main loop,
+// so a player that is stopped costs no processor time at all. Its state changes, and the
+// teardown of a pipeline, run on a worker thread in the order they were asked for: a melody
+// switch never waits for the sound server on the interface thread.
 #pragma once
 
 #include "music/music.h"
@@ -17,6 +22,8 @@
 #include <memory>
 
 class QTimer;
+typedef struct _GstBus GstBus;
+typedef struct _GstMessage GstMessage;
 
 namespace torvik {
 
@@ -97,12 +104,21 @@ class MusicPlayer : public QObject {
 
   struct Pipeline;  // the GStreamer pipeline of the open file
 
-  // Builds the pipeline for open_path_, prerolled and paused at `position_ms`.
-  void Rebuild(std::int64_t position_ms);
+  // Builds the pipeline for open_path_, paused at `position_ms`. With `wait` the call returns
+  // once the pipeline is loaded (and fails if it cannot be); without, the loading goes on in
+  // the background and a failure arrives as an error message of the bus.
+  void Rebuild(std::int64_t position_ms, bool wait);
+  // Lets go of the pipeline: its messages are no longer heard and the worker tears it down.
+  void Detach();
+  static int OnBus(GstBus* bus, GstMessage* message, void* player);
+  void Handle(bool end, const QString& error_text);
   void Poll();
 
-  std::unique_ptr<Pipeline> pipeline_;  // exists exactly while a file is open
-  QTimer* poll_;                        // reads the pipeline's messages (end, errors)
+  std::shared_ptr<Pipeline> pipeline_;  // exists exactly while a file is open
+  // Reads the pipeline's messages while playing when the main loop is not GLib's, so that a
+  // bus watch would never be dispatched; never runs while stopped.
+  QTimer* poll_;
+  bool bus_watch_ = false;
   QString file_name_;
   QString open_path_;  // absolute path of the open file
   bool auto_rewind_ = false;

@@ -23,7 +23,8 @@ namespace {
 // A message box that takes its place on the screen just before it appears, once its size is known.
 class PlacedBox final : public QMessageBox {
  public:
-  PlacedBox(QWidget* parent, std::optional<QPoint> at) : QMessageBox(parent), at_(at) {}
+  explicit PlacedBox(QWidget* parent) : QMessageBox(parent) {}
+  void SetPlace(std::optional<QPoint> at) { at_ = at; }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -54,20 +55,33 @@ QMessageBox::Icon IconOf(Box::Kind kind) {
 
 }  // namespace
 
+QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
+
+QtDialogs::~QtDialogs() { delete box_.data(); }
+
 void QtDialogs::Show(const Box& box) {
   QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
-  PlacedBox message(parent, box.at);
-  // The play window stays on top of everything; its boxes must stay above it.
-  message.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  // One box serves every message (a computer game shows one a turn): building a new one each
+  // time cost more than the rest of the turn. A box whose parent is no longer the right one is
+  // made again.
+  if (box_ == nullptr || box_->parentWidget() != parent) {
+    delete box_.data();
+    auto* message = new PlacedBox(parent);
+    // The play window stays on top of everything; its boxes must stay above it.
+    message->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    message->setTextFormat(Qt::PlainText);
+    message->setStandardButtons(QMessageBox::Ok);
+    message->setDefaultButton(QMessageBox::Ok);
+    message->setEscapeButton(QMessageBox::Ok);
+    box_ = message;
+  }
+  auto& message = static_cast<PlacedBox&>(*box_);
+  message.SetPlace(box.at);
   message.setWindowTitle(box.caption);
   message.setIcon(IconOf(box.kind));
-  message.setTextFormat(Qt::PlainText);
   QString text = box.text;
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   message.setText(text);
-  message.setStandardButtons(QMessageBox::Ok);
-  message.setDefaultButton(QMessageBox::Ok);
-  message.setEscapeButton(QMessageBox::Ok);
   message.exec();
 }
 

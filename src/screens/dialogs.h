@@ -7,6 +7,7 @@
 #include <QString>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 namespace torvik {
@@ -41,11 +42,13 @@ class Dialogs {
 // Real message boxes, kept above the owner even when the owner stays on top.
 class QtDialogs final : public Dialogs {
  public:
-  explicit QtDialogs(QWidget* owner) : owner_(owner) {}
+  explicit QtDialogs(QWidget* owner);
+  ~QtDialogs() override;
   void Show(const Box& box) override;
 
  private:
   QPointer<QWidget> owner_;
+  QPointer<QMessageBox> box_;  // made at the first message, then used again
 };
 
 }  // namespace torvik

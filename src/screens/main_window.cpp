@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -79,9 +80,8 @@ QPushButton* TMain::MakeButton(const char* name, const QString& caption, const Q
   return button;
 }
 
-QPushButton* TMain::MakePictureButton(const char* name, const QString& picture, const QRect& geometry,
+QPushButton* TMain::MakePictureButton(const char* name, const QImage& image, const QRect& geometry,
                                       const QString& hint, void (TMain::*handler)()) {
-  const QImage image = LoadPicture(picture);
   QPushButton* button = MakeButton(name, QString(), geometry, hint, handler);
   button->setIcon(QPixmap::fromImage(image));
   button->setIconSize(image.size());
@@ -111,7 +111,8 @@ void TMain::BuildIntro() {
     move(area.x() + (area.width() - 305) / 2, area.y() + (area.height() - 272) / 2);
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
-  canvas_ = QImage(QSize(812, 605), QImage::Format_RGB32);
+  // The canvas starts at the intro's size and grows with the window up to the play area.
+  canvas_ = QImage(QSize(297, 245), QImage::Format_RGB32);
   canvas_.fill(palette().color(QPalette::Window));
 
   Logo = new QPushButton(this);
@@ -168,41 +169,52 @@ void TMain::FormPaint(QPainter& painter) {
   }
 }
 
-void TMain::DrawLayers(QPainter& painter) {
-  if (!TabloBitmap.isNull()) painter.drawImage(205, 340, TabloBitmap);
-  if (!NotesBitmap.isNull()) painter.drawImage(465, 200, NotesBitmap);
-  if (!CopybookBitmap.isNull()) painter.drawImage(320, 190, CopybookBitmap);
+void TMain::DrawLayers(QPainter& painter, QRegion* touched) {
+  // Every picture, text and marker drawn adds its rectangle to `touched`, so that a repaint
+  // can show exactly the pixels that may have changed.
+  const auto picture = [&](int x, int y, const QImage& image) {
+    if (image.isNull()) return;
+    painter.drawImage(x, y, image);
+    if (touched != nullptr) *touched += QRect(QPoint(x, y), image.size());
+  };
+  const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
+    TextOut(painter, x, y, line, font, ink, fill);
+    if (touched != nullptr) {
+      const QFontMetrics metrics(font);
+      // A glyph may reach a little past its advance; a few pixels more cost nothing.
+      *touched += QRect(x - 2, y - 2, metrics.horizontalAdvance(line) + 4 + metrics.maxWidth(), metrics.height() + 4);
+    }
+  };
+  picture(205, 340, TabloBitmap);
+  picture(465, 200, NotesBitmap);
+  picture(320, 190, CopybookBitmap);
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
 
-  TextOut(painter, 480, 208, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red,
-          Teal);
-  TextOut(painter, 530, 238, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true),
-          Red, Teal);
+  text(480, 208, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
+  text(530, 238, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
 
   const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
   for (int f = 1; f <= FirmCount; ++f) {
     const int x = 335 - (f - 1);
     const int y = 193 + 16 * (f - 1);
-    TextOut(painter, x, y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small,
-            Black, White);
-    TextOut(painter, x + 58, y + 1, QString::number(mover.Shares[f]), small, Black, White);
+    text(x, y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small, Black, White);
+    text(x + 58, y + 1, QString::number(mover.Shares[f]), small, Black, White);
   }
 
   if (Game.RollShown) {
     RollSign = Game.RollDown ? QStringLiteral("-") : QStringLiteral("+");
     FreeSign = Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+");
-    TextOut(painter, 480, 265,
-            QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10), small,
-            Black, Red);
-    TextOut(painter, 478, 299, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black,
-            Red);
+    text(480, 265, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
+         small, Black, Red);
+    text(478, 299, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black, Red);
   }
 
   for (int f = 1; f <= FirmCount; ++f) {
     const int level = Game.Board.RateLevel[f];
     if (level < 1 || level > MaxLevel) continue;
     DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
+    if (touched != nullptr) *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, 7, 12);
   }
 }
 
@@ -222,23 +234,31 @@ void TMain::RepaintNow() {
 }
 
 void TMain::Pant() {
+  QRegion touched;
   {
     QPainter painter(&canvas_);
-    DrawLayers(painter);
+    DrawLayers(painter, &touched);
   }
-  // Shown at once: a computer turn handles no events until it is over.
-  repaint();
+  // Shown at once (a computer turn handles no events until it is over), but only where the
+  // layers were drawn: the buttons and the rest of the picture stay as they are.
+  repaint(touched);
 }
 
 void TMain::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), canvas_, rect);
+  const QRect drawn = canvas_.rect();
+  for (const QRect& rect : event->region()) {
+    const QRect inside = rect & drawn;
+    if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), canvas_, inside);
+    // Beyond the play area the window shows its plain background; no canvas is kept for it.
+    for (const QRect& outside : QRegion(rect) - QRegion(drawn)) painter.fillRect(outside, palette().color(QPalette::Window));
+  }
 }
 
 void TMain::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  // The canvas only grows: what was drawn stays where it was.
-  const QSize wanted = canvas_.size().expandedTo(size());
+  // The canvas only grows, and no further than the play area: what was drawn stays where it was.
+  const QSize wanted = canvas_.size().expandedTo(size()).boundedTo(QSize(812, 605)).expandedTo(canvas_.size());
   if (wanted != canvas_.size()) {
     QImage grown(wanted, QImage::Format_RGB32);
     grown.fill(palette().color(QPalette::Window));

@@ -28,6 +28,7 @@ class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRegion;
 class QAbstractButton;
 class QWindow;
 
@@ -161,7 +162,7 @@ class TMain final : public QWidget, public TurnHost {
   void BuildIntro();
   QPushButton* MakeButton(const char* name, const QString& caption, const QRect& geometry, const QString& hint,
                           void (TMain::*handler)());
-  QPushButton* MakePictureButton(const char* name, const QString& picture, const QRect& geometry, const QString& hint,
+  QPushButton* MakePictureButton(const char* name, const QImage& picture, const QRect& geometry, const QString& hint,
                                  void (TMain::*handler)());
   QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
   void BuildMenu();
@@ -173,7 +174,7 @@ class TMain final : public QWidget, public TurnHost {
   // The canvas: erase and redraw a region as the system asks, or the whole window at once.
   void SystemPaint(const QRegion& region);
   void RepaintNow();
-  void DrawLayers(QPainter& painter);
+  void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
   void WatchWindow();
 
   std::unique_ptr<Clock> ownClock_;

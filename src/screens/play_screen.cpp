@@ -25,11 +25,13 @@ namespace torvik {
 void TMain::MainLoop() {
   // Without its pictures the play screen would come up frameless and on top with no way out,
   // so they are all checked before the window changes; a missing one is reported and ends the run.
+  // Each is read once, here, and used from memory below.
+  static constexpr std::array<const char*, 7> kFiles{"Images/Play.tvk",  "Images/Copybook.tvk", "Images/Notes.tvk",
+                                                     "Images/Tablo.tvk", "Images/QXlog.tvk",    "Images/Note.tvk",
+                                                     "Images/Next.tvk"};
+  std::array<QImage, kFiles.size()> pictures;
   try {
-    for (const char* file : {"Images/Play.tvk", "Images/Copybook.tvk", "Images/Notes.tvk", "Images/Tablo.tvk",
-                             "Images/QXlog.tvk", "Images/Note.tvk", "Images/Next.tvk"}) {
-      LoadPicture(QString::fromLatin1(file));
-    }
+    for (std::size_t i = 0; i < kFiles.size(); ++i) pictures[i] = LoadPicture(QString::fromLatin1(kFiles[i]));
   } catch (const PictureError& error) {
     ShowFailure(QString::fromUtf8(error.what()));
     close();
@@ -47,7 +49,7 @@ void TMain::MainLoop() {
   show();
   playScreen_ = true;
 
-  BackBitmap = LoadPicture(QStringLiteral("Images/Play.tvk"));
+  BackBitmap = pictures[0];
   {
     QPainter painter(&canvas_);
     painter.drawImage(0, 0, BackBitmap);
@@ -79,15 +81,15 @@ void TMain::MainLoop() {
   Rb = MakeButton("Rb", QStringLiteral("#"), QRect(48, 208, 25, 25), QStringLiteral("Обнулить КПК"), &TMain::RbClick);
   Rb->setFont(bold);
 
-  CopybookBitmap = LoadPicture(QStringLiteral("Images/Copybook.tvk"));
-  NotesBitmap = LoadPicture(QStringLiteral("Images/Notes.tvk"));
-  TabloBitmap = LoadPicture(QStringLiteral("Images/Tablo.tvk"));
+  CopybookBitmap = pictures[1];
+  NotesBitmap = pictures[2];
+  TabloBitmap = pictures[3];
 
-  QXlogo = MakePictureButton("QXlogo", QStringLiteral("Images/QXlog.tvk"), QRect(472, 24, 297, 81),
+  QXlogo = MakePictureButton("QXlogo", pictures[4], QRect(472, 24, 297, 81),
                              QStringLiteral("Подсказка"), &TMain::QXlogoClick);
-  Mute = MakePictureButton("Mute", QStringLiteral("Images/Note.tvk"), QRect(42, 316, 18, 18),
+  Mute = MakePictureButton("Mute", pictures[5], QRect(42, 316, 18, 18),
                            QStringLiteral("Вкл/Выкл звук"), &TMain::MuteClick);
-  Nex = MakePictureButton("Nex", QStringLiteral("Images/Next.tvk"), QRect(60, 316, 18, 18),
+  Nex = MakePictureButton("Nex", pictures[6], QRect(60, 316, 18, 18),
                           QStringLiteral("Следующая мелодия"), &TMain::NexClick);
 
   PagerEdit = new QLineEdit(this);

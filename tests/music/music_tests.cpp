@@ -5,6 +5,7 @@
 #include "music/music.h"
 #include "music/music_player.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -350,6 +352,32 @@ class MusicTest : public QObject {
     QSignalSpy finished(&player, &MusicPlayer::Finished);
     player.Play();
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);  // the second file, from its start
+  }
+
+  // The player hears the end of the melody through its bus, not by looking every few
+  // milliseconds: no timer of its own runs while it is stopped, and under Qt's GLib main loop
+  // none runs while it plays either.
+  void noTimerRunsWhileStopped() {
+    MusicPlayer player;
+    const auto timersRunning = [&] {
+      int running = 0;
+      for (const QTimer* timer : player.findChildren<QTimer*>()) running += timer->isActive() ? 1 : 0;
+      return running;
+    };
+    player.SetAutoRewind(true);
+    player.SetFileName(GoodWave("short.wav", 0.4));
+    player.Open();
+    QCOMPARE(timersRunning(), 0);
+    QSignalSpy finished(&player, &MusicPlayer::Finished);
+    player.Play();
+    if (QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib")) QCOMPARE(timersRunning(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
+    QCOMPARE(timersRunning(), 0);  // ended by itself
+    player.Play();
+    player.Stop();
+    QCOMPARE(timersRunning(), 0);
+    player.Close();
+    QCOMPARE(timersRunning(), 0);
   }
 
   // ---------------------------------------------------------------------------------------

@@ -51,3 +51,17 @@ target_link_libraries(crash_loop PRIVATE torvik_core)
 add_test(NAME selfplay.crash_loop
          COMMAND crash_loop $<TARGET_FILE:selfplay> ${CMAKE_CURRENT_BINARY_DIR}/crash_loop_files 60)
 set_tests_properties(selfplay.crash_loop PROPERTIES TIMEOUT 300)
+
+# The trace of fixed seeds hashes to what the computer played when these digests were recorded,
+# so faster code provably plays the same games.
+foreach(table "2;30;11;1505cbec684cee1434e6bcdc5b8d42faf46d35c6d92569619d38db01937bc8da"
+              "5;20;12;bd1ebd73f2f264a611688f7b4875eda5363078d630783e1dd9946ff690e1bf6d"
+              "8;20;13;0e7e93029ca25ea23b61b56f633a02889a415296383026bcb90ef855327f48d8")
+  list(GET table 0 players)
+  list(GET table 1 games)
+  list(GET table 2 seed)
+  list(GET table 3 digest)
+  add_test(NAME selfplay.trace_digest_${players}_players
+           COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DPLAYERS=${players} -DGAMES=${games}
+                   -DSEED=${seed} -DDIGEST=${digest} -P ${TORVIK_SELFPLAY_TEST_DIR}/check_digest.cmake)
+endforeach()

@@ -1,0 +1,59 @@
+// The baselines the game is measured against: a minimal Qt Widgets program (a window with one
+// button, which quits, and one that changes a label), and with --melody FILE the same program playing a wave file through a
+// bare GStreamer pipeline driven by a bus watch, over and over.
+#include <gst/gst.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+#include <cstring>
+
+namespace {
+
+gboolean OnBus(GstBus*, GstMessage* message, gpointer pipeline) {
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
+    gst_element_seek_simple(static_cast<GstElement*>(pipeline), GST_FORMAT_TIME, GST_SEEK_FLAG_FLUSH, 0);
+  }
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  GstElement* pipeline = nullptr;
+  if (argc == 3 && std::strcmp(argv[1], "--melody") == 0) {
+    gst_init(nullptr, nullptr);
+    pipeline = gst_parse_launch("filesrc name=source ! wavparse ! audioconvert ! audioresample ! autoaudiosink", nullptr);
+    GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline), "source");
+    g_object_set(source, "location", argv[2], nullptr);
+    gst_object_unref(source);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_add_watch(bus, OnBus, pipeline);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  }
+  QWidget window;
+  window.setWindowTitle(QStringLiteral("Baseline"));
+  window.resize(297, 245);
+  auto* quit = new QPushButton(QStringLiteral("Выход"), &window);
+  quit->setGeometry(24, 24, 73, 17);
+  QObject::connect(quit, &QPushButton::clicked, [&window] {
+    window.hide();
+    QApplication::quit();
+  });
+  // A button that changes a label: the baseline of a click that repaints.
+  auto* label = new QLabel(QStringLiteral("0"), &window);
+  label->setGeometry(24, 90, 73, 17);
+  auto* count = new QPushButton(QStringLiteral("#"), &window);
+  count->setGeometry(24, 60, 25, 25);
+  QObject::connect(count, &QPushButton::clicked, [label] { label->setText(QString::number(label->text().toInt() + 1)); });
+  window.show();
+  const int code = QApplication::exec();
+  if (pipeline != nullptr) {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
+  return code;
+}

@@ -1,0 +1,106 @@
+// Micro-benchmarks of the rules core: one computer turn, a whole game of computers through the
+// turn loop, and the save record's codec. Run by scripts/bench; figures only, no verdicts.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "ai/computer.h"
+#include "model/game_state.h"
+#include "model/random.h"
+#include "storage/records_codec.h"
+#include "turns/game_end.h"
+#include "turns/sequencer.h"
+
+namespace torvik {
+namespace {
+
+// A time of day that moves on at every look, so that the reseeds differ as between real turns.
+class SteppingClock final : public Clock {
+ public:
+  uint32_t MillisecondsOfDay() override {
+    now_ = (now_ * 1103515245u + 12345u) % 86'400'000u;
+    return now_;
+  }
+
+ private:
+  uint32_t now_ = 1;
+};
+
+// A table of computers with nothing to show: only the turn loop's own work is measured.
+class QuietHost final : public TurnHost {
+ public:
+  void Pager() override {}
+  void KeysChanged() override {}
+  void Pant() override {}
+  void Message(std::string_view) override {}
+  void WaitForPerson() override {}
+  void TurnChange() override {}
+  void EndGame() override { ValueHoldings(*state); }
+  GameState* state = nullptr;
+};
+
+GameState Table(int players) {
+  GameState state;
+  for (int k = 0; k < players; ++k) state.Players.push_back(NewComputer());
+  ComputeBoard(state.Board);
+  return state;
+}
+
+void ComputerTurn(benchmark::State& bench) {
+  SteppingClock clock;
+  Rng rng(clock);
+  QuietHost host;
+  GameState start = Table(8);
+  // A table some way into a game, so that prices and holdings are spread out.
+  host.state = &start;
+  for (int turn = 0; turn < 40; ++turn) {
+    start.CurrentPlayer = static_cast<uint8_t>(turn % 8);
+    AImoving(start, rng, host);
+  }
+  GameState state = start;
+  int seat = 0;
+  for (auto _ : bench) {
+    state.CurrentPlayer = static_cast<uint8_t>(seat);
+    AImoving(state, rng, host);
+    seat = (seat + 1) % 8;
+    if (seat == 0) state = start;  // keep the table from running away
+    benchmark::DoNotOptimize(state.Players[0].Money);
+  }
+}
+BENCHMARK(ComputerTurn);
+
+void WholeGame(benchmark::State& bench) {
+  SteppingClock clock;
+  const int players = static_cast<int>(bench.range(0));
+  for (auto _ : bench) {
+    GameState state = Table(players);
+    Rng rng(clock);
+    QuietHost host;
+    host.state = &state;
+    uint8_t mark = NewGameMark;
+    RunTurns(state, rng, host, mark, 0);
+    benchmark::DoNotOptimize(state.Players[0].Money);
+  }
+}
+BENCHMARK(WholeGame)->Arg(2)->Arg(8);
+
+void SaveRecordCodec(benchmark::State& bench) {
+  TSaveGame save;
+  GameState state = Table(8);
+  for (std::size_t k = 0; k < 8; ++k) save.Players[k] = state.Players[k];
+  save.Board = state.Board;
+  save.PlayerCount = 8;
+  save.MovesMade = 17;
+  for (auto _ : bench) {
+    const auto bytes = EncodeSaveGame(save);
+    const TSaveGame back = DecodeSaveGame(bytes);
+    benchmark::DoNotOptimize(back.MovesMade);
+    benchmark::DoNotOptimize(IsSaneSaveGame(bytes));
+  }
+}
+BENCHMARK(SaveRecordCodec);
+
+}  // namespace
+}  // namespace torvik
+
+BENCHMARK_MAIN();

@@ -1,0 +1,334 @@
+#!/usr/bin/env python3
+"""Measures the game beside its baselines and prints one table. Run by scripts/bench inside a
+virtual X display; starts a private PulseAudio server with a null sink of its own.
+
+Processor time is read from the kernel's per-thread counters (/proc/PID/task/*/schedstat, in
+nanoseconds) and wake-ups from the threads' context switches, not from the clock on the wall,
+so that other work on a shared machine disturbs the figures as little as possible. Every
+figure is measured several times, the game and its baseline taking turns, and shown as the
+median with the lowest and highest value. The script never fails on a figure."""
+
+import os
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
+ROUNDS = int(os.environ.get("TORVIK_BENCH_ROUNDS", "5"))
+WINDOW_S = float(os.environ.get("TORVIK_BENCH_WINDOW", "5"))
+GAME = os.path.join(BUILD, "torvik")
+BASE = os.path.join(BUILD, "baseline_qt")
+MELODY = os.path.join(BUILD, "Music", "1.wav")
+
+
+def run(*args, **kw):
+    return subprocess.run(list(args), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, **kw)
+
+
+def tasks(pid):
+    try:
+        return os.listdir(f"/proc/{pid}/task")
+    except OSError:
+        return []
+
+
+def cpu_ns(pid):
+    total = 0
+    for t in tasks(pid):
+        try:
+            with open(f"/proc/{pid}/task/{t}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass
+    return total
+
+
+def switches(pid):
+    """Context switches so far of each thread, by thread id."""
+    counts = {}
+    for t in tasks(pid):
+        try:
+            with open(f"/proc/{pid}/task/{t}/status") as f:
+                counts[t] = sum(int(line.split()[1]) for line in f
+                                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+        except OSError:
+            pass
+    return counts
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS"):
+                return int(line.split()[1]) / 1024.0
+    return 0.0
+
+
+def idle(pid, seconds):
+    """Processor share (per cent) and wake-ups per second over `seconds`."""
+    c0, s0, t0 = cpu_ns(pid), switches(pid), time.monotonic()
+    time.sleep(seconds)
+    c1, s1, t1 = cpu_ns(pid), switches(pid), time.monotonic()
+    # A thread that ended meanwhile takes its count with it; one that began counts from 0.
+    woken = sum(n - s0.get(t, 0) for t, n in s1.items())
+    return 100.0 * (c1 - c0) / 1e9 / (t1 - t0), woken / (t1 - t0)
+
+
+def window(pattern, seconds=30):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        out = run("xdotool", "search", "--onlyvisible", "--name", pattern).stdout.split()
+        if out:
+            return out[0]
+        time.sleep(0.05)
+    raise RuntimeError(f'no window "{pattern}"')
+
+
+def click(win, x, y):
+    run("xdotool", "mousemove", "--window", win, str(x), str(y), "click", "1")
+
+
+def start(args, cwd):
+    return subprocess.Popen(args, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def stop(proc):
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
+def exit_time(proc, win, x, y):
+    t0 = time.monotonic()
+    click(win, x, y)
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        stop(proc)
+        return 10.0
+    return time.monotonic() - t0
+
+
+def click_cost(proc, win, x, y, clicks=10):
+    """Processor time of one click beyond the time the program spends waiting anyway (ms)."""
+    base_pct, _ = idle(proc.pid, 1.0)
+    c0, t0 = cpu_ns(proc.pid), time.monotonic()
+    for _ in range(clicks):
+        click(win, x, y)
+        time.sleep(0.15)
+    c1, t1 = cpu_ns(proc.pid), time.monotonic()
+    extra = (c1 - c0) / 1e6 - base_pct / 100.0 * (t1 - t0) * 1000.0
+    return max(extra, 0.0) / clicks
+
+
+def to_play_screen(work, computers_only):
+    proc = start([GAME], work)
+    click(window("^Торвик - введение$"), 148, 16)
+    menu = window("^Торвик - главное меню$")
+    time.sleep(0.3)
+    click(menu, 148, 144)
+    setup = window("^Торвик - новая игра$")
+    click(setup, 148, 188)  # "ВСЁ!" with the count 2
+    time.sleep(0.3)
+    if computers_only:
+        click(setup, 181, 84)
+        time.sleep(0.3)
+    else:
+        click(setup, 80, 84)  # "Человек"
+        time.sleep(0.3)
+        run("xdotool", "type", "--window", setup, "Bench")
+        click(setup, 148, 188)
+        time.sleep(0.3)
+    click(setup, 181, 84)  # "Компьютер"
+    time.sleep(0.3)
+    click(setup, 148, 188)  # "ВСЁ!": the game starts
+    return proc, window("^Play$")
+
+
+def med(values):
+    return statistics.median(values) if values else float("nan")
+
+
+def fmt(values, digits=2):
+    if not values:
+        return "-"
+    return f"{med(values):.{digits}f} [{min(values):.{digits}f}..{max(values):.{digits}f}]"
+
+
+ROWS = []
+
+
+def row(name, game, base, goal, digits=2, base_name=""):
+    ratio = med(game) / med(base) if base and med(base) > 0 else None
+    ROWS.append((name, fmt(game, digits), fmt(base, digits) + (f" {base_name}" if base_name else ""),
+                 f"{ratio:.2f}" if ratio is not None else "-", goal))
+
+
+def sound_server(work):
+    env = dict(os.environ)
+    env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
+    env["HOME"] = os.path.join(work, "home")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
+    os.makedirs(env["HOME"])
+    for name in ("PULSE_SERVER", "PULSE_SINK", "DBUS_SESSION_BUS_ADDRESS"):
+        env.pop(name, None)
+    if shutil.which("pulseaudio") is None:
+        return False
+    ok = subprocess.run(["timeout", "20", "pulseaudio", "-n", "--daemonize=yes", "--exit-idle-time=-1",
+                         "--use-pid-file=yes", "--load=module-native-protocol-unix",
+                         "--load=module-null-sink sink_name=bench_sink"], env=env,
+                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
+    if ok:
+        os.environ.update(env)
+        for name in ("PULSE_SERVER", "PULSE_SINK", "DBUS_SESSION_BUS_ADDRESS"):
+            os.environ.pop(name, None)
+        for _ in range(50):
+            if run("pactl", "set-default-sink", "bench_sink").returncode == 0:
+                break
+            time.sleep(0.2)
+    return ok
+
+
+def stop_sound_server():
+    pid_file = os.path.join(os.environ.get("XDG_RUNTIME_DIR", ""), "pulse", "pid")
+    if os.path.exists(pid_file):
+        try:
+            os.kill(int(open(pid_file).read().split()[0]), 15)
+        except (OSError, ValueError):
+            pass
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="torvik-bench-")
+    have_sound = sound_server(root)
+    work = os.path.join(root, "play")
+    os.makedirs(work)
+    os.environ["ASAN_OPTIONS"] = "detect_leaks=0"
+    print(f"machine: {os.cpu_count()} processors, load {os.getloadavg()[0]:.2f}; "
+          f"sound server: {'PulseAudio null sink' if have_sound else 'none (silent sink)'}; "
+          f"{ROUNDS} rounds, {WINDOW_S:.0f} s windows", flush=True)
+
+    # Start-up to the first window mapped: wall time, and processor time of the program.
+    game_start, base_start, game_start_cpu, base_start_cpu = [], [], [], []
+    for _ in range(ROUNDS):
+        for program, title, wall, cpu in ((GAME, "Торвик - введение", game_start, game_start_cpu),
+                                          (BASE, "Baseline", base_start, base_start_cpu)):
+            out = run(os.path.join(BUILD, "map_time"), title, program, cwd=work).stdout.split()
+            if len(out) == 2:
+                wall.append(float(out[0]))
+                cpu.append(float(out[1]))
+    row("start-up to the first window mapped, CPU ms", game_start_cpu, base_start_cpu, "<= 1.05x", 1, "minimal Qt")
+    row("start-up to the first window mapped, wall ms", game_start, base_start, "<= 1.05x", 1, "minimal Qt")
+
+    mem_game, mem_base = [], []
+    play_cpu, play_wake, play_base_cpu, play_base_wake = [], [], [], []
+    mute_cpu, mute_wake, mute_base_cpu, mute_base_wake = [], [], [], []
+    click_game, click_base = [], []
+    exit_game, exit_base = [], []
+    for _ in range(ROUNDS):
+        for f in os.listdir(work):
+            os.remove(os.path.join(work, f))
+        proc, play = to_play_screen(work, computers_only=False)
+        time.sleep(2.0)
+        mem_game.append(rss_mb(proc.pid))
+        cpu, wake = idle(proc.pid, WINDOW_S)
+        play_cpu.append(cpu)
+        play_wake.append(wake)
+        click(play, 51, 325)  # "Вкл/Выкл звук"
+        time.sleep(1.0)
+        cpu, wake = idle(proc.pid, WINDOW_S)
+        mute_cpu.append(cpu)
+        mute_wake.append(wake)
+        click_game.append(click_cost(proc, play, 60, 220))  # "#", which clears the keypad
+        exit_game.append(exit_time(proc, play, 60, 298))  # "Выход"
+
+        base = start([BASE, "--melody", MELODY], work)
+        win = window("^Baseline$")
+        time.sleep(2.0)
+        mem_base.append(rss_mb(base.pid))
+        cpu, wake = idle(base.pid, WINDOW_S)
+        play_base_cpu.append(cpu)
+        play_base_wake.append(wake)
+        stop(base)
+
+        base = start([BASE], work)
+        win = window("^Baseline$")
+        time.sleep(1.0)
+        cpu, wake = idle(base.pid, WINDOW_S)
+        mute_base_cpu.append(cpu)
+        mute_base_wake.append(wake)
+        click_base.append(click_cost(base, win, 36, 72))
+        exit_base.append(exit_time(base, win, 60, 32))
+
+    row("memory on the play screen, MB (RSS)", mem_game, mem_base, "<= 1.15x", 1, "Qt + GStreamer playing")
+    row("waiting, music playing: CPU %", play_cpu, play_base_cpu, "<= 1.1x", 3, "bare pipeline")
+    row("waiting, music playing: wake-ups/s", play_wake, play_base_wake, "-", 1, "bare pipeline")
+    row("waiting, music muted: CPU %", mute_cpu, mute_base_cpu, "0 like minimal", 3, "minimal Qt")
+    row("waiting, music muted: wake-ups/s", mute_wake, mute_base_wake, "0 like minimal", 2, "minimal Qt")
+    row("click to repaint (\"#\"), CPU ms", click_game, click_base, "-", 2, "label click")
+    row("exit from the play screen, s", exit_game, exit_base, "<= 0.2 s", 3, "minimal Qt")
+
+    # A whole computer game: processor time per turn, and the exit from its end screen.
+    turn_ms, exit_after = [], []
+    for _ in range(max(1, ROUNDS // 2)):
+        for f in os.listdir(work):
+            os.remove(os.path.join(work, f))
+        proc, play = to_play_screen(work, computers_only=True)
+        c0 = cpu_ns(proc.pid)
+        for _turn in range(50):
+            box = window("^Information$", 60)
+            run("xdotool", "windowfocus", "--sync", box)
+            run("xdotool", "key", "Return")
+            for _w in range(200):
+                if run("xdotool", "getwindowname", box).returncode != 0:
+                    break
+                time.sleep(0.01)
+        for _w in range(200):
+            if os.path.exists(os.path.join(work, "Records.tvk")):
+                break
+            time.sleep(0.05)
+        time.sleep(0.5)
+        turn_ms.append((cpu_ns(proc.pid) - c0) / 1e6 / 50)
+        exit_after.append(exit_time(proc, play, 60, 298))
+    row("computer-only game, CPU ms per turn", turn_ms, [], "<= 2 ms")
+    row("exit after a whole game, s", exit_after, exit_base, "<= 0.2 s", 3, "minimal Qt")
+
+    # The melody switch, timed inside the program on the interface thread.
+    out = run(os.path.join(BUILD, "music_switch"), "12", cwd=BUILD).stdout
+    game_sw = [float(v) for v in re.findall(r"^game ([0-9.]+)", out, re.M)]
+    bare_sw = [float(v) for v in re.findall(r"^bare ([0-9.]+)", out, re.M)]
+    row("\"Следующая мелодия\", interface thread ms", game_sw, bare_sw, "<= 5 ms", 2, "bare rebuild")
+
+    # Self-play: games per second of processor time of the process itself.
+    rates = []
+    for _ in range(3):
+        p = subprocess.Popen([os.path.join(BUILD, "selfplay"), "--games", "20000", "--players", "8", "--seed", "1"],
+                             stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(p.pid, 0)
+        p.returncode = 0
+        rates.append(20000 / max(usage.ru_utime + usage.ru_stime, 1e-9))
+    row("selfplay --games 20000 --players 8, games per CPU s", rates, [], ">= 20000", 0)
+
+    stop_sound_server()
+    shutil.rmtree(root, ignore_errors=True)
+
+    widths = [max(len(r[i]) for r in ROWS + [("figure", "game", "baseline", "ratio", "goal")]) for i in range(5)]
+    line = lambda r: "| " + " | ".join(r[i].ljust(widths[i]) for i in range(5)) + " |"
+    print(line(("figure", "game", "baseline", "ratio", "goal")))
+    print("|" + "|".join("-" * (w + 2) for w in widths) + "|")
+    for r in ROWS:
+        print(line(r))
+    print("(median [lowest..highest])", flush=True)
+
+    print("\nMicro-benchmarks (Google Benchmark):", flush=True)
+    subprocess.run([os.path.join(BUILD, "core_bench"), "--benchmark_repetitions=5",
+                    "--benchmark_report_aggregates_only=true"])
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
