@@ -19,6 +19,7 @@ void SellShares(GameState& state, int firm, int64_t count) {
   if (count <= 0) return;
   me.Money = static_cast<int32_t>(me.Money + count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] - count);
+  NoteTrade(state, firm, true, count, static_cast<int32_t>(price));
 }
 
 void BuyShares(GameState& state, int firm, int64_t count) {
@@ -27,6 +28,7 @@ void BuyShares(GameState& state, int firm, int64_t count) {
   if (count <= 0) return;
   me.Money = static_cast<int32_t>(me.Money - count * Price(state, firm));
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] + count);
+  NoteTrade(state, firm, false, count, Price(state, firm));
 }
 
 void ShowPager(GameState& state, TurnView& view, const std::string& text) {
