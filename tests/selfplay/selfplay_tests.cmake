@@ -44,3 +44,8 @@ foreach(table "2;40" "3;40" "5;25" "8;20")
                    -DPLAYERS=${players} -DGAMES=${games} -DSEED=${players}7
                    -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
 endforeach()
+
+# --log prints every move in words: 2 games of 3 computers give 150 lines, each naming its mover.
+add_test(NAME selfplay.move_log
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_log.cmake)
