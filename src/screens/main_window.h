@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -33,6 +34,7 @@ class QWindow;
 
 namespace torvik {
 
+class ExchangePanel;
 class HelpWindow;
 class Music;
 class RadioGroup;
@@ -95,6 +97,7 @@ class TMain final : public QWidget, public TurnHost {
   QPushButton* Nex = nullptr;
   QLineEdit* PagerEdit = nullptr;
   HelpWindow* Help = nullptr;
+  ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
 
   // --- Handlers and routines. Click handlers run through the error guard when the controls call them.
   void LogoClick();
@@ -132,6 +135,8 @@ class TMain final : public QWidget, public TurnHost {
   void Pant() override;
   void Message(std::string_view cp1251) override;
   void Pause() override;
+  void Status(std::string_view cp1251) override;
+  void TurnStarting() override;
   void WaitForPerson() override;
   void TurnChange() override;
   void EndGame() override;
@@ -144,6 +149,8 @@ class TMain final : public QWidget, public TurnHost {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -185,6 +192,8 @@ class TMain final : public QWidget, public TurnHost {
   QImage canvas_;
   QPointer<QWindow> watched_;
   QEventLoop* waitLoop_ = nullptr;
+  // Keys whose press this window saw; a key held down since another window does not act here.
+  QSet<int> keysDown_;
 };
 
 }  // namespace torvik

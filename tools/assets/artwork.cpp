@@ -170,6 +170,8 @@ void EngravedText(QPainter& p, const QRectF& box, int flags, const QString& text
   Text(p, box, flags, text, font, colour);
 }
 
+}  // namespace
+
 QColor FirmColour(int firm) {
   static const std::array<QColor, Firms + 1> colours = {
       QColor(0, 0, 0),       QColor(28, 58, 120),  QColor(0, 112, 112), QColor(36, 112, 48),
@@ -177,6 +179,8 @@ QColor FirmColour(int firm) {
       QColor(112, 64, 40)};
   return colours[static_cast<size_t>(firm)];
 }
+
+namespace {
 
 // ---- The pocket computer on the left of the play screen ----------------------------------
 
