@@ -266,7 +266,7 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& box) {
   const std::vector<FinalRow> rows = FinalTable(game_);
   p.setFont(PanelFont(11));
   p.setPen(Faint);
-  p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("место"));
+  p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("№"));
   p.drawText(QRect(in.left() + 24, in.top(), in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter,
              QStringLiteral("игрок"));
   p.drawText(QRect(in.right() - 110, in.top(), 110, 15), Qt::AlignRight | Qt::AlignVCenter,

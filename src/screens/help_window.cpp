@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <algorithm>
 #include <QTextBrowser>
 #include <QUrl>
@@ -23,10 +23,6 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
-  // Escape closes it, as a player expects of a help window.
-  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  close->setContext(Qt::WindowShortcut);
-  connect(close, &QShortcut::activated, this, &QWidget::close);
   resize(460, 560);
   // At the right of the screen, over the exchange panel, so that the game's buttons on the left
   // ("Выход" among them) stay in reach while the help is read.
@@ -34,6 +30,16 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
     const QRect area = screen->availableGeometry();
     move(std::max(area.left() + KeepClear, area.right() + 1 - width() - 8), area.top() + 110);
   }
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes it, as a player expects of a help window (the text passes the key on).
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::ShowContext(int context) {

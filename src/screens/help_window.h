@@ -21,6 +21,9 @@ class HelpWindow final : public QWidget {
   void ShowContext(int context);
   QTextBrowser* Browser() const { return browser_; }
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   QTextBrowser* browser_;
 };

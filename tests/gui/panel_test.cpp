@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTextBrowser>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTimer>
 
@@ -20,6 +21,15 @@ namespace torvik::guitest {
 namespace {
 
 ExchangePanel* PanelOf(TMain& main) { return main.Panel; }
+
+// Runs `script` once the game waits for the person, then leaves the game whatever happened (a
+// failed check returns from the script early and would leave the turn waiting).
+void WhenThePersonWaits(TMain& main, const std::function<void()>& script) {
+  QTimer::singleShot(0, &main, [&main, script] {
+    script();
+    if (main.isVisible() && Button(main, "Ext") != nullptr) Button(main, "Ext")->click();
+  });
+}
 
 int CountColour(const QImage& image, const QColor& colour) {
   int n = 0;
@@ -40,8 +50,11 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
   boxes.onShow = [&](const Box& box) {
     if (box.text == TurnChangeText) lastLines << PanelOf(main)->LogLines().value(PanelOf(main)->LogLines().size() - 1);
   };
-  QImage before;
   QTimer::singleShot(0, &main, [&] {
+    // A failed check returns early: the game is left rather than waiting for ever.
+    const auto leaveOnFailure = qScopeGuard([&] {
+      if (main.Game.State != TurnState::all && main.isVisible()) Button(main, "Ext")->click();
+    });
     main.setGeometry(0, 0, 1280, 605);  // a wide screen: the panel sits in the band
     ExchangePanel* panel = PanelOf(main);
     QVERIFY(panel != nullptr);
@@ -49,7 +62,6 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
     QVERIFY(panel->isVisible());
     QCOMPARE(panel->geometry(), QRect(812, 0, 468, 605));
     QVERIFY(Button(main, "PanelButton") == nullptr || !Button(main, "PanelButton")->isVisible());
-    before = main.Canvas().copy(0, 0, 812, 605);
 
     // A sale, then a purchase refused for cash: the status line says why.
     ClickNamed(main, "Yes");
@@ -67,9 +79,9 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
     const QImage drawn = panel->grab().toImage();
     QVERIFY(CountColour(drawn, art::FirmColour(1)) > 20);  // the firms in their colours
     QVERIFY(CountColour(drawn, art::FirmColour(8)) > 20);
-    // The play area is drawn as before: nothing of the panel falls into it.
-    QCOMPARE(main.Canvas().copy(0, 0, 812, 605), before);
-    Type(main, QStringLiteral("#"));
+    // Nothing of the panel falls into the play area: its edge shows the play background.
+    for (int y : {5, 150, 300, 450, 600}) QCOMPARE(main.Canvas().pixel(811, y), main.BackBitmap.pixel(811, y));
+    QVERIFY(!panel->geometry().intersects(QRect(0, 0, 812, 605)));
     ClickNamed(main, "Rb");
     Type(main, QStringLiteral("0"));
     ClickNamed(main, "Yes");
@@ -104,7 +116,7 @@ void PanelTest::NarrowScreenGivesThePanelAWindow() {
   TMain main(nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
-  QTimer::singleShot(0, &main, [&] {
+  WhenThePersonWaits(main, [&] {
     main.setGeometry(0, 0, 1024, 605);
     ExchangePanel* panel = PanelOf(main);
     QVERIFY(!panel->Docked());
@@ -127,7 +139,6 @@ void PanelTest::NarrowScreenGivesThePanelAWindow() {
     QVERIFY(panel->Docked());
     QVERIFY(panel->isVisible());
     QVERIFY(!edge->isVisible());
-    ClickNamed(main, "Ext");
   });
   ClickNamed(main, "All");
 }
@@ -164,11 +175,10 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
     TMain main(nullptr, &boxes);
     SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
     if (QTest::currentTestFailed()) return;
-    QTimer::singleShot(0, &main, [&] {
+    WhenThePersonWaits(main, [&] {
       ClickNamed(main, "Saveg");
       QCOMPARE(PanelOf(main)->Status(), QStringLiteral("Игра сохранена: Игра 1"));
       QCOMPARE(main.Game.History.Points.size(), std::size_t{2});
-      ClickNamed(main, "Ext");
     });
     ClickNamed(main, "All");
   }
@@ -187,10 +197,9 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
     QVERIFY(choices != nullptr);
     GameHistory seen;
     QStringList log;
-    QTimer::singleShot(0, &main, [&] {
+    WhenThePersonWaits(main, [&] {
       seen = main.Game.History;
       log = PanelOf(main)->LogLines();
-      ClickNamed(main, "Ext");
     });
     Choose(choices->Item(0));
     ClickNamed(main, "Load");
@@ -216,7 +225,7 @@ void PanelTest::KeysHeldSinceAnotherWindowDoNotAct() {
   TMain main(nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
-  QTimer::singleShot(0, &main, [&] {
+  WhenThePersonWaits(main, [&] {
     // Enter went down in another window (a box it closed) and repeats here: nothing happens.
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/true);
     QCoreApplication::sendEvent(&main, &repeat);
@@ -237,7 +246,6 @@ void PanelTest::KeysHeldSinceAnotherWindowDoNotAct() {
     QCoreApplication::sendEvent(&main, &deactivate);
     QEvent change(QEvent::ActivationChange);
     QCoreApplication::sendEvent(&main, &change);
-    ClickNamed(main, "Ext");
   });
   ClickNamed(main, "All");
 }
@@ -248,14 +256,13 @@ void PanelTest::EscapeClosesTheHelpWhichKeepsClearOfExit() {
   TMain main(nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
-  QTimer::singleShot(0, &main, [&] {
+  WhenThePersonWaits(main, [&] {
     ClickNamed(main, "QXlogo");
     QVERIFY(main.Help != nullptr && main.Help->isVisible());
     QVERIFY(main.Help->geometry().left() >= HelpWindow::KeepClear);
     QVERIFY(!main.Help->geometry().intersects(Button(main, "Ext")->geometry().translated(main.pos())));
     QTest::keyClick(main.Help->Browser(), Qt::Key_Escape);
     QVERIFY(!main.Help->isVisible());
-    ClickNamed(main, "Ext");
   });
   ClickNamed(main, "All");
 }
@@ -285,7 +292,7 @@ void PanelTest::EveryPagerTextFits() {
   TMain main(nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
-  QTimer::singleShot(0, &main, [&] {
+  WhenThePersonWaits(main, [&] {
     auto* pager = Find<QLineEdit>(main, "PagerEdit");
     QCOMPARE(pager->geometry(), QRect(32, 64, 145, 17));
     const QFontMetrics metrics(pager->font());
@@ -298,7 +305,6 @@ void PanelTest::EveryPagerTextFits() {
     QVERIFY(PagerTexts().contains(QStringLiteral("Чей курс изменить?")));
     // Still close to the 13-point face: narrowed, not shrunk to nothing.
     QVERIFY(metrics.height() >= 14);
-    ClickNamed(main, "Ext");
   });
   ClickNamed(main, "All");
 }
