@@ -26,6 +26,7 @@ void SellShares(TPlayer& me, int firm, int64_t price, int64_t count) {
   }
   me.Money = static_cast<int32_t>(me.Money + count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] - count);
+  NoteTrade(state, firm, true, count, static_cast<int32_t>(price));
 }
 
 void BuyShares(TPlayer& me, int firm, int64_t price, int64_t count) {
@@ -33,6 +34,7 @@ void BuyShares(TPlayer& me, int firm, int64_t price, int64_t count) {
   if (count <= 0) return;
   me.Money = static_cast<int32_t>(me.Money - count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] + count);
+  NoteTrade(state, firm, false, count, Price(state, firm));
 }
 
 // money * percent / (100 * price), rounded down. Cash is never negative, so the quotient is

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "model/history.h"
 
 namespace torvik {
 
@@ -71,6 +72,10 @@ struct GameState {
   uint8_t CurrentPlayer = 0;
   uint8_t MovesMade = 0;
   uint8_t MovesLimit = 0;
+
+  // Beyond the rules: the trades of the turn in progress and the course of the game so far.
+  TurnJournal Journal;
+  GameHistory History;
 
   uint8_t PlayerCount() const { return static_cast<uint8_t>(Players.size()); }
   TPlayer& Mover() { return Players.at(CurrentPlayer); }

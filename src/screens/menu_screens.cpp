@@ -14,7 +14,10 @@
 #include "screens/pictures.h"
 #include "screens/radio_group.h"
 #include "screens/up_down.h"
+#include "storage/history_file.h"
 #include "storage/saves.h"
+#include "screens/exchange_panel.h"
+#include "turns/overview.h"
 
 namespace torvik {
 
@@ -93,6 +96,10 @@ void TMain::NewClick() {
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
   NameEdit->setGeometry(88, 128, 121, 21);
   NameEdit->hide();
+  // Enter in the name field presses "ВСЁ!", as a player expects.
+  connect(NameEdit, &QLineEdit::returnPressed, this, [this] {
+    if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
+  });
   All = MakeButton("All", QStringLiteral("ВСЁ!"), QRect(120, 176, 57, 25), QString(), &TMain::AllClick);
   phase_ = SetupPhase::Count;
 }
@@ -211,7 +218,7 @@ void TMain::LoadClick() {
   const int chosen = SlotGroup->ItemIndex();
   if (chosen < 0) return;
   const int slot = SlotGroup->Item(chosen)->property("slot").toInt();
-  switch (LoadSlot(".", slot, SaveRecord, Game)) {
+  switch (LoadSlotWithHistory(".", slot, SaveRecord, Game)) {
     case LoadResult::CannotOpen:  // gone since the list was made: another slot can still be chosen
     case LoadResult::Broken:      // a file the game could not have written is refused
       dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
@@ -240,6 +247,9 @@ void TMain::LeaveLoadScreen() {
   BuildMenu();
 }
 
-void TMain::SavegClick() { SaveGame(".", Game, SaveRecord, LastSlot); }
+void TMain::SavegClick() {
+  const int slot = SaveGameWithHistory(".", Game, SaveRecord, LastSlot);
+  if (Panel != nullptr) Panel->SetStatus(FromGame(SavedStatus(slot)));
+}
 
 }  // namespace torvik

@@ -1,5 +1,5 @@
 // Self-play: whole games of computer players through the game's own turn loop, checked after
-// every turn. Usage: selfplay --games N --players K --seed S [--dir D] [--trace]
+// every turn. Usage: selfplay --games N --players K --seed S [--dir D] [--trace] [--log]
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -16,9 +16,11 @@
 
 #include "model/game_state.h"
 #include "model/random.h"
+#include "model/text.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
+#include "turns/chronicle.h"
 #include "turns/game_end.h"
 #include "turns/sequencer.h"
 
@@ -33,17 +35,19 @@ struct Options {
   uint64_t seed = 0;
   std::optional<std::filesystem::path> dir;
   bool trace = false;
+  bool log = false;
 };
 
 void Usage(const char* why) {
   std::fprintf(stderr,
                "selfplay: %s\n"
-               "usage: selfplay --games N --players K --seed S [--dir D] [--trace]\n"
+               "usage: selfplay --games N --players K --seed S [--dir D] [--trace] [--log]\n"
                "  N  games to play (1 or more)\n"
                "  K  computer players per game (2 to 8)\n"
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
                "  D  folder whose records table and save slots get every game's end\n"
-               "  --trace  one JSON line per turn and per game end before the summary\n",
+               "  --trace  one JSON line per turn and per game end before the summary\n"
+               "  --log    every move in words, as the game's move log shows it (game number first)\n",
                why);
 }
 
@@ -61,6 +65,10 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     const std::string_view arg = argv[i];
     if (arg == "--trace") {
       o.trace = true;
+      continue;
+    }
+    if (arg == "--log") {
+      o.log = true;
       continue;
     }
     if (arg != "--games" && arg != "--players" && arg != "--seed" && arg != "--dir") {
@@ -219,6 +227,9 @@ class SelfPlayHost final : public TurnHost {
   void TurnChange() override {
     ++totals_.turns;
     CheckInvariants();
+    if (options_.log && !state_.History.Moves.empty()) {
+      out_ << std::to_string(game_) << " " << FromCp1251(MoveLine(state_, state_.History.Moves.back())) << "\n";
+    }
     if (!options_.trace) return;
     out_ << "{\"game\": " << int64_t(game_) << ", \"turn\": " << int64_t{turn_} << ", \"seat\": " << int64_t{seat_}
          << ", \"before\": ";

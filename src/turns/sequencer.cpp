@@ -1,6 +1,7 @@
 #include "turns/sequencer.h"
 
 #include "ai/computer.h"
+#include "turns/chronicle.h"
 #include "turns/dialogue.h"
 
 namespace torvik {
@@ -26,7 +27,9 @@ bool NextTurn(GameState& state) {
 
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade) {
   StartTurns(state, resumeMark, savedMovesMade);
+  BeginHistory(state);
   for (;;) {
+    BeginJournal(state);
     host.TurnStarting();
     if (IsComputer(state.Mover())) {
       AImoving(state, rng, host);
@@ -35,6 +38,7 @@ bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, u
       while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
       if (state.State == TurnState::endg) return false;
     }
+    RecordMove(state);
     host.TurnChange();
     if (state.State == TurnState::endg) return false;
     if (NextTurn(state)) {

@@ -2,7 +2,8 @@
 # Plays a whole game of two computer players with the real program on a virtual X display:
 # intro -> main menu -> setup (2 players, "Компьютер" twice) -> 50 turns, closing every
 # "Переход хода!" box with Enter -> end screen -> "Выход". On the way it takes screenshots and
-# checks their pixels: the pictures where the play screen puts them, one red marker on every
+# checks their pixels: the exchange panel in the band beside an unchanged 812 x 605 play area,
+# the pictures where the play screen puts them, one red marker on every
 # firm's track at one of its 33 level places, the mover's name in red on the notes, the records
 # picture and the winner's name on the end screen, and the 120-byte records file.
 # Usage: computer_game.sh <path to torvik> [folder to keep the screenshots in]
@@ -152,6 +153,19 @@ check_picture turn10.png "$images/Copybook.tvk" 320 190 2 2
 check_picture turn10.png "$images/Notes.tvk" 465 200 150 115
 check_markers turn10.png
 [ "$(red_pixels turn10.png 480 208 110 24)" -gt 30 ] || fail "no name in red on the notes"
+
+# The exchange panel in the band right of the play area: its paper sheets and the firms' colours
+# are drawn there, and the 812 x 605 play area keeps the background's own pixels up to its edge.
+colour_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -c "#$6" || true
+}
+[ "$(colour_pixels turn10.png 812 0 468 605 F8F4E8)" -gt 50000 ] || fail "no panel in the band"
+[ "$(colour_pixels turn10.png 812 0 468 605 1C3A78)" -gt 40 ] || fail "no firm 1 colour in the panel"
+for y in 5 150 300 450 600; do
+  for x in 806 811; do
+    check_picture turn10.png "$images/Play.tvk" 0 0 "$x" "$y"
+  done
+done
 
 # The end screen and the records file.
 for _ in $(seq 100); do

@@ -47,4 +47,17 @@ class EndTest : public QObject {
   void MissingPlayPictureEndsTheRunWithItsName();
 };
 
+class PanelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void PanelFollowsAPersonAndTheComputers();
+  void NarrowScreenGivesThePanelAWindow();
+  void FinalTableStaysAfterARepaint();
+  void HistoryComesBackWithTheSavedGame();
+  void KeysHeldSinceAnotherWindowDoNotAct();
+  void EscapeClosesTheHelpWhichKeepsClearOfExit();
+  void EnterInTheNameFieldPressesTheButton();
+  void EveryPagerTextFits();
+};
+
 }  // namespace torvik::guitest

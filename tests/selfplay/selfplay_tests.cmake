@@ -65,3 +65,8 @@ foreach(table "2;30;11;1505cbec684cee1434e6bcdc5b8d42faf46d35c6d92569619d38db019
            COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DPLAYERS=${players} -DGAMES=${games}
                    -DSEED=${seed} -DDIGEST=${digest} -P ${TORVIK_SELFPLAY_TEST_DIR}/check_digest.cmake)
 endforeach()
+
+# --log prints every move in words: 2 games of 3 computers give 150 lines, each naming its mover.
+add_test(NAME selfplay.move_log
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_log.cmake)

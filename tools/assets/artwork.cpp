@@ -15,6 +15,8 @@ QPoint BoardMarker(int firm, int level) {
 
 QImage Logo() { return kit::LogoPicture(); }
 
+QColor FirmColour(int firm) { return kit::FirmColour(firm); }
+
 QStringList PictureFiles() {
   return {QStringLiteral("QXlog.tvk"),    QStringLiteral("Play.tvk"),  QStringLiteral("Copybook.tvk"),
           QStringLiteral("Notes.tvk"),    QStringLiteral("Tablo.tvk"), QStringLiteral("Note.tvk"),

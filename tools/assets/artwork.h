@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -34,5 +35,8 @@ inline constexpr QPoint RecordsAt{256, 189};
 // Top-left corner of firm f's 5x10 marker at rate level l (window pixels), by the same rule
 // the game uses for its board tables; the board picture puts its level marks under these.
 QPoint BoardMarker(int firm, int level);
+
+// The colour of firm f (1..8) on the board and in the notes' firm numbers.
+QColor FirmColour(int firm);
 
 }  // namespace torvik::art
