@@ -9,6 +9,8 @@ namespace {
 
 TPlayer& Me(GameState& state) { return state.Mover(); }
 
+}  // namespace
+
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold.
 void SellShares(GameState& state, int firm, int64_t count) {
@@ -28,6 +30,8 @@ void BuyShares(GameState& state, int firm, int64_t count) {
   me.Money = static_cast<int32_t>(me.Money - count * Price(state, firm));
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] + count);
 }
+
+namespace {
 
 void ShowPager(GameState& state, TurnView& view, const std::string& text) {
   state.PagerText = text;
