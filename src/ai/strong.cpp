@@ -1,6 +1,7 @@
 #include "ai/strong.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr double RoundSpread = 0.8;
 // Sampled futures of the rivals' turns per decision.
 constexpr int RivalSamples = 96;
+// Candidates that a rough look before the roll keeps for the full one.
+constexpr std::size_t Shortlist = 2;
 
 // splitmix64: the futures are drawn from the position itself, so a seed replays a game.
 class Sampler {
@@ -101,6 +104,24 @@ Worths WorthsOf(const Position& pos) {
   return out;
 }
 
+// 2^x within about 2e-5, at a fraction of std::exp's cost: the search calls it often.
+double Exp2(double x) {
+  x = std::clamp(x, -1000.0, 1000.0);
+  const double whole = std::floor(x);
+  const double f = x - whole;
+  const auto bits = static_cast<uint64_t>(static_cast<int64_t>(whole) + 1023) << 52;
+  const double p =
+      1 + f * (0.6931471805599453 +
+               f * (0.2402265069591007 +
+                    f * (0.0555041086648216 + f * (0.0096181291076285 + f * (0.0013333558146428 + f * 0.0001540353039338)))));
+  return p * std::bit_cast<double>(bits);
+}
+
+// The normal distribution function, by its logistic approximation (off by less than 2e-4).
+double NormalBelow(double x) {
+  return 1 / (1 + Exp2(-x * (1.5976 + 0.070566 * x * x) * 1.4426950408889634));
+}
+
 // WinChance on worths already known.
 double ChanceOf(const Worths& worths, int count, int seat, double rounds) {
   const double mine = worths.w[static_cast<std::size_t>(seat)];
@@ -114,13 +135,12 @@ double ChanceOf(const Worths& worths, int count, int seat, double rounds) {
     }
     return 1;
   }
-  const double scale = 1 / (RoundSpread * std::sqrt(rounds) * M_SQRT2);
-  const double logMine = std::log(std::max(mine, 1.0));
+  const double scale = 1 / (RoundSpread * std::sqrt(rounds));
   double chance = 1;
   for (int k = 0; k < count; ++k) {
     if (k == seat) continue;
-    const double lead = logMine - std::log(std::max(worths.w[static_cast<std::size_t>(k)], 1.0));
-    chance *= 0.5 * std::erfc(-lead * scale);
+    const double lead = std::log(std::max(mine, 1.0) / std::max(worths.w[static_cast<std::size_t>(k)], 1.0));
+    chance *= NormalBelow(lead * scale);
   }
   return chance;
 }
@@ -165,19 +185,21 @@ int BestFreeOn(const Position& pos, const FirmArray<int>& levels, const Worths& 
 }
 
 // Before the roll: every outcome of the own roll, each with its best free move. A forced move
-// of a firm nobody holds changes no worth, so those outcomes are weighed once.
-double OwnRollValue(const Position& pos) {
+// of a firm nobody holds changes no worth, so those outcomes are weighed once. A rough look
+// takes only the middle step 3 for the forced move and the steps 2 and 4 for the free one.
+double OwnRollValue(const Position& pos, bool rough) {
   const double rounds = Rounds(pos, pos.MovesMade);
   const Worths start = WorthsOf(pos);
   auto freeMoves = [&](const FirmArray<int>& levels, const Worths& worths) {
     double total = 0, c = 0;
     for (int step = 1; step <= 5; ++step) {
+      if (rough && step % 2 != 0) continue;
       for (bool down : {false, true}) {
         BestFreeOn(pos, levels, worths, step, down, rounds, c);
         total += c;
       }
     }
-    return total / 10;
+    return total / (rough ? 4 : 10);
   };
   double total = 0;
   int idleFirms = 0;
@@ -188,11 +210,12 @@ double OwnRollValue(const Position& pos) {
       continue;
     }
     for (int step = 1; step <= 5; ++step) {
+      if (rough && step != 3) continue;
       for (bool down : {false, true}) {
         levels[f] = Moved(pos.Level[f], step, down);
         Worths worths = start;
         MoveWorths(pos, worths, f, pos.Level[f], levels[f]);
-        total += freeMoves(levels, worths) / 10;
+        total += freeMoves(levels, worths) / (rough ? 2 : 10);
       }
     }
     levels[f] = pos.Level[f];
@@ -278,14 +301,30 @@ void StrongPlayer::PlanTrades(const Position& pos, bool afterRoll, Target& targe
       r.FreeDown = sampler.Below(2) == 0;
     }
   }
-  double best = -1;
-  for (const Target& c : candidates) {
+  // Before the roll a rough look keeps the few most promising candidates for the full one.
+  std::vector<std::pair<double, std::size_t>> shortlist;
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (afterRoll) {
+      shortlist.emplace_back(0.0, i);
+      continue;
+    }
     Position after = pos;
-    ApplyTarget(after, pos.Mover, c);
-    const double v = afterRoll ? RivalsValue(after, rolls, rivalTurns) : OwnRollValue(after);
+    ApplyTarget(after, pos.Mover, candidates[i]);
+    shortlist.emplace_back(-OwnRollValue(after, true), i);
+  }
+  if (!afterRoll && shortlist.size() > Shortlist) {
+    std::stable_sort(shortlist.begin(), shortlist.end());
+    shortlist.resize(Shortlist);
+    std::sort(shortlist.begin(), shortlist.end(), [](auto& a, auto& b) { return a.second < b.second; });
+  }
+  double best = -1;
+  for (const auto& [rough, i] : shortlist) {
+    Position after = pos;
+    ApplyTarget(after, pos.Mover, candidates[i]);
+    const double v = afterRoll ? RivalsValue(after, rolls, rivalTurns) : OwnRollValue(after, false);
     if (v > best + 1e-12) {
       best = v;
-      target = c;
+      target = candidates[i];
     }
   }
 }
