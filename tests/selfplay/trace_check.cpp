@@ -366,6 +366,7 @@ struct Checker {
   int64_t best = 0;
   long double winnerSum = 0;
   bool summarySeen = false;
+  bool winsSeen = false;
 
   void Mismatch(const std::string& where, const std::string& what) {
     ++mismatches;
@@ -402,6 +403,13 @@ struct Checker {
       return;
     }
 
+    // The planning players' turns (a "kind" field) follow no fixed rules to replay; only the
+    // chain of turns and the limits are checked for them.
+    if (j.Has("kind")) {
+      const std::string broken = Limits(after);
+      if (!broken.empty()) Mismatch(where, broken);
+      return;
+    }
     std::vector<std::pair<int64_t, int64_t>> draws;
     for (const Json& d : j["draws"].List()) {
       const auto& pair = d.List(2);
@@ -487,6 +495,11 @@ int main() {
     ++lineNo;
     if (line.empty()) continue;
     if (c.summarySeen) {
+      // The summary is followed by the share of wins of each kind of player, once.
+      if (line.rfind("wins: ", 0) == 0 && !c.winsSeen) {
+        c.winsSeen = true;
+        continue;
+      }
       c.Mismatch("line " + std::to_string(lineNo), "text after the summary");
       continue;
     }
@@ -507,6 +520,7 @@ int main() {
     }
   }
   if (!c.summarySeen) c.Mismatch("end of input", "no summary line");
+  if (!c.winsSeen) c.Mismatch("end of input", "no line of wins after the summary");
   if (c.turns == 0) c.Mismatch("end of input", "no turns");
   std::printf("trace_check: %lld games, %lld turns replayed, %lld mismatches\n", static_cast<long long>(c.games),
               static_cast<long long>(c.turns), static_cast<long long>(c.mismatches));
