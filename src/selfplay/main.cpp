@@ -46,7 +46,7 @@ void Usage(const char* why) {
                "usage: selfplay --games N (--players K | --seats SEATS) --seed S [--dir D] [--trace]\n"
                "  N  games to play (1 or more)\n"
                "  K  classic computer players per game (2 to 8)\n"
-               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Computer+\"\n"
+               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\"\n"
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
                "  D  folder whose records table and save slots get every game's end\n"
                "  --trace  one JSON line per turn and per game end before the summary\n",
