@@ -244,8 +244,8 @@ class SelfPlayHost final : public TurnHost {
     CheckInvariants();
     if (!options_.trace) return;
     out_ << "{\"game\": " << int64_t(game_) << ", \"turn\": " << int64_t{turn_} << ", \"seat\": " << int64_t{seat_};
-    // Seats of the other players say so; the classic computer's lines stay as they were.
-    if (Kind(seat_) != 'C') out_ << ", \"kind\": \"" << std::string_view(&options_.seats[static_cast<std::size_t>(seat_)], 1) << "\"";
+    // A planning player's turn names its kind; the classic computer's lines stay as they were.
+    if (Kind(seat_) != 'C') out_ << ", \"kind\": \"" << std::string(1, Kind(seat_)) << "\"";
     out_ << ", \"before\": ";
     WriteSnapshot(out_, beforeState_);
     out_ << ", \"draws\": [";
