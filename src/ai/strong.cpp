@@ -11,7 +11,8 @@ namespace torvik {
 
 namespace {
 
-// Spread of the log of a worth ratio that one round of turns can make; measured in self-play.
+// Spread of the log of a worth ratio that one round of turns can make; set by hand, about what
+// one round of all-in play does to it.
 constexpr double RoundSpread = 0.8;
 // Sampled futures of the rivals' turns per decision.
 constexpr int RivalSamples = 96;
