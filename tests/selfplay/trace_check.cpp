@@ -21,11 +21,12 @@ namespace {
 constexpr int64_t MoneyCeiling = 2147483647;
 constexpr int64_t HoldingCap = 900000;
 
-// ---- a small JSON reader: objects, arrays and whole numbers are all the trace uses ----
+// ---- a small JSON reader: objects, arrays, whole numbers and plain strings are all the trace uses ----
 
 struct Json {
-  enum Kind { Number, Array, Object } kind = Number;
+  enum Kind { Number, Array, Object, String } kind = Number;
   int64_t number = 0;
+  std::string text;
   std::vector<Json> items;
   std::map<std::string, Json> fields;
 
@@ -120,6 +121,11 @@ class Parser {
         Expect(']');
         return v;
       }
+    }
+    if (s_[pos_] == '"') {
+      v.kind = Json::String;
+      v.text = Key();
+      return v;
     }
     bool negative = false;
     if (s_[pos_] == '-') {
@@ -406,6 +412,8 @@ struct Checker {
     // The planning players' turns (a "kind" field) follow no fixed rules to replay; only the
     // chain of turns and the limits are checked for them.
     if (j.Has("kind")) {
+      const std::string kind = j["kind"].text;
+      if (j["kind"].kind != Json::String || (kind != "E" && kind != "S")) Mismatch(where, "a kind other than E or S");
       const std::string broken = Limits(after);
       if (!broken.empty()) Mismatch(where, broken);
       return;
