@@ -220,9 +220,6 @@ TEST(StrongPlayer, OnTheLastTurnBehindItTakesTheChanceOfAPush) {
   for (int f = 1; f <= FirmCount; ++f) invested += InFirm(pos, t, f);
   EXPECT_GE(invested, 9'000);
   EXPECT_EQ(t.Shares[5], 0);  // a firm near the top gains too little
-  Position after = pos;
-  ApplyTarget(after, 1, t);
-  EXPECT_GT(WinChance(after, 1, 0) + 0.0, -1.0);
 }
 
 TEST(StrongPlayer, OnTheLastTurnAheadItHoldsWhatTheRivalHolds) {
