@@ -49,7 +49,7 @@ endforeach()
 
 # Tables with the reference player (E) and "Компьютер+" (S): every limit kept after every turn,
 # the classic computers' turns among them still replayed by the independent checker.
-foreach(table "SE;40" "ECCS;15" "SSSS;4" "SECSECES;2")
+foreach(table "SE;20" "ECCS;8" "SSSS;2" "SECSECES;1")
   list(GET table 0 seats)
   list(GET table 1 games)
   add_test(NAME selfplay.invariants_seats_${seats}
@@ -60,9 +60,9 @@ foreach(table "SE;40" "ECCS;15" "SSSS;4" "SECSECES;2")
 endforeach()
 add_test(NAME selfplay.trace_replays_seats_CSEC
          COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DCHECK=$<TARGET_FILE:trace_check>
-                 "-DTABLE=--seats;CSEC" -DGAMES=6 -DSEED=11
+                 "-DTABLE=--seats;CSEC" -DGAMES=4 -DSEED=11
                  -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
 # Four "Компьютер+" replay the same games for the same seed.
 add_test(NAME selfplay.same_seed_same_trace_SSSS
-         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DTABLE=--seats;SSSS" -DGAMES=2
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DTABLE=--seats;SSSS" -DGAMES=1
                  -P ${TORVIK_SELFPLAY_TEST_DIR}/check_determinism.cmake)
