@@ -14,6 +14,8 @@ namespace {
 
 TPlayer& Me(GameState& state) { return state.Mover(); }
 
+}  // namespace
+
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
 // only done when they do not all fit.
@@ -44,6 +46,8 @@ int64_t Affordable(int64_t money, int percent, int64_t price) {
   const auto part = static_cast<uint32_t>(static_cast<uint64_t>(money) * static_cast<uint64_t>(percent) / 100u);
   return static_cast<int64_t>(part / static_cast<uint32_t>(price));
 }
+
+namespace {
 
 void ShowPager(GameState& state, TurnView& view, const std::string& text) {
   state.PagerText = text;

@@ -90,6 +90,12 @@ bool IsComputer(const TPlayer& player);
 TPlayer NewPerson(std::string_view cp1251Name);
 TPlayer NewComputer();
 
+// "Компьютер+", the stronger computer player chosen in the setup: marked by its name, like the
+// classic one, so that it survives save and load and shows in the records.
+const std::string& StrongComputerName();
+bool IsStrongComputer(const TPlayer& player);
+TPlayer NewStrongComputer();
+
 // Marker positions of every firm at every level, and every rate at StartLevel.
 void ComputeBoard(TBoard& board);
 

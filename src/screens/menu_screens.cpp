@@ -89,6 +89,8 @@ void TMain::NewClick() {
   PlT->setObjectName(QStringLiteral("PlT"));
   PlT->AddItem(QStringLiteral("Человек"));
   PlT->AddItem(QStringLiteral("Компьютер"));
+  // The stronger computer, under the classic one; the two choices above keep their places.
+  PlT->AddItemUnder(QStringLiteral("Компьютер+"), 1);
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", QStringLiteral("Как Вас называть?"), QPoint(96, 112));
@@ -170,7 +172,7 @@ void TMain::PlTClick(int index) {
   NameEdit->hide();
   NameLabel->hide();
   All->setEnabled(false);
-  Game.Players[RegisteredCount] = NewComputer();
+  Game.Players[RegisteredCount] = index == 2 ? NewStrongComputer() : NewComputer();
   PlT->ClearSelection();
   ++RegisteredCount;
   PlayerLabel->setText(QStringLiteral("Игрок :%1").arg(RegisteredCount + 1));

@@ -1,6 +1,7 @@
 #include "turns/sequencer.h"
 
 #include "ai/computer.h"
+#include "ai/strong.h"
 #include "turns/chronicle.h"
 #include "turns/dialogue.h"
 
@@ -33,7 +34,9 @@ bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, u
     host.TurnStarting();
     if (IsComputer(state.Mover())) {
       AImoving(state, rng, host);
-    } else {
+    } else if (IsStrongComputer(state.Mover())) {
+      StrongMoving(state, rng, host);
+    } else if (!host.PlaySeat(state, rng)) {
       Plmoving(state, host);
       while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
       if (state.State == TurnState::endg) return false;

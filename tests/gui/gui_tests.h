@@ -16,6 +16,7 @@ class SetupTest : public QObject {
   void SpinnerWrapsAndStartsFromTheTypedCount();
   void PlayersAreRegisteredOneByOne();
   void PersonNamedComputerIsPlayedByTheComputer();
+  void StrongComputerIsOfferedUnderTheComputer();
 };
 
 class TurnTest : public QObject {
