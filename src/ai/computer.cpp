@@ -14,12 +14,10 @@ namespace {
 
 TPlayer& Me(GameState& state) { return state.Mover(); }
 
-}  // namespace
-
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
-// only done when they do not all fit.
-void SellShares(TPlayer& me, int firm, int64_t price, int64_t count) {
+// only done when they do not all fit. The price comes from the caller, which has it at hand.
+void SellAt(GameState& state, TPlayer& me, int firm, int64_t price, int64_t count) {
   if (count <= 0) return;
   const int64_t room = int64_t{MoneyMax} - me.Money;
   if (count * price > room) {
@@ -31,13 +29,19 @@ void SellShares(TPlayer& me, int firm, int64_t price, int64_t count) {
   NoteTrade(state, firm, true, count, static_cast<int32_t>(price));
 }
 
-void BuyShares(TPlayer& me, int firm, int64_t price, int64_t count) {
+void BuyAt(GameState& state, TPlayer& me, int firm, int64_t price, int64_t count) {
   if (int64_t{me.Shares[firm]} + count > ShareCap) count = ShareCap - me.Shares[firm];
   if (count <= 0) return;
   me.Money = static_cast<int32_t>(me.Money - count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] + count);
-  NoteTrade(state, firm, false, count, Price(state, firm));
+  NoteTrade(state, firm, false, count, static_cast<int32_t>(price));
 }
+
+}  // namespace
+
+void SellShares(GameState& state, int firm, int64_t count) { SellAt(state, Me(state), firm, Price(state, firm), count); }
+
+void BuyShares(GameState& state, int firm, int64_t count) { BuyAt(state, Me(state), firm, Price(state, firm), count); }
 
 // money * percent / (100 * price), rounded down. Cash is never negative, so the quotient is
 // taken in two steps of which the second fits 32 bits: floor(floor(a / b) / c) = floor(a / (b c)).
@@ -63,23 +67,23 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
   const int level = state.Board.RateLevel[firm];
   const int32_t price = Price(state, firm);
 
-  if (level >= 29) SellShares(me, firm, price, me.Shares[firm]);
+  if (level >= 29) SellAt(state, me, firm, price, me.Shares[firm]);
 
   // A bargain that has gained at least 100 since it was bought may be cashed in.
   if (price - int32_t{me.LowPrice[firm]} > 90) {
     rng.Reseed();
     if (rng.Random(3) == 1) {
-      SellShares(me, firm, price, me.Shares[firm]);
+      SellAt(state, me, firm, price, me.Shares[firm]);
       me.LowPrice[firm] = 330;
     }
   }
 
   if (level >= 24 && level <= 28) {
-    if (rng.Random(3) != 2) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 80 / 100);
+    if (rng.Random(3) != 2) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 80 / 100);
   } else if (level >= 19 && level <= 23) {
-    if (rng.Random(2) == 1) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 40 / 100);
+    if (rng.Random(2) == 1) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 40 / 100);
   } else if (level >= 15 && level <= 18) {
-    if (rng.Random(2) == 1) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 10 / 100);
+    if (rng.Random(2) == 1) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 10 / 100);
   }
 }
 
@@ -109,7 +113,7 @@ void ComputerBuyStages(GameState& state) {
     for (uint32_t set = members[static_cast<std::size_t>(stage)]; set != 0; set &= set - 1) {
       const int f = std::countr_zero(set);
       const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[f];
-      BuyShares(me, f, price, Affordable(me.Money, percent, price));
+      BuyAt(state, me, f, price, Affordable(me.Money, percent, price));
       if (percent == 100) me.LowPrice[f] = static_cast<uint16_t>(price);
     }
   }
