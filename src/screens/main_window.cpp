@@ -267,7 +267,11 @@ void TMain::resizeEvent(QResizeEvent* event) {
     QPainter painter(&grown);
     painter.drawImage(0, 0, canvas_);
     painter.end();
+    const QRegion uncovered = QRegion(grown.rect()) - QRegion(canvas_.rect());
     canvas_ = grown;
+    // The new part is uncovered as far as the screen is concerned: draw it by caption now, even
+    // where the platform sends no expose of its own.
+    SystemPaint(uncovered);
   }
 }
 

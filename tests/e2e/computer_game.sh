@@ -17,10 +17,11 @@ set -euo pipefail
 game="$(readlink -f "$1")"
 keep="${2:-}"
 
-# Start again inside a virtual display of our own.
+# Start again inside a virtual display of our own. Tests that run side by side search for a free
+# display from different numbers, since two searches from the same one can pick the same display.
 if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
   export TORVIK_E2E_INNER=1
-  exec timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec timeout 280 xvfb-run -a -n "${TORVIK_E2E_DISPLAY:-99}" -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
 work="$(mktemp -d)"

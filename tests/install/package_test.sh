@@ -59,7 +59,7 @@ xdotool mousemove --window "$intro" 148 16 click 1
 wait_window '^Торвик - главное меню$' >/dev/null || { echo "no main menu"; cat "$2/game.log"; kill $pid; exit 1; }
 kill $pid
 SCRIPT
-  xvfb-run -a -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/games/torvik" "$tmp" ||
+  xvfb-run -a -n 200 -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/games/torvik" "$tmp" ||
     fail "the extracted game did not reach its main menu"
   [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the game wrote into its working directory"
 fi

@@ -8,7 +8,7 @@ endif()
 # The lines' own semicolons would split CMake's lists.
 string(REPLACE ";" "," out "${out}")
 string(REGEX MATCHALL "[^\n]+" lines "${out}")
-list(FILTER lines EXCLUDE REGEX "^games ")
+list(FILTER lines EXCLUDE REGEX "^(games |wins: )")
 list(LENGTH lines count)
 if(NOT count EQUAL 150)
   message(FATAL_ERROR "${count} log lines, 150 expected:\n${out}")
