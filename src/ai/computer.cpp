@@ -165,12 +165,7 @@ void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
   view.Pause();
 }
 
-void AImoving(GameState& state, Rng& rng, TurnView& view) {
-  state.State = TurnState::nm;
-  ComputerTradingPass(state, rng, view);
-  Roll(state, rng);
-  // With no firm chosen yet in this run and none qualifying, there is no free move.
-  if (ChooseFreeMoveFirm(state)) MoveRate(state, state.ChosenFirm, state.FreeStep, state.FreeDown);
+void ShowFreeMove(GameState& state, TurnView& view) {
   if (state.FreeDown) {
     view.Pause();
     state.RollShown = false;
@@ -180,6 +175,15 @@ void AImoving(GameState& state, Rng& rng, TurnView& view) {
     view.Pant();
     view.Pause();
   }
+}
+
+void AImoving(GameState& state, Rng& rng, TurnView& view) {
+  state.State = TurnState::nm;
+  ComputerTradingPass(state, rng, view);
+  Roll(state, rng);
+  // With no firm chosen yet in this run and none qualifying, there is no free move.
+  if (ChooseFreeMoveFirm(state)) MoveRate(state, state.ChosenFirm, state.FreeStep, state.FreeDown);
+  ShowFreeMove(state, view);
   state.State = TurnState::three;
   ComputerTradingPass(state, rng, view);
 }

@@ -18,6 +18,9 @@ void BuyShares(GameState& state, int firm, int64_t count);
 void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view);
 void ComputerSell(GameState& state, Rng& rng, int firm);
 void ComputerBuyStages(GameState& state);
+// The repaint and pause after a computer's free move: a push down shows after the pause, a push
+// up before it.
+void ShowFreeMove(GameState& state, TurnView& view);
 // Picks ChosenFirm for the free move; returns false when no firm has ever been chosen.
 bool ChooseFreeMoveFirm(GameState& state);
 

@@ -105,15 +105,7 @@ void PlannedTurn(GameState& state, Rng& rng, TurnView& view, Planner& planner) {
   const int firm = planner.ChooseFree(PositionOf(state), state.FreeStep, state.FreeDown);
   state.ChosenFirm = static_cast<uint8_t>(firm);
   MoveRate(state, firm, state.FreeStep, state.FreeDown);
-  if (state.FreeDown) {
-    view.Pause();
-    state.RollShown = false;
-    view.Pant();
-  } else {
-    state.RollShown = false;
-    view.Pant();
-    view.Pause();
-  }
+  ShowFreeMove(state, view);
   state.State = TurnState::three;
   TradingPass(state, view, planner, true);
 }
