@@ -1,9 +1,11 @@
 #include "ai/computer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "model/rules.h"
 #include "turns/dialogue.h"
@@ -103,7 +105,9 @@ void ComputerBuyStages(GameState& state) {
     for (uint32_t set = members[static_cast<std::size_t>(stage)]; set != 0; set &= set - 1) {
       const int f = std::countr_zero(set);
       const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[f];
-      BuyShares(me, f, price, Affordable(me.Money, percent, price));
+      // Cash that does not reach one share's price buys nothing; only then is it divided.
+      const int64_t budget = percent == 100 ? me.Money : int64_t{me.Money} * percent / 100;
+      if (budget >= price) BuyShares(me, f, price, Affordable(me.Money, percent, price));
       if (percent == 100) me.LowPrice[f] = static_cast<uint16_t>(price);
     }
   }
@@ -126,14 +130,17 @@ bool ChooseFreeMoveFirm(GameState& state) {
   } else {
     // The greatest holding of another player below the mover's own; the mover's own holding
     // never counts, since it is not below itself.
+    // A holding below the mover's own can beat the best so far only when the mover's own
+    // exceeds it by 2 or more; other firms are not looked at.
     for (int j = 1; j <= FirmCount; ++j) {
       const int32_t own = me.Shares[j];
+      if (own <= best + 1 || state.Board.RateLevel[j] <= step) continue;
       int32_t most = 0;
       for (const TPlayer& other : state.Players) {
         const int32_t theirs = other.Shares[j];
-        most = theirs < own && theirs > most ? theirs : most;
+        most = std::max(most, theirs < own ? theirs : 0);
       }
-      const bool take = most > best && state.Board.RateLevel[j] > step;
+      const bool take = most > best;
       best = take ? most : best;
       chosen = take ? j : chosen;
     }
@@ -143,12 +150,23 @@ bool ChooseFreeMoveFirm(GameState& state) {
 }
 
 void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
-  ShowPager(state, view, pager::Selling());
+  static const std::string& selling = pager::Selling();
+  static const std::string& buying = pager::Buying();
+  ShowPager(state, view, selling);
   rng.Reseed();
   view.Pause();
   TPlayer& me = Me(state);
-  for (int f = 1; f <= FirmCount; ++f) SellFirm(state, me, rng, f);
-  ShowPager(state, view, pager::Buying());
+  // A firm below level 15 whose price is within 90 of its bargain mark neither sells nor
+  // draws, so the pass visits, in order, only the others. A sale changes the marks of its
+  // own firm alone, and no level moves during the pass, so the set stays right throughout.
+  uint32_t busy = 0;
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int level = state.Board.RateLevel[static_cast<std::size_t>(f)];
+    const bool acts = level >= 15 || PriceStep * level - int{me.LowPrice[static_cast<std::size_t>(f)]} > 90;
+    busy |= static_cast<uint32_t>(acts) << f;
+  }
+  for (; busy != 0; busy &= busy - 1) SellFirm(state, me, rng, std::countr_zero(busy));
+  ShowPager(state, view, buying);
   view.Pause();
   ComputerBuyStages(state);
   view.Pant();
