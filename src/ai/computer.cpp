@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/rules.h"
@@ -15,6 +16,27 @@ namespace torvik {
 namespace {
 
 TPlayer& Me(GameState& state) { return state.Mover(); }
+
+// The eight firms' 16-bit figures side by side (firm f in lane f - 1), for tests on all of
+// them at once; a test's result becomes a bit set with firm f at bit f.
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Mask16 = int16_t __attribute__((vector_size(16)));
+static_assert(FirmCount == 8);
+
+Lanes16 FirmLanes(const FirmArray<uint16_t>& values) {
+  Lanes16 lanes;
+  std::memcpy(&lanes, &values[1], sizeof lanes);
+  return lanes;
+}
+
+uint32_t FirmSet(Mask16 test) {
+  const Mask16 bits = {2, 4, 8, 16, 32, 64, 128, 256};
+  Mask16 set = test & bits;
+  set |= __builtin_shufflevector(set, set, 4, 5, 6, 7, 0, 1, 2, 3);
+  set |= __builtin_shufflevector(set, set, 2, 3, 0, 1, 6, 7, 4, 5);
+  set |= __builtin_shufflevector(set, set, 1, 0, 3, 2, 5, 4, 7, 6);
+  return static_cast<uint16_t>(set[0]);
+}
 
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
@@ -83,34 +105,37 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
 
 void ComputerSell(GameState& state, Rng& rng, int firm) { SellFirm(state, Me(state), rng, firm); }
 
+namespace {
+
+// One stage of purchases: its firms in order, each with Percent per cent of the cash left.
+template <int Percent>
+inline void BuyStage(const GameState& state, TPlayer& me, uint32_t firms) {
+  for (; firms != 0; firms &= firms - 1) {
+    const int f = std::countr_zero(firms);
+    const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[static_cast<std::size_t>(f)];
+    // Cash that does not reach one share's price buys nothing; only then is it divided.
+    if (int64_t{me.Money} * Percent / 100 >= price) BuyShares(me, f, price, Affordable(me.Money, Percent, price));
+    if constexpr (Percent == 100) me.LowPrice[static_cast<std::size_t>(f)] = static_cast<uint16_t>(price);
+  }
+}
+
+}  // namespace
+
 void ComputerBuyStages(GameState& state) {
-  // The stage of every level: 1..4 buy with 100, 30, 20 and 5 per cent of the cash, 0 not at all.
-  static constexpr auto kStageOf = [] {
-    std::array<uint8_t, MaxLevel + 1> stage{};
-    for (int level = 1; level <= 13; ++level) stage[level] = level <= 3 ? 1 : level <= 7 ? 2 : level <= 9 ? 3 : 4;
-    return stage;
-  }();
-  static constexpr int kPercent[] = {0, 100, 30, 20, 5};
-  // The firms of each stage as a bit set, so that the stages visit their firms in order
-  // without a guess about the levels (which move at random) for each of the 32 pairs.
-  std::array<uint32_t, 5> members{};
-  for (int f = 1; f <= FirmCount; ++f) {
-    const int level = state.Board.RateLevel[f];
-    const int stage = level >= 1 && level <= MaxLevel ? kStageOf[static_cast<std::size_t>(level)] : 0;
-    members[static_cast<std::size_t>(stage)] |= 1u << f;
-  }
+  // Levels 1..3 buy with all the cash, 4..7 with 30 per cent, 8..9 with 20, 10..13 with 5,
+  // the others not at all. The firms of each stage as a bit set, so that the stages visit
+  // their firms in order without a guess about the levels (which move at random).
+  const Lanes16 levels = FirmLanes(state.Board.RateLevel);
+  const uint32_t all = FirmSet(levels - 1 < 3);
+  const uint32_t thirty = FirmSet(levels - 4 < 4);
+  const uint32_t twenty = FirmSet(levels - 8 < 2);
+  const uint32_t five = FirmSet(levels - 10 < 4);
   TPlayer& me = Me(state);
-  for (int stage = 1; stage <= 4; ++stage) {
-    const int percent = kPercent[stage];
-    for (uint32_t set = members[static_cast<std::size_t>(stage)]; set != 0; set &= set - 1) {
-      const int f = std::countr_zero(set);
-      const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[f];
-      // Cash that does not reach one share's price buys nothing; only then is it divided.
-      const int64_t budget = percent == 100 ? me.Money : int64_t{me.Money} * percent / 100;
-      if (budget >= price) BuyShares(me, f, price, Affordable(me.Money, percent, price));
-      if (percent == 100) me.LowPrice[f] = static_cast<uint16_t>(price);
-    }
-  }
+  BuyStage<100>(state, me, all);
+  // No share costs less than PriceStep: a stage whose part of the cash is below it buys nothing.
+  if (int64_t{me.Money} * 30 / 100 >= PriceStep) BuyStage<30>(state, me, thirty);
+  if (int64_t{me.Money} * 20 / 100 >= PriceStep) BuyStage<20>(state, me, twenty);
+  if (int64_t{me.Money} * 5 / 100 >= PriceStep) BuyStage<5>(state, me, five);
 }
 
 // Both searches compare holdings times step times PriceStep; the factor is the same positive
@@ -159,12 +184,11 @@ void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
   // A firm below level 15 whose price is within 90 of its bargain mark neither sells nor
   // draws, so the pass visits, in order, only the others. A sale changes the marks of its
   // own firm alone, and no level moves during the pass, so the set stays right throughout.
-  uint32_t busy = 0;
-  for (int f = 1; f <= FirmCount; ++f) {
-    const int level = state.Board.RateLevel[static_cast<std::size_t>(f)];
-    const bool acts = level >= 15 || PriceStep * level - int{me.LowPrice[static_cast<std::size_t>(f)]} > 90;
-    busy |= static_cast<uint32_t>(acts) << f;
-  }
+  const Lanes16 levels = FirmLanes(state.Board.RateLevel);
+  const Lanes16 marks = FirmLanes(me.LowPrice);
+  // Below level 15 the price is below 150 and the 16-bit sums are exact; a wrapped sum can
+  // only add a firm to the set, and a firm visited needlessly does nothing.
+  uint32_t busy = FirmSet((levels >= 15) | (levels * uint16_t{PriceStep} > marks + 90));
   for (; busy != 0; busy &= busy - 1) SellFirm(state, me, rng, std::countr_zero(busy));
   ShowPager(state, view, buying);
   view.Pause();
