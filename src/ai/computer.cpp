@@ -42,12 +42,11 @@ uint32_t FirmSet(Mask16 test) {
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
 // only done when they do not all fit.
 void SellShares(TPlayer& me, int firm, int64_t price, int64_t count) {
-  if (count <= 0) return;
+  // A sale of none changes nothing, so the caller's decision can arrive as a count of 0
+  // instead of a branch on a random draw.
+  count = std::max<int64_t>(count, 0);
   const int64_t room = int64_t{MoneyMax} - me.Money;
-  if (count * price > room) {
-    count = room / price;
-    if (count <= 0) return;
-  }
+  if (count * price > room) count = room / price;
   me.Money = static_cast<int32_t>(me.Money + count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] - count);
 }
@@ -86,19 +85,27 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
   // A bargain that has gained at least 100 since it was bought may be cashed in.
   if (price - int32_t{me.LowPrice[firm]} > 90) {
     rng.Reseed();
-    if (rng.Random(3) == 1) {
-      SellShares(me, firm, price, me.Shares[firm]);
-      me.LowPrice[firm] = 330;
-    }
+    const bool cashIn = rng.Random(3) == 1;
+    SellShares(me, firm, price, cashIn ? me.Shares[firm] : 0);
+    me.LowPrice[firm] = cashIn ? uint16_t{330} : me.LowPrice[firm];
   }
 
-  if (level >= 24 && level <= 28) {
-    if (rng.Random(3) != 2) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 80 / 100);
-  } else if (level >= 19 && level <= 23) {
-    if (rng.Random(2) == 1) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 40 / 100);
-  } else if (level >= 15 && level <= 18) {
-    if (rng.Random(2) == 1) SellShares(me, firm, price, int64_t{me.Shares[firm]} * 10 / 100);
-  }
+  // Levels 15..28 sell a part at random: the draw, the value that keeps the shares, the part.
+  struct Band {
+    uint8_t draw, keep, percent;
+  };
+  static constexpr auto kBands = [] {
+    std::array<Band, MaxLevel + 1> bands{};
+    for (int l = 15; l <= 18; ++l) bands[static_cast<std::size_t>(l)] = {2, 0, 10};
+    for (int l = 19; l <= 23; ++l) bands[static_cast<std::size_t>(l)] = {2, 0, 40};
+    for (int l = 24; l <= 28; ++l) bands[static_cast<std::size_t>(l)] = {3, 2, 80};
+    return bands;
+  }();
+  if (level > MaxLevel) return;
+  const Band band = kBands[static_cast<std::size_t>(level)];
+  if (band.draw == 0) return;
+  const bool sells = rng.Random(band.draw) != band.keep;
+  SellShares(me, firm, price, sells ? int64_t{me.Shares[firm]} * band.percent / 100 : 0);
 }
 
 }  // namespace
