@@ -160,19 +160,25 @@ bool ChooseFreeMoveFirm(GameState& state) {
       chosen = take ? j : chosen;
     }
   } else {
-    // The greatest holding of another player below the mover's own; the mover's own holding
-    // never counts, since it is not below itself.
-    // A holding below the mover's own can beat the best so far only when the mover's own
-    // exceeds it by 2 or more; other firms are not looked at.
+    // The greatest holding of another player below the mover's own, for all eight firms at
+    // once, four to a vector; the mover's own holding never counts, since it is not below itself.
+    using Lanes32 = int32_t __attribute__((vector_size(16)));
+    const auto load = [](const TPlayer& p, int first) {
+      Lanes32 lanes;
+      std::memcpy(&lanes, &p.Shares[static_cast<std::size_t>(first)], sizeof lanes);
+      return lanes;
+    };
+    const Lanes32 ownLow = load(me, 1), ownHigh = load(me, 5);
+    Lanes32 mostLow{}, mostHigh{};
+    for (const TPlayer& other : state.Players) {
+      const Lanes32 low = load(other, 1), high = load(other, 5);
+      const Lanes32 belowLow = low < ownLow ? low : 0, belowHigh = high < ownHigh ? high : 0;
+      mostLow = belowLow > mostLow ? belowLow : mostLow;
+      mostHigh = belowHigh > mostHigh ? belowHigh : mostHigh;
+    }
     for (int j = 1; j <= FirmCount; ++j) {
-      const int32_t own = me.Shares[j];
-      if (own <= best + 1 || state.Board.RateLevel[j] <= step) continue;
-      int32_t most = 0;
-      for (const TPlayer& other : state.Players) {
-        const int32_t theirs = other.Shares[j];
-        most = std::max(most, theirs < own ? theirs : 0);
-      }
-      const bool take = most > best;
+      const int32_t most = j <= 4 ? mostLow[j - 1] : mostHigh[j - 5];
+      const bool take = most > best && state.Board.RateLevel[j] > step;
       best = take ? most : best;
       chosen = take ? j : chosen;
     }
