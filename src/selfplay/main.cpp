@@ -16,6 +16,7 @@
 
 #include "model/game_state.h"
 #include "model/random.h"
+#include "selfplay/bounds.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
@@ -274,29 +275,10 @@ class SelfPlayHost final : public TurnHost {
     }
   }
 
-  // Every value is checked after every turn, but without a branch per value: a value v is
-  // inside lo..hi exactly when neither v - lo nor hi - v wraps below 0 in 32 bits, so the top
-  // bits of all those differences are folded into one word; only a turn that broke a bound is
-  // looked at again to name it.
+  // Every value is checked after every turn at the cost of a few instructions; only a turn
+  // that broke a limit is looked at again to name it.
   void CheckInvariants() {
-    uint32_t folded = 0;
-    for (int f = 1; f <= FirmCount; ++f) {
-      const uint32_t level = state_.Board.RateLevel[static_cast<std::size_t>(f)];
-      folded |= (level - 1u) | (uint32_t{MaxLevel} - level);
-    }
-    using Lanes = uint32_t __attribute__((vector_size(16)));
-    Lanes lanes{};
-    for (const TPlayer& p : state_.Players) {
-      folded |= static_cast<uint32_t>(p.Money);
-      // Firms 1..8 side by side, four at a time.
-      static_assert(FirmCount == 8);
-      Lanes low, high;
-      std::memcpy(&low, &p.Shares[1], sizeof low);
-      std::memcpy(&high, &p.Shares[5], sizeof high);
-      lanes |= low | (static_cast<uint32_t>(ShareCap) - low) | high | (static_cast<uint32_t>(ShareCap) - high);
-    }
-    folded |= lanes[0] | lanes[1] | lanes[2] | lanes[3];
-    if ((folded >> 31) != 0) NameViolations();
+    if (!WithinBounds(state_)) NameViolations();
   }
 
   void NameViolations() {
