@@ -40,23 +40,31 @@ uint32_t FirmSet(Mask16 test) {
 
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
-// only done when they do not all fit.
-void SellShares(TPlayer& me, int firm, int64_t price, int64_t count) {
-  // A sale of none changes nothing, so the caller's decision can arrive as a count of 0
-  // instead of a branch on a random draw.
+// only done when they do not all fit. The price comes from the caller, which has it at hand.
+void SellAt(GameState& state, TPlayer& me, int firm, int64_t price, int64_t count) {
+  // A sale of none changes nothing (and is not noted), so the caller's decision can arrive as
+  // a count of 0 instead of a branch on a random draw.
   count = std::max<int64_t>(count, 0);
   const int64_t room = int64_t{MoneyMax} - me.Money;
   if (count * price > room) count = room / price;
   me.Money = static_cast<int32_t>(me.Money + count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] - count);
+  NoteTrade(state, firm, true, count, static_cast<int32_t>(price));
 }
 
-void BuyShares(TPlayer& me, int firm, int64_t price, int64_t count) {
+void BuyAt(GameState& state, TPlayer& me, int firm, int64_t price, int64_t count) {
   if (int64_t{me.Shares[firm]} + count > ShareCap) count = ShareCap - me.Shares[firm];
   if (count <= 0) return;
   me.Money = static_cast<int32_t>(me.Money - count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] + count);
+  NoteTrade(state, firm, false, count, static_cast<int32_t>(price));
 }
+
+}  // namespace
+
+void SellShares(GameState& state, int firm, int64_t count) { SellAt(state, Me(state), firm, Price(state, firm), count); }
+
+void BuyShares(GameState& state, int firm, int64_t count) { BuyAt(state, Me(state), firm, Price(state, firm), count); }
 
 // money * percent / (100 * price), rounded down. Cash is never negative, so the quotient is
 // taken in two steps of which the second fits 32 bits: floor(floor(a / b) / c) = floor(a / (b c)).
@@ -65,6 +73,8 @@ int64_t Affordable(int64_t money, int percent, int64_t price) {
   const auto part = static_cast<uint32_t>(static_cast<uint64_t>(money) * static_cast<uint64_t>(percent) / 100u);
   return static_cast<int64_t>(part / static_cast<uint32_t>(price));
 }
+
+namespace {
 
 void ShowPager(GameState& state, TurnView& view, const std::string& text) {
   state.PagerText = text;
@@ -80,13 +90,13 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
   const int level = state.Board.RateLevel[firm];
   const int32_t price = Price(state, firm);
 
-  if (level >= 29) SellShares(me, firm, price, me.Shares[firm]);
+  if (level >= 29) SellAt(state, me, firm, price, me.Shares[firm]);
 
   // A bargain that has gained at least 100 since it was bought may be cashed in.
   if (price - int32_t{me.LowPrice[firm]} > 90) {
     rng.Reseed();
     const bool cashIn = rng.Random(3) == 1;
-    SellShares(me, firm, price, cashIn ? me.Shares[firm] : 0);
+    SellAt(state, me, firm, price, cashIn ? me.Shares[firm] : 0);
     me.LowPrice[firm] = cashIn ? uint16_t{330} : me.LowPrice[firm];
   }
 
@@ -105,7 +115,7 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
   const Band band = kBands[static_cast<std::size_t>(level)];
   if (band.draw == 0) return;
   const bool sells = rng.Random(band.draw) != band.keep;
-  SellShares(me, firm, price, sells ? int64_t{me.Shares[firm]} * band.percent / 100 : 0);
+  SellAt(state, me, firm, price, sells ? int64_t{me.Shares[firm]} * band.percent / 100 : 0);
 }
 
 }  // namespace
@@ -116,12 +126,12 @@ namespace {
 
 // One stage of purchases: its firms in order, each with Percent per cent of the cash left.
 template <int Percent>
-inline void BuyStage(const GameState& state, TPlayer& me, uint32_t firms) {
+inline void BuyStage(GameState& state, TPlayer& me, uint32_t firms) {
   for (; firms != 0; firms &= firms - 1) {
     const int f = std::countr_zero(firms);
     const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[static_cast<std::size_t>(f)];
     // Cash that does not reach one share's price buys nothing; only then is it divided.
-    if (int64_t{me.Money} * Percent / 100 >= price) BuyShares(me, f, price, Affordable(me.Money, Percent, price));
+    if (int64_t{me.Money} * Percent / 100 >= price) BuyAt(state, me, f, price, Affordable(me.Money, Percent, price));
     if constexpr (Percent == 100) me.LowPrice[static_cast<std::size_t>(f)] = static_cast<uint16_t>(price);
   }
 }

@@ -1,17 +1,72 @@
-// Торвик: starts the application on the intro screen and runs until the main window closes.
+// Торвик: reads the few options, then starts the application on the intro screen and runs
+// until the main window closes.
 #include <QApplication>
 #include <QIcon>
-#include <QPixmap>
 
-#include "artwork.h"
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/options.h"
+#include "data/data_files.h"
 #include "screens/main_window.h"
 
+namespace {
+
+// The menu entry's --user-data: saves and records go to the player's data folder, so the game
+// works there exactly as it does in any working directory.
+bool EnterUserData() {
+  const std::string folder = torvik::UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (folder.empty()) {
+    std::fprintf(stderr, "torvik: no data folder: neither XDG_DATA_HOME nor HOME is set\n");
+    return false;
+  }
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "torvik: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+    return false;
+  }
+  if (chdir(folder.c_str()) != 0) {
+    std::fprintf(stderr, "torvik: cannot enter %s: %s\n", folder.c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-  // The FFmpeg media back-end crashes on machines without a sound device; GStreamer plays silently.
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  const torvik::Options options = torvik::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
+    case torvik::Options::Action::Help:
+      std::fputs(torvik::HelpText("torvik").c_str(), stdout);
+      return 0;
+    case torvik::Options::Action::Version:
+      std::fputs(torvik::VersionText().c_str(), stdout);
+      return 0;
+    case torvik::Options::Action::Error:
+      std::fprintf(stderr, "torvik: %s (see 'torvik --help')\n", options.error.c_str());
+      return 2;
+    case torvik::Options::Action::Play:
+      break;
+  }
+  if (options.userData && !EnterUserData()) return 1;
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(torvik::art::Icon())));
+  // Docks and task bars find the menu entry, and with it the icon, by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
+  // The icon files the build drew; only their headers are read until a size is shown.
+  QIcon icon;
+  for (const QString& file : torvik::IconFiles()) icon.addFile(file);
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
 
   torvik::TMain Main;
   Main.show();

@@ -55,6 +55,15 @@ TPlayer NewPerson(std::string_view cp1251Name) { return StartValues(CutTo(cp1251
 
 TPlayer NewComputer() { return StartValues(ComputerName(), 330); }
 
+const std::string& StrongComputerName() {
+  static const std::string name = ToCp1251("Компьютер+");
+  return name;
+}
+
+bool IsStrongComputer(const TPlayer& player) { return player.Name == StrongComputerName(); }
+
+TPlayer NewStrongComputer() { return StartValues(StrongComputerName(), 330); }
+
 void ComputeBoard(TBoard& board) {
   board = TBoard{};
   for (int f = 1; f <= FirmCount; ++f) {

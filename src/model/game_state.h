@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "model/history.h"
 
 namespace torvik {
 
@@ -72,6 +73,10 @@ struct GameState {
   uint8_t MovesMade = 0;
   uint8_t MovesLimit = 0;
 
+  // Beyond the rules: the trades of the turn in progress and the course of the game so far.
+  TurnJournal Journal;
+  GameHistory History;
+
   uint8_t PlayerCount() const { return static_cast<uint8_t>(Players.size()); }
   TPlayer& Mover() { return Players.at(CurrentPlayer); }
   const TPlayer& Mover() const { return Players.at(CurrentPlayer); }
@@ -84,6 +89,12 @@ bool IsComputer(const TPlayer& player);
 // Start values of a registered player (name cut to NameCapacity).
 TPlayer NewPerson(std::string_view cp1251Name);
 TPlayer NewComputer();
+
+// "Компьютер+", the stronger computer player chosen in the setup: marked by its name, like the
+// classic one, so that it survives save and load and shows in the records.
+const std::string& StrongComputerName();
+bool IsStrongComputer(const TPlayer& player);
+TPlayer NewStrongComputer();
 
 // Marker positions of every firm at every level, and every rate at StartLevel.
 void ComputeBoard(TBoard& board);

@@ -37,6 +37,8 @@ void Roll(GameState& state, Rng& rng) {
   state.RollDown = a == 0;
   state.FreeDown = b == 0;
   MoveRate(state, state.RollFirm, state.RollStep, state.RollDown);
+  state.Journal.Rolled = true;
+  state.Journal.RollAt = static_cast<uint8_t>(state.Journal.Trades.size());
 }
 
 void FreeMove(GameState& state, int firm) {
@@ -65,6 +67,7 @@ TradeResult Sell(GameState& state, int player, int firm, int32_t count) {
   if (int64_t{p.Money} + proceeds > MoneyMax) return TradeResult::TooMuchMoney;
   p.Money = static_cast<int32_t>(p.Money + proceeds);
   p.Shares[firm] -= count;
+  if (player == state.CurrentPlayer) NoteTrade(state, firm, true, count, Price(state, firm));
   UpdateMemo(state, player, firm);
   return TradeResult::Done;
 }
@@ -77,6 +80,7 @@ TradeResult Buy(GameState& state, int player, int firm, int32_t count) {
   if (p.Money < cost) return TradeResult::NotEnoughCash;
   p.Money = static_cast<int32_t>(p.Money - cost);
   p.Shares[firm] += count;
+  if (player == state.CurrentPlayer) NoteTrade(state, firm, false, count, Price(state, firm));
   UpdateMemo(state, player, firm);
   return TradeResult::Done;
 }
@@ -86,6 +90,25 @@ void minmax(GameState& state, int firm, int player) {
   const auto price = static_cast<uint16_t>(Price(state, firm));
   if (p.HighPrice.at(firm) < price) p.HighPrice[firm] = price;
   if (p.LowPrice.at(firm) > price) p.LowPrice[firm] = price;
+}
+
+void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price) {
+  if (count <= 0) return;
+  TurnJournal& journal = state.Journal;
+  // The same trade repeated at the same price on the same side of the roll reads as one.
+  const bool afterRoll = journal.Rolled;
+  if (!journal.Trades.empty() && journal.Dropped == 0 && (!afterRoll || journal.Trades.size() > journal.RollAt)) {
+    TradeNote& last = journal.Trades.back();
+    if (last.Firm == firm && last.Sold == sold && last.Price == price && int64_t{last.Count} + count <= ShareCap) {
+      last.Count = static_cast<int32_t>(last.Count + count);
+      return;
+    }
+  }
+  if (journal.Trades.size() >= TradeNotesPerMove) {
+    ++journal.Dropped;
+    return;
+  }
+  journal.Trades.push_back({static_cast<uint8_t>(firm), sold, static_cast<int32_t>(count), price});
 }
 
 }  // namespace torvik

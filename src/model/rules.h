@@ -29,4 +29,8 @@ TradeResult Sell(GameState& state, int player, int firm, int32_t count);
 TradeResult Buy(GameState& state, int player, int firm, int32_t count);
 void minmax(GameState& state, int firm, int player);
 
+// Notes a trade of the mover in the turn's journal; every share-changing primitive calls it, so
+// the move log reads the same for every kind of player. A count of 0 notes nothing.
+void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price);
+
 }  // namespace torvik

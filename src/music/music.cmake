@@ -1,7 +1,11 @@
-# Background music: the media player on Qt Multimedia, the game's music, and the seven melodies,
+# Background music: the media player on GStreamer, the game's music, and the seven melodies,
 # which a small synthesiser renders at build time into Music/ beside the program.
 
-add_executable(make_music tools/music/make_music.cpp)
+add_executable(make_music tools/music/make_music.cpp tools/music/synth.cpp
+  tools/music/scores/1_korobeiniki.cpp tools/music/scores/2_ode_to_joy.cpp tools/music/scores/3_minuet.cpp
+  tools/music/scores/4_waltz.cpp tools/music/scores/5_fur_elise.cpp tools/music/scores/6_mountain_king.cpp
+  tools/music/scores/7_nocturne.cpp)
+target_include_directories(make_music PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools/music)
 
 set(TORVIK_MELODY_FILES)
 foreach(n RANGE 1 7)
@@ -23,7 +27,6 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(TORVIK_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 add_library(torvik_music STATIC
   src/music/music_player.cpp src/music/music_player.h
-  src/music/music.cpp src/music/music.h
-  src/music/data_files.cpp src/music/data_files.h)
+  src/music/music.cpp src/music/music.h)
 target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_music PUBLIC Qt6::Core PRIVATE PkgConfig::TORVIK_GST)
+target_link_libraries(torvik_music PUBLIC Qt6::Core torvik_data PRIVATE PkgConfig::TORVIK_GST)

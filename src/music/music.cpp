@@ -1,6 +1,6 @@
 #include "music/music.h"
 
-#include "music/data_files.h"
+#include "data/data_files.h"
 #include "music/music_player.h"
 
 namespace torvik {

@@ -1,5 +1,6 @@
 #include "screens/fonts.h"
 
+#include <QFontMetrics>
 #include <QStringList>
 
 namespace torvik {
@@ -30,6 +31,19 @@ QFont GameFont(const QString& face, int points, bool bold, bool italic) {
 QFont WindowFont() {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setPixelSize(11);
+  return font;
+}
+
+QFont FitFont(QFont font, int width, const QStringList& texts) {
+  const auto fits = [&](const QFont& f) {
+    const QFontMetrics metrics(f);
+    for (const QString& text : texts) {
+      if (metrics.horizontalAdvance(text) > width) return false;
+    }
+    return true;
+  };
+  for (int stretch = 100; stretch >= 80 && !fits(font); stretch -= 5) font.setStretch(stretch);
+  while (!fits(font) && font.pixelSize() > 8) font.setPixelSize(font.pixelSize() - 1);
   return font;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace torvik {
 
@@ -18,5 +19,8 @@ QFont GameFont(const QString& face, int points, bool bold, bool italic = false);
 
 // The window's own font: "MS Sans Serif", 11 pixels high.
 QFont WindowFont();
+
+// The font narrowed (its width first, then its size) until every text fits in `width` pixels.
+QFont FitFont(QFont font, int width, const QStringList& texts);
 
 }  // namespace torvik

@@ -3,12 +3,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QKeyEvent>
 #include <algorithm>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "music/data_files.h"
+#include "data/data_files.h"
 
 namespace torvik {
 
@@ -23,12 +24,22 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(browser_);
   resize(460, 560);
-  // Beside the play screen's 812 pixels where the screen is wide enough, so that the game's
-  // buttons stay in reach while the help is read.
+  // At the right of the screen, over the exchange panel, so that the game's buttons on the left
+  // ("Выход" among them) stay in reach while the help is read.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect area = screen->availableGeometry();
-    move(std::max(area.left(), area.right() + 1 - width() - 8), area.top() + 110);
+    move(std::max(area.left() + KeepClear, area.right() + 1 - width() - 8), area.top() + 110);
   }
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes it, as a player expects of a help window (the text passes the key on).
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void HelpWindow::ShowContext(int context) {

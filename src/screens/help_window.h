@@ -14,9 +14,15 @@ class HelpWindow final : public QWidget {
  public:
   explicit HelpWindow(QWidget* owner);
 
+  // The play screen's buttons stand left of this x ("Выход" ends at 97); the help keeps clear.
+  static constexpr int KeepClear = 104;
+
   // Shows the window in front, at the topic with that context number.
   void ShowContext(int context);
   QTextBrowser* Browser() const { return browser_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QTextBrowser* browser_;

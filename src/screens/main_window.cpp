@@ -20,6 +20,7 @@
 #include "artwork.h"
 #include "model/text.h"
 #include "music/music.h"
+#include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
 #include "screens/help_window.h"
@@ -242,6 +243,7 @@ void TMain::Pant() {
   // Shown at once (a computer turn handles no events until it is over), but only where the
   // layers were drawn: the buttons and the rest of the picture stay as they are.
   repaint(touched);
+  if (Panel != nullptr) Panel->Refresh();
 }
 
 void TMain::paintEvent(QPaintEvent* event) {
@@ -265,7 +267,11 @@ void TMain::resizeEvent(QResizeEvent* event) {
     QPainter painter(&grown);
     painter.drawImage(0, 0, canvas_);
     painter.end();
+    const QRegion uncovered = QRegion(grown.rect()) - QRegion(canvas_.rect());
     canvas_ = grown;
+    // The new part is uncovered as far as the screen is concerned: draw it by caption now, even
+    // where the platform sends no expose of its own.
+    SystemPaint(uncovered);
   }
 }
 
@@ -300,11 +306,29 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 void TMain::keyPressEvent(QKeyEvent* event) {
   QPushButton* button = nullptr;
   const int key = event->key();
+  // A key pressed in another window (Enter closing a box) and still held repeats here; only a
+  // press this window saw itself may act.
+  if (!event->isAutoRepeat()) {
+    keysDown_.insert(key);
+  } else if (!keysDown_.contains(key)) {
+    event->accept();
+    return;
+  }
+  if (key == Qt::Key_F2 && Panel != nullptr) {
+    if (!event->isAutoRepeat()) Panel->Toggle();
+    event->accept();
+    return;
+  }
   if (key >= Qt::Key_0 && key <= Qt::Key_9) {
     button = Keys[key == Qt::Key_0 ? 10 : key - Qt::Key_0];
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     button = Yes;
   } else if (key == Qt::Key_Escape) {
+    if (SlotGroup != nullptr) {
+      Guarded([this] { LeaveLoadScreen(); });
+      event->accept();
+      return;
+    }
     button = No;
   } else if (key == Qt::Key_Backspace) {
     button = Rb;
@@ -318,7 +342,23 @@ void TMain::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
+void TMain::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat()) keysDown_.remove(event->key());
+  QWidget::keyReleaseEvent(event);
+}
+
+void TMain::changeEvent(QEvent* event) {
+  // What was held while another window had the keyboard is not this window's to remember.
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keysDown_.clear();
+  QWidget::changeEvent(event);
+}
+
 void TMain::closeEvent(QCloseEvent* event) {
+  if (SlotGroup != nullptr) {
+    event->ignore();
+    Guarded([this] { LeaveLoadScreen(); });
+    return;
+  }
   if (playScreen_ && Game.State != TurnState::endg) Game.State = TurnState::endg;
   AfterDialogue();
   if (Help != nullptr) Help->close();
@@ -347,6 +387,14 @@ void TMain::KeysChanged() {
 
 void TMain::Message(std::string_view cp1251) { dialogs_->Show(PlainBox(FromGame(cp1251))); }
 
+void TMain::Status(std::string_view cp1251) {
+  if (Panel != nullptr) Panel->SetStatus(FromGame(cp1251));
+}
+
+void TMain::TurnStarting() {
+  if (Panel != nullptr) Panel->SetStatus(QString());
+}
+
 void TMain::Pause() {
   // A short busy pause that lets no event through.
   volatile int sink = 0;
@@ -372,6 +420,10 @@ void TMain::AfterDialogue() {
   if (waitLoop_ != nullptr && TurnOver()) waitLoop_->quit();
 }
 
-void TMain::TurnChange() { dialogs_->Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50))); }
+void TMain::TurnChange() {
+  // The finished move is in the log while the box is up.
+  if (Panel != nullptr) Panel->Refresh();
+  dialogs_->Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
+}
 
 }  // namespace torvik

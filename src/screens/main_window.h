@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -34,6 +35,7 @@ class QWindow;
 
 namespace torvik {
 
+class ExchangePanel;
 class HelpWindow;
 class Music;
 class RadioGroup;
@@ -96,6 +98,7 @@ class TMain final : public QWidget, public TurnHost {
   QPushButton* Nex = nullptr;
   QLineEdit* PagerEdit = nullptr;
   HelpWindow* Help = nullptr;
+  ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
 
   // --- Handlers and routines. Click handlers run through the error guard when the controls call them.
   void LogoClick();
@@ -105,6 +108,8 @@ class TMain final : public QWidget, public TurnHost {
   void PlTClick(int index);
   void SavedClick();
   void LoadClick();
+  // Escape or the close box on the load screen: back to the main menu.
+  void LeaveLoadScreen();
   void MainLoop();
   void SavegClick();
   void YesClick();
@@ -133,6 +138,8 @@ class TMain final : public QWidget, public TurnHost {
   void Pant() override;
   void Message(std::string_view cp1251) override;
   void Pause() override;
+  void Status(std::string_view cp1251) override;
+  void TurnStarting() override;
   void WaitForPerson() override;
   void TurnChange() override;
   void EndGame() override;
@@ -145,6 +152,8 @@ class TMain final : public QWidget, public TurnHost {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -163,6 +172,7 @@ class TMain final : public QWidget, public TurnHost {
   QPushButton* MakePictureButton(const char* name, const QImage& picture, const QRect& geometry, const QString& hint,
                                  void (TMain::*handler)());
   QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
+  void BuildMenu();
   void FinishRegistration();
   void DigitKey(int key);
   void AfterDialogue();
@@ -186,6 +196,8 @@ class TMain final : public QWidget, public TurnHost {
   QImage canvas_;
   QPointer<QWindow> watched_;
   QEventLoop* waitLoop_ = nullptr;
+  // Keys whose press this window saw; a key held down since another window does not act here.
+  QSet<int> keysDown_;
 };
 
 }  // namespace torvik

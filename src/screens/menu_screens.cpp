@@ -14,7 +14,10 @@
 #include "screens/pictures.h"
 #include "screens/radio_group.h"
 #include "screens/up_down.h"
+#include "storage/history_file.h"
 #include "storage/saves.h"
+#include "screens/exchange_panel.h"
+#include "turns/overview.h"
 
 namespace torvik {
 
@@ -38,6 +41,10 @@ void TMain::LogoClick() {
   Tutorial = nullptr;
   Tutorial1 = nullptr;
 
+  BuildMenu();
+}
+
+void TMain::BuildMenu() {
   New = MakeButton("New", QStringLiteral("Новая игра"), QRect(88, 128, 121, 33), QStringLiteral("Начать новую игру"),
                    &TMain::NewClick);
   Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), QRect(88, 184, 121, 33),
@@ -82,6 +89,8 @@ void TMain::NewClick() {
   PlT->setObjectName(QStringLiteral("PlT"));
   PlT->AddItem(QStringLiteral("Человек"));
   PlT->AddItem(QStringLiteral("Компьютер"));
+  // The stronger computer, under the classic one; the two choices above keep their places.
+  PlT->AddItemUnder(QStringLiteral("Компьютер+"), 1);
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", QStringLiteral("Как Вас называть?"), QPoint(96, 112));
@@ -89,6 +98,10 @@ void TMain::NewClick() {
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
   NameEdit->setGeometry(88, 128, 121, 21);
   NameEdit->hide();
+  // Enter in the name field presses "ВСЁ!", as a player expects.
+  connect(NameEdit, &QLineEdit::returnPressed, this, [this] {
+    if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
+  });
   All = MakeButton("All", QStringLiteral("ВСЁ!"), QRect(120, 176, 57, 25), QString(), &TMain::AllClick);
   phase_ = SetupPhase::Count;
 }
@@ -159,7 +172,7 @@ void TMain::PlTClick(int index) {
   NameEdit->hide();
   NameLabel->hide();
   All->setEnabled(false);
-  Game.Players[RegisteredCount] = NewComputer();
+  Game.Players[RegisteredCount] = index == 2 ? NewStrongComputer() : NewComputer();
   PlT->ClearSelection();
   ++RegisteredCount;
   PlayerLabel->setText(QStringLiteral("Игрок :%1").arg(RegisteredCount + 1));
@@ -182,6 +195,9 @@ void TMain::FinishRegistration() {
 // Saved games: the load screen and the save button.
 
 void TMain::SavedClick() {
+  // Beyond the old screen: a close box, which (like Escape) leads back to the main menu.
+  setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  show();
   setWindowTitle(QStringLiteral("Торвик - загрузка"));
   Saved->hide();
   delete New;
@@ -204,13 +220,9 @@ void TMain::LoadClick() {
   const int chosen = SlotGroup->ItemIndex();
   if (chosen < 0) return;
   const int slot = SlotGroup->Item(chosen)->property("slot").toInt();
-  switch (LoadSlot(".", slot, SaveRecord, Game)) {
-    case LoadResult::CannotOpen:
-      dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
-      close();
-      return;
-    case LoadResult::Broken:
-      // A file the game could not have written is refused; another slot can still be chosen.
+  switch (LoadSlotWithHistory(".", slot, SaveRecord, Game)) {
+    case LoadResult::CannotOpen:  // gone since the list was made: another slot can still be chosen
+    case LoadResult::Broken:      // a file the game could not have written is refused
       dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
       return;
     case LoadResult::Loaded:
@@ -224,6 +236,22 @@ void TMain::LoadClick() {
   MainLoop();
 }
 
-void TMain::SavegClick() { SaveGame(".", Game, SaveRecord, LastSlot); }
+void TMain::LeaveLoadScreen() {
+  delete SlotGroup;
+  SlotGroup = nullptr;
+  delete Load;
+  Load = nullptr;
+  delete Saved;
+  Saved = nullptr;
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(QStringLiteral("Торвик - главное меню"));
+  show();
+  BuildMenu();
+}
+
+void TMain::SavegClick() {
+  const int slot = SaveGameWithHistory(".", Game, SaveRecord, LastSlot);
+  if (Panel != nullptr) Panel->SetStatus(FromGame(SavedStatus(slot)));
+}
 
 }  // namespace torvik

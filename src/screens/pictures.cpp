@@ -2,7 +2,7 @@
 
 #include <QFileInfo>
 
-#include "music/data_files.h"
+#include "data/data_files.h"
 
 namespace torvik {
 

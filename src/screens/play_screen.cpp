@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "music/music.h"
+#include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
 #include "screens/help_window.h"
@@ -103,11 +104,14 @@ void TMain::MainLoop() {
   PagerEdit->setPalette(lime);
   QFont pagerFont = font();
   pagerFont.setPixelSize(PointsToPixels(13));
-  PagerEdit->setFont(pagerFont);
   PagerEdit->setTextMargins(0, 0, 0, 0);
+  // Narrowed until the longest question of the dialogue fits the display whole.
+  PagerEdit->setFont(FitFont(pagerFont, PagerRoom(*PagerEdit), PagerTexts()));
   PagerEdit->setText(FromGame(Game.PagerText));
   PagerEdit->setCursorPosition(0);
   PagerEdit->show();
+
+  Panel = new ExchangePanel(Game, this);
 
   RunTurns(Game, rng_, *this, SaveRecord.CurrentPlayer, SaveRecord.MovesMade);
 }
@@ -145,6 +149,8 @@ void TMain::RbClick() { torvik::RbClick(Game, *this); }
 void TMain::QXlogoClick() {
   if (Help == nullptr) Help = new HelpWindow(this);
   Help->ShowContext(1);
+  // Above the panel's own window too, wherever that stands.
+  Help->raise();
 }
 
 void TMain::ExtClick() {
@@ -177,6 +183,7 @@ void TMain::EndGame() {
   draw([this](QPainter& painter) { painter.drawImage(256, 189, RecordsBitmap); });
 
   ValueHoldings(Game);
+  if (Panel != nullptr) Panel->ShowFinal();
   const TPlayer& winner = Game.Players.at(static_cast<std::size_t>(Winner(Game)));
   draw([&](QPainter& painter) {
     TextOut(painter, 353, 217, FromGame(winner.Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red,
@@ -190,11 +197,14 @@ void TMain::EndGame() {
     TextOut(painter, 406, y, QString::number(score), lineFont, Black, White);
   };
   // A records file made new shows its first line before the file is written.
-  UpdateRecords(".", winner.Name, winner.Money, RecordsTable,
-                [&] { draw([&](QPainter& painter) { line(painter, 1, FromGame(winner.Name), winner.Money); }); });
+  const std::string notice =
+      UpdateRecords(".", winner.Name, winner.Money, RecordsTable,
+                    [&] { draw([&](QPainter& painter) { line(painter, 1, FromGame(winner.Name), winner.Money); }); });
   draw([&](QPainter& painter) {
     for (int k = 1; k <= 8; ++k) line(painter, k, FromGame(RecordsTable.Name(k)), RecordsTable.Scores[k]);
   });
+  // A damaged records file was kept aside and the table began anew: said once, over the new table.
+  if (!notice.empty()) ShowFailure(QString::fromStdString(notice));
 
   Saveg->setEnabled(false);
   QXlogo->setEnabled(false);

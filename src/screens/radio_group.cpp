@@ -1,5 +1,7 @@
 #include "screens/radio_group.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QFontMetrics>
 #include <QRadioButton>
@@ -7,7 +9,10 @@
 namespace torvik {
 
 RadioGroup::RadioGroup(QWidget* parent, const QString& caption, int columns, const QRect& geometry)
-    : QGroupBox(caption, parent), columns_(columns < 1 ? 1 : columns), group_(new QButtonGroup(this)) {
+    : QGroupBox(caption, parent),
+      columns_(columns < 1 ? 1 : columns),
+      arrangedHeight_(geometry.height()),
+      group_(new QButtonGroup(this)) {
   group_->setExclusive(true);
   // The classic look: an etched frame with its caption standing on the frame's top line.
   setStyleSheet(QStringLiteral(
@@ -25,7 +30,19 @@ void RadioGroup::AddItem(const QString& text) {
   item->setFont(font());
   group_->addButton(item, static_cast<int>(items_.size()));
   items_.append(item);
+  arranged_ = static_cast<int>(items_.size());
   Arrange();
+  item->show();
+}
+
+void RadioGroup::AddItemUnder(const QString& text, int index) {
+  auto* item = new QRadioButton(text, this);
+  item->setFont(font());
+  group_->addButton(item, static_cast<int>(items_.size()));
+  const QRect above = items_.at(index)->geometry();
+  items_.append(item);
+  item->setGeometry(above.translated(0, above.height() - 1));
+  resize(width(), std::max(height(), item->geometry().bottom() + 4));
   item->show();
 }
 
@@ -50,13 +67,13 @@ void RadioGroup::resizeEvent(QResizeEvent* event) {
 
 // The items share the frame's inside evenly, column by column, like the toolkit's radio group.
 void RadioGroup::Arrange() {
-  if (items_.isEmpty()) return;
-  const int rows = (static_cast<int>(items_.size()) + columns_ - 1) / columns_;
+  if (arranged_ == 0) return;
+  const int rows = (arranged_ + columns_ - 1) / columns_;
   const int top = fontMetrics().height();
-  const int inner = height() - top - 3;
+  const int inner = arrangedHeight_ - top - 3;
   const int itemHeight = inner / rows;
   const int columnWidth = (width() - 10) / columns_;
-  for (int i = 0; i < items_.size(); ++i) {
+  for (int i = 0; i < arranged_; ++i) {
     const int column = i / rows;
     const int row = i % rows;
     items_[i]->setGeometry(8 + column * columnWidth, top + row * itemHeight + (itemHeight - 17) / 2,

@@ -17,6 +17,9 @@ class RadioGroup final : public QGroupBox {
   RadioGroup(QWidget* parent, const QString& caption, int columns, const QRect& geometry);
 
   void AddItem(const QString& text);
+  // An item right under item `index`, one item lower; the frame grows to hold it and the items
+  // already there keep their places.
+  void AddItemUnder(const QString& text, int index);
   int Count() const { return static_cast<int>(items_.size()); }
   QRadioButton* Item(int index) const { return items_.at(index); }
   // The chosen item, or -1.
@@ -35,6 +38,8 @@ class RadioGroup final : public QGroupBox {
   void Arrange();
 
   int columns_;
+  int arrangedHeight_;  // the height the evenly shared items are laid out in
+  int arranged_ = 0;    // items laid out evenly; those added under another follow them
   QButtonGroup* group_;
   QList<QRadioButton*> items_;
 };

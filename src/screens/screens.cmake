@@ -2,6 +2,7 @@
 
 set(TORVIK_SCREENS_SOURCES
   src/screens/dialogs.cpp src/screens/dialogs.h
+  src/screens/exchange_panel.cpp src/screens/exchange_panel.h
   src/screens/fonts.cpp src/screens/fonts.h
   src/screens/game_text.h
   src/screens/help_window.cpp src/screens/help_window.h
@@ -14,7 +15,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tools/assets)
-target_link_libraries(torvik_screens PUBLIC torvik_core Qt6::Widgets)
+target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
 if(TARGET torvik_music)
   target_link_libraries(torvik_screens PUBLIC torvik_music)
 endif()
@@ -26,8 +27,13 @@ else()
   target_link_libraries(torvik_screens PUBLIC Qt6::Gui)
 endif()
 
+# The command line has no Qt in it, so that its tests need none.
+add_library(torvik_options STATIC src/app/options.cpp src/app/options.h)
+target_include_directories(torvik_options PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_compile_definitions(torvik_options PUBLIC TORVIK_VERSION="${PROJECT_VERSION}")
 add_executable(torvik src/app/main.cpp)
-target_link_libraries(torvik PRIVATE torvik_screens)
+target_link_libraries(torvik PRIVATE torvik_screens torvik_options)
+target_compile_definitions(torvik PRIVATE TORVIK_APP_ID="${TORVIK_APP_ID}")
 # The data files the game reads lie beside the program.
 foreach(data_target torvik_images torvik_melodies)
   if(TARGET ${data_target})

@@ -1,5 +1,6 @@
 // Self-play: whole games of computer players through the game's own turn loop, checked after
-// every turn. Usage: selfplay --games N --players K --seed S [--dir D] [--trace]
+// every turn. Usage: selfplay --games N (--players K | --seats CES...) --seed S [--dir D] [--trace] [--log]
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -14,12 +15,15 @@
 #include <utility>
 #include <vector>
 
+#include "ai/reference.h"
 #include "model/game_state.h"
 #include "model/random.h"
+#include "model/text.h"
 #include "selfplay/bounds.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
+#include "turns/chronicle.h"
 #include "turns/game_end.h"
 #include "turns/sequencer.h"
 
@@ -31,20 +35,25 @@ constexpr uint32_t MillisecondsPerDay = 86'400'000;
 struct Options {
   uint64_t games = 0;
   int players = 0;
+  // One letter a seat: C the classic computer, E the reference player, S "Компьютер+".
+  std::string seats;
   uint64_t seed = 0;
   std::optional<std::filesystem::path> dir;
   bool trace = false;
+  bool log = false;
 };
 
 void Usage(const char* why) {
   std::fprintf(stderr,
                "selfplay: %s\n"
-               "usage: selfplay --games N --players K --seed S [--dir D] [--trace]\n"
+               "usage: selfplay --games N (--players K | --seats SEATS) --seed S [--dir D] [--trace] [--log]\n"
                "  N  games to play (1 or more)\n"
-               "  K  computer players per game (2 to 8)\n"
+               "  K  classic computer players per game (2 to 8)\n"
+               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\"\n"
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
                "  D  folder whose records table and save slots get every game's end\n"
-               "  --trace  one JSON line per turn and per game end before the summary\n",
+               "  --trace  one JSON line per turn and per game end before the summary\n"
+               "  --log    every move in words, as the game's move log shows it (game number first)\n",
                why);
 }
 
@@ -64,7 +73,11 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       o.trace = true;
       continue;
     }
-    if (arg != "--games" && arg != "--players" && arg != "--seed" && arg != "--dir") {
+    if (arg == "--log") {
+      o.log = true;
+      continue;
+    }
+    if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir") {
       Usage(("unknown argument " + std::string(arg)).c_str());
       return std::nullopt;
     }
@@ -85,6 +98,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
         Usage("--players takes 2 to 8");
         return std::nullopt;
       }
+    } else if (arg == "--seats") {
+      havePlayers = value.size() >= MinPlayers && value.size() <= MaxPlayers &&
+                    value.find_first_not_of("CES") == std::string_view::npos;
+      if (!havePlayers) {
+        Usage("--seats takes 2 to 8 letters C, E or S");
+        return std::nullopt;
+      }
+      o.seats = std::string(value);
     } else if (arg == "--seed") {
       haveSeed = ParseNumber(value, o.seed);
       if (!haveSeed) {
@@ -100,9 +121,11 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
   }
   if (!haveGames || !havePlayers || !haveSeed) {
-    Usage("--games, --players and --seed are required");
+    Usage("--games, --players (or --seats) and --seed are required");
     return std::nullopt;
   }
+  if (o.seats.empty()) o.seats.assign(static_cast<std::size_t>(o.players), 'C');
+  o.players = static_cast<int>(o.seats.size());
   return o;
 }
 
@@ -192,6 +215,7 @@ struct Totals {
   uint64_t violations = 0;
   int64_t bestResult = 0;
   long double winnerResults = 0;
+  std::array<uint64_t, 128> winsByKind{};
 };
 
 // The host of the turn loop for a table of computers: nothing is shown, every turn is checked.
@@ -206,6 +230,12 @@ class SelfPlayHost final : public TurnHost {
   void KeysChanged() override {}
   void Pant() override {}
   void Message(std::string_view) override { Violation("a computer turn showed a message box"); }
+
+  bool PlaySeat(GameState& state, Rng& rng) override {
+    if (Kind(state.CurrentPlayer) != 'E') return false;
+    ReferenceMoving(state, rng, *this);
+    return true;
+  }
 
   void TurnStarting() override {
     if (!options_.trace) return;
@@ -223,9 +253,14 @@ class SelfPlayHost final : public TurnHost {
   void TurnChange() override {
     ++totals_.turns;
     CheckInvariants();
+    if (options_.log && !state_.History.Moves.empty()) {
+      out_ << std::to_string(game_) << " " << FromCp1251(MoveLine(state_, state_.History.Moves.back())) << "\n";
+    }
     if (!options_.trace) return;
-    out_ << "{\"game\": " << int64_t(game_) << ", \"turn\": " << int64_t{turn_} << ", \"seat\": " << int64_t{seat_}
-         << ", \"before\": ";
+    out_ << "{\"game\": " << int64_t(game_) << ", \"turn\": " << int64_t{turn_} << ", \"seat\": " << int64_t{seat_};
+    // A planning player's turn names its kind; the classic computer's lines stay as they were.
+    if (Kind(seat_) != 'C') out_ << ", \"kind\": \"" << std::string(1, Kind(seat_)) << "\"";
+    out_ << ", \"before\": ";
     WriteSnapshot(out_, beforeState_);
     out_ << ", \"draws\": [";
     for (std::size_t i = 0; i < draws_.size(); ++i) {
@@ -245,6 +280,7 @@ class SelfPlayHost final : public TurnHost {
     }
     const int32_t result = state_.Players[static_cast<std::size_t>(winner)].Money;
     ++totals_.games;
+    ++totals_.winsByKind[static_cast<unsigned char>(Kind(winner))];
     if (totals_.games == 1 || result > totals_.bestResult) totals_.bestResult = result;
     totals_.winnerResults += result;
 
@@ -266,6 +302,8 @@ class SelfPlayHost final : public TurnHost {
   }
 
  private:
+  char Kind(int seat) const { return options_.seats[static_cast<std::size_t>(seat)]; }
+
   void Violation(const char* what) {
     ++totals_.violations;
     if (reported_ < 20) {
@@ -321,7 +359,14 @@ int Run(const Options& options) {
   for (uint64_t g = 1; g <= options.games; ++g) {
     // Each game is a run of the program of its own: a fresh state, no free move remembered.
     GameState state;
-    for (int k = 0; k < options.players; ++k) state.Players.push_back(NewComputer());
+    for (char kind : options.seats) {
+      if (kind == 'S') {
+        state.Players.push_back(NewStrongComputer());
+      } else {
+        state.Players.push_back(NewComputer());
+        if (kind == 'E') state.Players.back().Name = ToCp1251("Эталон");
+      }
+    }
     ComputeBoard(state.Board);
     Rng rng(clock);
     SelfPlayHost host(options, state, rng, totals, out, g);
@@ -336,6 +381,17 @@ int Run(const Options& options) {
               static_cast<unsigned long long>(totals.games), static_cast<unsigned long long>(totals.turns),
               static_cast<unsigned long long>(totals.violations), static_cast<long long>(totals.bestResult), mean,
               seconds > 0 ? static_cast<double>(totals.games) / seconds : 0.0);
+  // The share of games won by each kind of player, kinds in the order of their first seats.
+  std::string wins = "wins:";
+  for (std::size_t k = 0; k < options.seats.size(); ++k) {
+    const char kind = options.seats[k];
+    if (options.seats.find(kind) != k) continue;
+    char part[32];
+    std::snprintf(part, sizeof part, " %c=%.1f%%", kind,
+                  totals.games == 0 ? 0.0 : 100.0 * static_cast<double>(totals.winsByKind[static_cast<unsigned char>(kind)]) / static_cast<double>(totals.games));
+    wins += part;
+  }
+  std::printf("%s\n", wins.c_str());
   return totals.violations == 0 ? 0 : 1;
 }
 

@@ -1,10 +1,12 @@
 // Whole-file reads and atomic replacement for the small record files, with Russian failure texts.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string_view>
 
 namespace torvik::fileio {
 
@@ -26,8 +28,14 @@ class Fd {
   int fd_ = -1;
 };
 
-// Opens quietly: a file that cannot be opened gives a closed Fd (the callers decide what that means).
+// Opens quietly: a file that cannot be opened gives a closed Fd and errno says why (the callers
+// decide what that means). Only a regular file opens (a symbolic link is followed); a folder
+// gives EISDIR and a FIFO, socket or device NotRegularFile without being opened, so nothing in
+// the game folder can make an open wait.
 Fd TryOpen(const std::filesystem::path& path, int flags);
+
+// errno of TryOpen when something other than a file or a folder stands in the file's place.
+inline constexpr int NotRegularFile = ENXIO;
 
 // Reads up to out.size() bytes from the start of the file; returns how many there were.
 // A read error throws IoError naming the file.
@@ -35,9 +43,21 @@ std::size_t ReadPrefix(const Fd& fd, const std::filesystem::path& path, std::spa
 
 // Replaces the file with exactly these bytes: a temporary file in the same folder is written,
 // flushed to disk and renamed over the old one, so readers see the old file or the new one,
-// never a torn one. An existing file that may not be written is refused as it would be by
-// writing in place. Throws IoError naming the file; the old file then stays as it was.
+// never a torn one. The new file keeps the old one's permission bits. A symbolic link is
+// written through: its final target is replaced the same way, and the link stays. An existing
+// file that may not be written is refused as it would be by writing in place, and so is a
+// folder, FIFO or device in the file's place. Stale temporaries of killed runs are swept from
+// the folder first. Throws IoError naming the file; the old file then stays as it was.
 void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Removes the temporaries that ReplaceFile leaves in `folder` when its process is killed
+// between creating and renaming one: only names of its own pattern (".NAME.tmpPID-N-N"),
+// only regular files, and only when the process PID is gone (or is this process, which
+// makes its saves one at a time and has none under way when it sweeps).
+void SweepStaleTemporaries(const std::filesystem::path& folder);
+
+// True when `name` has the pattern of ReplaceFile's temporaries.
+bool IsTemporaryName(std::string_view name);
 
 // The failure texts of the error box, in Russian, naming the file.
 [[noreturn]] void ThrowReadError(const std::filesystem::path& path, int err);

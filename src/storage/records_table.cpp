@@ -1,8 +1,12 @@
 #include "storage/records_table.h"
 
 #include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
+#include <span>
 
 #include "model/constants.h"
 #include "storage/file_io.h"
@@ -56,27 +60,81 @@ TRecords DecodeRecords(const std::array<uint8_t, RecordsSize>& bytes) {
 
 std::filesystem::path RecordsFile(const std::filesystem::path& dir) { return dir / "Records.tvk"; }
 
-void UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
-                   TRecords& table, const std::function<void()>& beforeCreate) {
+std::filesystem::path DamagedRecordsFile(const std::filesystem::path& dir, int n) {
+  return dir / (n <= 1 ? std::string("Records.bad") : "Records" + std::to_string(n) + ".bad");
+}
+
+namespace {
+
+// Writes the damaged bytes under the first free name of DamagedRecordsFile; returns the name.
+// Never replaces anything: a name that is taken, by whatever, is passed over.
+std::filesystem::path KeepAside(const std::filesystem::path& dir, std::span<const uint8_t> bytes) {
+  for (int n = 1;; ++n) {
+    const auto path = DamagedRecordsFile(dir, n);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST && n < 100) continue;
+      fileio::ThrowWriteError(path, errno);
+    }
+    fileio::Fd file(fd);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) {
+        const int err = w < 0 ? errno : ENOSPC;
+        ::unlink(path.c_str());
+        fileio::ThrowWriteError(path, err);
+      }
+      done += static_cast<std::size_t>(w);
+    }
+    if (::fsync(fd) != 0) {
+      const int err = errno;
+      ::unlink(path.c_str());
+      fileio::ThrowWriteError(path, err);
+    }
+    return path;
+  }
+}
+
+TRecords NewTable(std::string_view cp1251Name, int32_t result) {
+  TRecords table;
+  table.SetName(1, cp1251Name);
+  table.Scores[1] = result;
+  for (int k = 2; k <= 8; ++k) {
+    table.SetName(k, "-");
+    table.Scores[k] = 0;
+  }
+  return table;
+}
+
+}  // namespace
+
+std::string UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
+                          TRecords& table, const std::function<void()>& beforeCreate) {
   const auto path = RecordsFile(dir);
   fileio::Fd fd = fileio::TryOpen(path, O_RDWR);
   if (!fd.IsOpen()) {
     // No table to read (as a rule there is no file yet): the winner opens a new one.
     if (beforeCreate) beforeCreate();
-    table = TRecords{};
-    table.SetName(1, cp1251Name);
-    table.Scores[1] = result;
-    for (int k = 2; k <= 8; ++k) {
-      table.SetName(k, "-");
-      table.Scores[k] = 0;
-    }
+    table = NewTable(cp1251Name, result);
     fileio::ReplaceFile(path, EncodeRecords(table));
-    return;
+    return {};
   }
 
   std::array<uint8_t, RecordsSize> bytes{};
-  if (fileio::ReadPrefix(fd, path, bytes) < bytes.size()) fileio::ThrowShortFile(path);
+  const std::size_t got = fileio::ReadPrefix(fd, path, bytes);
   fd = fileio::Fd();
+  if (got < bytes.size()) {
+    // Too short to be a table: it would fail every game end from now on. It is kept aside
+    // whole, and the table starts anew with this result.
+    const auto kept = KeepAside(dir, std::span<const uint8_t>(bytes.data(), got));
+    if (beforeCreate) beforeCreate();
+    table = NewTable(cp1251Name, result);
+    fileio::ReplaceFile(path, EncodeRecords(table));
+    return "Файл " + path.filename().string() + " был повреждён и заменён новой таблицей рекордов; "
+           "прежний файл сохранён как " + kept.filename().string() + ".";
+  }
   table = DecodeRecords(bytes);
 
   // The first entry the result beats; the table is searched as it stands, never sorted.
@@ -84,7 +142,7 @@ void UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name
   for (int k = 1; k <= 8 && place == 0; ++k) {
     if (result > table.Scores[k]) place = k;
   }
-  if (place == 0) return;  // not a record: the file is left exactly as it was
+  if (place == 0) return {};  // not a record: the file is left exactly as it was
 
   for (int k = 8; k > place; --k) {
     table.RawNames[k] = table.RawNames[k - 1];
@@ -94,6 +152,7 @@ void UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name
   table.SetName(place, cp1251Name);
   table.Scores[place] = result;
   fileio::ReplaceFile(path, EncodeRecords(table));
+  return {};
 }
 
 }  // namespace torvik

@@ -29,8 +29,14 @@ std::filesystem::path RecordsFile(const std::filesystem::path& dir);  // dir / "
 
 // Enters the winner's result into the table in the file and leaves the table in `table`.
 // When the file has to be made new, `beforeCreate` runs first (the end screen writes its
-// first line then). Throws IoError; the file is replaced whole or not at all.
-void UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
-                   TRecords& table, const std::function<void()>& beforeCreate = {});
+// first line then). A file too short to hold a table is kept aside (DamagedRecordsFile) and a
+// new table is made; the UTF-8 text returned then tells the player so, naming both files,
+// and is empty otherwise. Throws IoError; the file is replaced whole or not at all.
+std::string UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
+                          TRecords& table, const std::function<void()>& beforeCreate = {});
+
+// Where a damaged records file is kept: dir / "Records.bad", or "Records2.bad" and on when
+// that name is taken (an earlier damaged file is never overwritten).
+std::filesystem::path DamagedRecordsFile(const std::filesystem::path& dir, int n = 1);
 
 }  // namespace torvik

@@ -1,6 +1,9 @@
 #include "storage/saves.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 
 #include <array>
 #include <optional>
@@ -12,12 +15,15 @@
 namespace torvik {
 namespace {
 
-// The first byte of the index, or nothing when there is none to read (missing or empty file).
-// A read error throws when `quiet` is false.
+// The first byte of the index, or nothing when there is none to read (no file, or an empty one).
+// An index that is there but cannot be opened or read throws, unless `quiet`.
 std::optional<uint8_t> ReadIndexByte(const std::filesystem::path& dir, bool quiet) {
   const auto path = IndexFile(dir);
   fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
-  if (!fd.IsOpen()) return std::nullopt;
+  if (!fd.IsOpen()) {
+    if (errno == ENOENT || quiet) return std::nullopt;
+    fileio::ThrowReadError(path, errno);
+  }
   std::array<uint8_t, 1> byte{};
   try {
     if (fileio::ReadPrefix(fd, path, byte) == 0) return std::nullopt;
@@ -52,14 +58,31 @@ int SaveGame(const std::filesystem::path& dir, const GameState& state, TSaveGame
   }
 
   // The slot after the one the index names; an index without a byte counts as none, so one
-  // empty file cannot make every later save fail.
+  // empty file cannot make every later save fail. An index that is there but cannot be read
+  // leaves the slot unknown: the save fails before anything is written.
   const int named = ReadIndexByte(dir, /*quiet=*/false).value_or(0);
   const int slot = named + 1 > SlotCount ? 1 : named + 1;
 
   // The slot file goes first: the index never names a slot whose file was not written whole.
   const auto bytes = EncodeSaveGame(saveRecord);
-  fileio::ReplaceFile(SlotFile(dir, slot), bytes);
   const std::array<uint8_t, 1> index{static_cast<uint8_t>(slot)};
+  try {
+    fileio::ReplaceFile(SlotFile(dir, slot), bytes);
+  } catch (const IoError&) {
+    // Something that is not a file (a folder, a FIFO) in the slot's place would fail every
+    // later save at the same slot; the index still moves on to it, as the game always did,
+    // so the next save goes to the next slot. The failure is reported all the same.
+    struct stat st {};
+    if (::stat(SlotFile(dir, slot).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      try {
+        fileio::ReplaceFile(IndexFile(dir), index);
+        lastSlot = static_cast<uint8_t>(slot);
+      } catch (const IoError&) {
+        // The slot's failure is the one to report.
+      }
+    }
+    throw;
+  }
   fileio::ReplaceFile(IndexFile(dir), index);
   lastSlot = static_cast<uint8_t>(slot);
   return slot;
@@ -71,6 +94,7 @@ bool IndexExists(const std::filesystem::path& dir) {
 
 std::vector<SlotItem> ListSlots(const std::filesystem::path& dir, uint8_t& lastSlot) {
   // A missing, empty or unreadable index only loses the mark; the slots are still offered.
+  // Only regular files count, and none is opened in a way that could wait.
   const std::optional<uint8_t> named = ReadIndexByte(dir, /*quiet=*/true);
   if (named) lastSlot = *named;
   std::vector<SlotItem> items;

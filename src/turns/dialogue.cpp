@@ -2,6 +2,7 @@
 
 #include "model/rules.h"
 #include "model/text.h"
+#include "turns/overview.h"
 
 namespace torvik {
 
@@ -85,6 +86,7 @@ void AcceptSale(GameState& state, TurnView& view, TurnState next) {
   state.TradeAmount = n;
   const TradeResult result = Sell(state, state.CurrentPlayer, state.TradeFirm, n);
   if (result != TradeResult::Done) {
+    view.Status(RefusalStatus(state, result, state.TradeFirm, n));
     if (!RefusalText(result).empty()) view.Message(RefusalText(result));
     return;
   }
@@ -96,6 +98,7 @@ void AcceptPurchase(GameState& state, TurnView& view, TurnState next) {
   if (!TypedNumber(state, n)) return;
   state.TradeAmount = n;
   const TradeResult result = Buy(state, state.CurrentPlayer, state.TradeFirm, n);
+  if (result != TradeResult::Done) view.Status(RefusalStatus(state, result, state.TradeFirm, n));
   if (result == TradeResult::NotEnoughCash) {
     Show(state, view, pager::HowMany());
     return;

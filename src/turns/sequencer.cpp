@@ -1,6 +1,8 @@
 #include "turns/sequencer.h"
 
 #include "ai/computer.h"
+#include "ai/strong.h"
+#include "turns/chronicle.h"
 #include "turns/dialogue.h"
 
 namespace torvik {
@@ -26,15 +28,20 @@ bool NextTurn(GameState& state) {
 
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade) {
   StartTurns(state, resumeMark, savedMovesMade);
+  BeginHistory(state);
   for (;;) {
+    BeginJournal(state);
     host.TurnStarting();
     if (IsComputer(state.Mover())) {
       AImoving(state, rng, host);
-    } else {
+    } else if (IsStrongComputer(state.Mover())) {
+      StrongMoving(state, rng, host);
+    } else if (!host.PlaySeat(state, rng)) {
       Plmoving(state, host);
       while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
       if (state.State == TurnState::endg) return false;
     }
+    RecordMove(state);
     host.TurnChange();
     if (state.State == TurnState::endg) return false;
     if (NextTurn(state)) {

@@ -20,6 +20,8 @@ class TurnHost : public TurnView {
   virtual void TurnChange() = 0;
   // The end of the game after the last turn (valuation, records, end screen).
   virtual void EndGame() = 0;
+  // A host may play some seats itself (self-play's reference players); true when it did.
+  virtual bool PlaySeat(GameState&, Rng&) { return false; }
 };
 
 // The resume mark is the current-player byte of the save buffer: below 8 resumes the

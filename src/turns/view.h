@@ -18,6 +18,8 @@ class TurnView {
   virtual void Message(std::string_view cp1251) = 0;
   // The computer's short busy pause; handles no events.
   virtual void Pause() {}
+  // A line for the status line beside the play area (why a trade was refused); code page 1251.
+  virtual void Status(std::string_view /*cp1251*/) {}
 };
 
 }  // namespace torvik

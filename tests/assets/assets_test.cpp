@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QXmlStreamReader>
 
 #include <memory>
 
@@ -163,6 +164,50 @@ TEST(Help, OpensAtContextOne) {
     for (auto it = block.begin(); !it.atEnd(); ++it) anchors << it.fragment().charFormat().anchorNames();
   ASSERT_FALSE(anchors.isEmpty());
   EXPECT_EQ(anchors.front(), QStringLiteral("context1"));
+}
+
+// The icon theme's files: every size of its size with a transparent margin at the corners, and
+// the small ones drawn on their own pixels (whole pixels of the bars' green), not scaled down.
+TEST(Icon, EverySizeIsWrittenAndDrawnForItsGrid) {
+  const QList<int> sizes = torvik::art::IconSizes();
+  EXPECT_EQ(sizes, QList<int>({16, 24, 32, 48, 64, 128, 256}));
+  const QImage large = torvik::art::Icon(256);
+  for (const int size : sizes) {
+    SCOPED_TRACE(size);
+    QImage icon;
+    ASSERT_TRUE(icon.load(BuildFile(QStringLiteral("icons/hicolor/%1x%1/apps/" TORVIK_APP_ID ".png").arg(size)), "PNG"));
+    EXPECT_EQ(icon.size(), QSize(size, size));
+    icon = icon.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(size - 1, size - 1)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(size / 2, size / 2)), 255);
+    if (size > 32) continue;
+    const auto pureGreen = [](const QImage& image) {
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) == qRgb(90, 210, 140);
+      return count;
+    };
+    EXPECT_GE(pureGreen(icon), size);
+    EXPECT_LT(pureGreen(large.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                            .convertToFormat(QImage::Format_ARGB32)),
+              size / 2);
+  }
+}
+
+TEST(Icon, ScalableIconIsWellFormedSvgAndWrittenAsDrawn) {
+  const QByteArray svg = torvik::art::IconSvg();
+  QXmlStreamReader reader(svg);
+  ASSERT_TRUE(reader.readNextStartElement());
+  EXPECT_EQ(reader.name(), QStringLiteral("svg"));
+  EXPECT_EQ(reader.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 256 256"));
+  int shapes = 0;
+  while (!reader.atEnd()) shapes += reader.readNext() == QXmlStreamReader::StartElement;
+  EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+  EXPECT_GT(shapes, 20);
+  QFile file(BuildFile(QStringLiteral("icons/hicolor/scalable/apps/" TORVIK_APP_ID ".svg")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), svg);
 }
 
 }  // namespace

@@ -173,20 +173,35 @@ TEST_F(RecordsTest, NameLengthPastTheFieldIsCutToTen) {
   EXPECT_EQ(table.Name(3), "b");
 }
 
-TEST_F(RecordsTest, ShortFileThrowsAndStaysAsItWas) {
-  for (std::size_t size : {0u, 1u, 119u}) {
-    const std::vector<uint8_t> bytes(size, 7);
-    WriteBytes(File(), bytes);
-    try {
-      Update("W", 100000);
-      FAIL() << size << " bytes were taken for a table";
-    } catch (const IoError& e) {
-      EXPECT_NE(std::string(e.what()).find("Records.tvk"), std::string::npos) << e.what();
-      EXPECT_NE(std::string(e.what()).find("за концом файла"), std::string::npos) << e.what();
-    }
-    EXPECT_EQ(ReadBytes(File()), bytes);
+// A file too short to be a table would stop every later game end; it is kept aside under a
+// name that says so (an earlier one is never overwritten) and a new table holds this result.
+TEST_F(RecordsTest, ShortFileIsKeptAsideAndANewTableHoldsTheResult) {
+  const std::vector<std::vector<uint8_t>> damaged{{}, {7}, std::vector<uint8_t>(119, 7)};
+  for (std::size_t i = 0; i < damaged.size(); ++i) {
+    WriteBytes(File(), damaged[i]);
+    const std::string notice = UpdateRecords(dir.path(), "W", 4200 + static_cast<int32_t>(i), table,
+                                             [this] { ++created; });
+    const std::string kept = i == 0 ? "Records.bad" : "Records" + std::to_string(i + 1) + ".bad";
+    EXPECT_NE(notice.find("Records.tvk"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(kept), std::string::npos) << notice;
+    EXPECT_NE(notice.find("повреждён"), std::string::npos) << notice;
+    EXPECT_EQ(created, static_cast<int>(i) + 1) << "the first line is drawn as for a new table";
+    EXPECT_EQ(DamagedRecordsFile(dir.path(), static_cast<int>(i) + 1).filename(), kept);
+    EXPECT_EQ(ReadBytes(dir.path() / kept), damaged[i]);
+    TRecords fresh;
+    fresh.SetName(1, "W");
+    fresh.Scores[1] = 4200 + static_cast<int32_t>(i);
+    for (int k = 2; k <= 8; ++k) fresh.SetName(k, "-");
+    EXPECT_EQ(table, fresh);
+    EXPECT_EQ(FromFile(), fresh);
   }
-  EXPECT_EQ(created, 0);
+  // The earlier damaged files are all still there, each as it was.
+  EXPECT_EQ(Listing(dir.path()),
+            (std::vector<std::string>{"Records.bad", "Records.tvk", "Records2.bad", "Records3.bad"}));
+  EXPECT_EQ(ReadBytes(dir.path() / "Records.bad"), std::vector<uint8_t>{});
+  // A whole table is not damaged: the next game end just enters its result.
+  EXPECT_EQ(UpdateRecords(dir.path(), "V", 9000, table), "");
+  EXPECT_EQ(table.Scores[1], 9000);
 }
 
 TEST_F(RecordsTest, LongerFileIsReadByItsFirst120Bytes) {

@@ -97,7 +97,7 @@ TEST(DamagedSaves, RandomFilesOfEverySizeNeverCrash) {
   }
 }
 
-TEST(DamagedRecords, AnyFileIsReadAndUpdatedOrReported) {
+TEST(DamagedRecords, AnyFileIsReadAndUpdatedOrKeptAside) {
   TempDir dir;
   std::mt19937 gen(99);
   for (int round = 0; round < 400; ++round) {
@@ -105,13 +105,15 @@ TEST(DamagedRecords, AnyFileIsReadAndUpdatedOrReported) {
     for (auto& b : bytes) b = static_cast<uint8_t>(gen());
     testing::WriteBytes(RecordsFile(dir.path()), bytes);
     TRecords table;
-    try {
-      UpdateRecords(dir.path(), "x", static_cast<int32_t>(gen()), table);
-      for (int k = 1; k <= 8; ++k) EXPECT_LE(table.Name(k).size(), 10u);
-      const auto after = testing::ReadBytes(RecordsFile(dir.path()));
-      EXPECT_TRUE(after.size() == RecordsSize || after == bytes);
-    } catch (const IoError&) {
-      EXPECT_LT(bytes.size(), RecordsSize);
+    std::filesystem::remove(DamagedRecordsFile(dir.path()));
+    const std::string notice = UpdateRecords(dir.path(), "x", static_cast<int32_t>(gen()), table);
+    for (int k = 1; k <= 8; ++k) EXPECT_LE(table.Name(k).size(), 10u);
+    const auto after = testing::ReadBytes(RecordsFile(dir.path()));
+    EXPECT_TRUE(after.size() == RecordsSize || after == bytes);
+    // A short file is kept aside as it was, and said so.
+    EXPECT_EQ(notice.empty(), bytes.size() >= RecordsSize);
+    if (bytes.size() < RecordsSize) {
+      EXPECT_EQ(testing::ReadBytes(DamagedRecordsFile(dir.path())), bytes);
     }
   }
 }

@@ -153,7 +153,7 @@ TEST_F(SavesTest, IndexThatNamesNothingStillListsEverySlot) {
       [&] { WriteBytes(IndexFile(dir.path()), {}); },
       [&] { WriteBytes(IndexFile(dir.path()), {0}); },
       [&] { WriteBytes(IndexFile(dir.path()), {9}); },
-      [&] {  // a folder where the index should be: it opens but cannot be read
+      [&] {  // a folder where the index should be
         fs::remove(IndexFile(dir.path()));
         fs::create_directory(IndexFile(dir.path()));
       },
@@ -164,9 +164,12 @@ TEST_F(SavesTest, IndexThatNamesNothingStillListsEverySlot) {
     ASSERT_EQ(items.size(), 3u) << "index case " << i;
     for (const auto& item : items) EXPECT_FALSE(item.last) << "index case " << i;
   }
-  EXPECT_TRUE(IndexExists(dir.path()));
+  // Only a regular file counts as the index for the load button.
+  EXPECT_FALSE(IndexExists(dir.path()));
   fs::remove(IndexFile(dir.path()));
   EXPECT_FALSE(IndexExists(dir.path()));
+  WriteBytes(IndexFile(dir.path()), {});
+  EXPECT_TRUE(IndexExists(dir.path()));
 }
 
 // Each case breaks one limit of a record the game wrote; loading must refuse it and change nothing.
@@ -232,8 +235,9 @@ TEST_F(SavesTest, ShortSlotFileThrowsNamingTheFile) {
   EXPECT_EQ(state.Players, before.Players);
 }
 
-// A failure in the middle of a save reports itself and leaves every earlier file as it was.
-TEST_F(SavesTest, SlotThatCannotBeWrittenLeavesIndexAndOtherSlots) {
+// A failure in the middle of a save reports itself and leaves every other slot as it was. A
+// folder in the slot's place would fail every later save at that slot, so the index moves on.
+TEST_F(SavesTest, SlotThatCannotBeWrittenLeavesTheOtherSlots) {
   ASSERT_EQ(Save(MidGame(3, 1)), 1);
   const auto slot1 = ReadBytes(SlotFile(dir.path(), 1));
   fs::create_directory(SlotFile(dir.path(), 2));  // something in the way of slot 2
@@ -242,11 +246,14 @@ TEST_F(SavesTest, SlotThatCannotBeWrittenLeavesIndexAndOtherSlots) {
     FAIL() << "the save went through";
   } catch (const IoError& e) {
     EXPECT_NE(std::string(e.what()).find("Save2.tvk"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("папка"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(Index(), std::vector<uint8_t>{1});
-  EXPECT_EQ(lastSlot, 1);
+  EXPECT_EQ(Index(), std::vector<uint8_t>{2});
+  EXPECT_EQ(lastSlot, 2);
   EXPECT_EQ(ReadBytes(SlotFile(dir.path(), 1)), slot1);
+  EXPECT_TRUE(fs::is_directory(SlotFile(dir.path(), 2)));
   EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Save1.tvk", "Save2.tvk", "Saves.tvk"}));
+  EXPECT_EQ(Save(MidGame(3, 3)), 3);
 }
 
 TEST_F(SavesTest, UnreadableIndexFailsBeforeAnySlotIsWritten) {

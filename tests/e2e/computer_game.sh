@@ -2,22 +2,32 @@
 # Plays a whole game of two computer players with the real program on a virtual X display:
 # intro -> main menu -> setup (2 players, "Компьютер" twice) -> 50 turns, closing every
 # "Переход хода!" box with Enter -> end screen -> "Выход". On the way it takes screenshots and
-# checks their pixels: the pictures where the play screen puts them, one red marker on every
+# checks their pixels: the exchange panel in the band beside an unchanged 812 x 605 play area,
+# the pictures where the play screen puts them, one red marker on every
 # firm's track at one of its 33 level places, the mover's name in red on the notes, the records
 # picture and the winner's name on the end screen, and the 120-byte records file.
 # Usage: computer_game.sh <path to torvik> [folder to keep the screenshots in]
+# The install test runs the installed game its own way, through these (all or none):
+#   TORVIK_E2E_EXEC   the command line that starts the game (split on blanks), instead of the path
+#   TORVIK_E2E_DATA   the folder holding Images/, instead of the program's own folder
+#   TORVIK_E2E_SAVES  the folder where the records file must appear, instead of the working
+#                     directory, which must then stay empty
 set -euo pipefail
 
 game="$(readlink -f "$1")"
 keep="${2:-}"
 
-# Start again inside a virtual display of our own.
+# Start again inside a virtual display of our own. Tests that run side by side search for a free
+# display from different numbers, since two searches from the same one can pick the same display.
 if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
   export TORVIK_E2E_INNER=1
-  exec timeout 280 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$@"
+  exec timeout 280 xvfb-run -a -n "${TORVIK_E2E_DISPLAY:-99}" -s "-screen 0 1280x1024x24" bash "$0" "$@"
 fi
 
 work="$(mktemp -d)"
+# The game runs in a folder of its own, apart from this script's screenshots and log.
+mkdir "$work/cwd"
+saves="${TORVIK_E2E_SAVES:-$work/cwd}"
 pid=""
 finish() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
@@ -98,10 +108,11 @@ check_picture() {
   [ "$want" = "$got" ] || fail "$file not shown at $left,$top ($got instead of $want at +$x,+$y)"
 }
 
-images="$(dirname "$game")/Images"
+images="${TORVIK_E2E_DATA:-$(dirname "$game")}/Images"
 [ -f "$images/Play.tvk" ] || fail "no pictures beside the game"
 
-"$game" >game.log 2>&1 &
+read -r -a command <<<"${TORVIK_E2E_EXEC:-$game}"
+(cd cwd && exec "${command[@]}") >game.log 2>&1 &
 pid=$!
 
 intro="$(wait_window '^Торвик - введение$')"
@@ -144,13 +155,26 @@ check_picture turn10.png "$images/Notes.tvk" 465 200 150 115
 check_markers turn10.png
 [ "$(red_pixels turn10.png 480 208 110 24)" -gt 30 ] || fail "no name in red on the notes"
 
+# The exchange panel in the band right of the play area: its paper sheets and the firms' colours
+# are drawn there, and the 812 x 605 play area keeps the background's own pixels up to its edge.
+colour_pixels() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -c "#$6" || true
+}
+[ "$(colour_pixels turn10.png 812 0 468 605 F8F4E8)" -gt 50000 ] || fail "no panel in the band"
+[ "$(colour_pixels turn10.png 812 0 468 605 1C3A78)" -gt 40 ] || fail "no firm 1 colour in the panel"
+for y in 5 150 300 450 600; do
+  for x in 806 811; do
+    check_picture turn10.png "$images/Play.tvk" 0 0 "$x" "$y"
+  done
+done
+
 # The end screen and the records file.
 for _ in $(seq 100); do
-  [ -f Records.tvk ] && break
+  [ -f "$saves/Records.tvk" ] && break
   sleep 0.1
 done
-[ -f Records.tvk ] || fail "no records file after the last turn"
-[ "$(stat -c %s Records.tvk)" -eq 120 ] || fail "records file of $(stat -c %s Records.tvk) bytes"
+[ -f "$saves/Records.tvk" ] || fail "no records file in $saves after the last turn"
+[ "$(stat -c %s "$saves/Records.tvk")" -eq 120 ] || fail "records file of $(stat -c %s "$saves/Records.tvk") bytes"
 sleep 0.5
 import -window root end.png
 check_picture end.png "$images/TOfRec.tvk" 256 189 3 3
@@ -165,4 +189,7 @@ done
 if kill -0 "$pid" 2>/dev/null; then fail "the game is still running after \"Выход\""; fi
 wait "$pid" || fail "the game ended with status $?"
 pid=""
+if [ -n "${TORVIK_E2E_SAVES:-}" ] && [ -n "$(ls -A cwd)" ]; then
+  fail "the game wrote into its working directory: $(ls -A cwd | tr '\n' ' ')"
+fi
 echo "computer game played: 50 turns, end screen, records file of 120 bytes"

@@ -7,7 +7,7 @@ if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT)
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/computer_game.sh $<TARGET_FILE:torvik>)
   set_tests_properties(e2e_computer_game PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;QT_MEDIA_BACKEND=gstreamer")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "xvfb-run, xdotool or imagemagick missing: the end-to-end test is left out")
 endif()

@@ -16,15 +16,18 @@ void EndTest::EndScreenAfterTheLastTurn_data() {
   QTest::addColumn<bool>("recordsPicture");
   QTest::addColumn<QByteArray>("recordsFile");  // "none" for no file
   QTest::addColumn<QString>("failure");          // a word of the expected error box, or empty
-  QTest::newRow("first game") << true << QByteArray("none") << QString();
-  QTest::newRow("no records picture") << false << QByteArray("none") << QStringLiteral("TOfRec.tvk");
-  QTest::newRow("empty records file") << true << QByteArray() << QStringLiteral("Records.tvk");
+  QTest::addColumn<bool>("damaged");             // the records file is kept aside, said once
+  QTest::newRow("first game") << true << QByteArray("none") << QString() << false;
+  QTest::newRow("no records picture") << false << QByteArray("none") << QStringLiteral("TOfRec.tvk") << false;
+  QTest::newRow("empty records file") << true << QByteArray() << QString() << true;
+  QTest::newRow("short records file") << true << QByteArray(119, 'x') << QString() << true;
 }
 
 void EndTest::EndScreenAfterTheLastTurn() {
   QFETCH(bool, recordsPicture);
   QFETCH(QByteArray, recordsFile);
   QFETCH(QString, failure);
+  QFETCH(bool, damaged);
   Workdir work;
   if (!recordsPicture) {
     // A picture folder of links to every picture but the records table.
@@ -62,7 +65,18 @@ void EndTest::EndScreenAfterTheLastTurn() {
     return;
   }
 
-  QCOMPARE(boxes.shown.size(), std::size_t{50});
+  if (damaged) {
+    // One box names the damaged file and where it was kept; that file holds the old bytes.
+    QCOMPARE(boxes.shown.size(), std::size_t{51});
+    QCOMPARE(boxes.shown.back().kind, Box::Kind::Failure);
+    QVERIFY2(boxes.shown.back().text.contains(QStringLiteral("Records.tvk")), qPrintable(boxes.shown.back().text));
+    QVERIFY2(boxes.shown.back().text.contains(QStringLiteral("Records.bad")), qPrintable(boxes.shown.back().text));
+    QFile kept(QStringLiteral("Records.bad"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), recordsFile);
+  } else {
+    QCOMPARE(boxes.shown.size(), std::size_t{50});
+  }
   QVERIFY(!Button(main, "Saveg")->isEnabled());
   QVERIFY(!Button(main, "QXlogo")->isEnabled());
   QCOMPARE(QFileInfo(QStringLiteral("Records.tvk")).size(), qint64{120});

@@ -5,8 +5,6 @@
 #include "gui_tests.h"
 
 int main(int argc, char* argv[]) {
-  // The same media back-end as the game: it plays silently where there is no sound device.
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
@@ -26,6 +24,10 @@ int main(int argc, char* argv[]) {
   }
   {
     torvik::guitest::EndTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::PanelTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   return failures == 0 ? 0 : 1;

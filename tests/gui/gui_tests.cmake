@@ -3,7 +3,7 @@
 
 add_executable(gui_tests
   tests/gui/gui_main.cpp tests/gui/gui_tests.h tests/gui/gui_support.h
-  tests/gui/setup_test.cpp tests/gui/turn_test.cpp tests/gui/saves_test.cpp tests/gui/end_test.cpp)
+  tests/gui/setup_test.cpp tests/gui/turn_test.cpp tests/gui/saves_test.cpp tests/gui/end_test.cpp tests/gui/panel_test.cpp)
 target_link_libraries(gui_tests PRIVATE torvik_screens Qt6::Test)
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}")
@@ -17,4 +17,17 @@ endforeach()
 add_test(NAME gui_tests COMMAND gui_tests)
 set_tests_properties(gui_tests PROPERTIES
   TIMEOUT 900
-  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;ASAN_OPTIONS=detect_leaks=0")
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+
+# The same tests on Wayland, under a headless weston with Qt's wayland platform (qt6-wayland).
+find_program(TORVIK_WESTON weston)
+find_file(TORVIK_QT_WAYLAND_PLUGIN libqwayland-generic.so PATHS ${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms
+          /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/qt6/plugins/platforms NO_DEFAULT_PATH)
+if(TORVIK_WESTON AND TORVIK_QT_WAYLAND_PLUGIN)
+  add_test(NAME gui_tests_wayland COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui/on_wayland.sh $<TARGET_FILE:gui_tests>)
+  set_tests_properties(gui_tests_wayland PROPERTIES
+    TIMEOUT 900
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+else()
+  message(STATUS "weston or qt6-wayland missing: the window's tests on Wayland are left out")
+endif()

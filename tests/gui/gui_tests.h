@@ -16,6 +16,7 @@ class SetupTest : public QObject {
   void SpinnerWrapsAndStartsFromTheTypedCount();
   void PlayersAreRegisteredOneByOne();
   void PersonNamedComputerIsPlayedByTheComputer();
+  void StrongComputerIsOfferedUnderTheComputer();
 };
 
 class TurnTest : public QObject {
@@ -35,6 +36,8 @@ class SavesTest : public QObject {
   void LoadScreenListsTheSlots();
   void UnusableSlotsAreRefused_data();
   void UnusableSlotsAreRefused();
+  void LoadScreenLeadsBackToTheMenu_data();
+  void LoadScreenLeadsBackToTheMenu();
 };
 
 class EndTest : public QObject {
@@ -43,6 +46,19 @@ class EndTest : public QObject {
   void EndScreenAfterTheLastTurn_data();
   void EndScreenAfterTheLastTurn();
   void MissingPlayPictureEndsTheRunWithItsName();
+};
+
+class PanelTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void PanelFollowsAPersonAndTheComputers();
+  void NarrowScreenGivesThePanelAWindow();
+  void FinalTableStaysAfterARepaint();
+  void HistoryComesBackWithTheSavedGame();
+  void KeysHeldSinceAnotherWindowDoNotAct();
+  void EscapeClosesTheHelpWhichKeepsClearOfExit();
+  void EnterInTheNameFieldPressesTheButton();
+  void EveryPagerTextFits();
 };
 
 }  // namespace torvik::guitest

@@ -166,7 +166,7 @@ void SavesTest::UnusableSlotsAreRefused_data() {
   QTest::newRow("no players") << broken << false << int(Box::Kind::Error) << true;
   QTest::newRow("seat past the players") << wrongSeat << false << int(Box::Kind::Error) << true;
   QTest::newRow("short file") << Bytes(GoodSlot()).left(100) << false << int(Box::Kind::Failure) << true;
-  QTest::newRow("deleted after listing") << Bytes(GoodSlot()) << true << int(Box::Kind::Error) << false;
+  QTest::newRow("deleted after listing") << Bytes(GoodSlot()) << true << int(Box::Kind::Error) << true;
 }
 
 void SavesTest::UnusableSlotsAreRefused() {
@@ -201,6 +201,52 @@ void SavesTest::UnusableSlotsAreRefused() {
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - загрузка"));
   QVERIFY(Find<RadioGroup>(main, "SlotGroup") != nullptr);
   QVERIFY(main.Game.Players.empty());
+}
+
+void SavesTest::LoadScreenLeadsBackToTheMenu_data() {
+  QTest::addColumn<bool>("byEscape");
+  QTest::addColumn<bool>("withSlot");
+  QTest::newRow("Escape, nothing to choose") << true << false;
+  QTest::newRow("close box, nothing to choose") << false << false;
+  QTest::newRow("Escape, a slot not wanted") << true << true;
+  QTest::newRow("close box, a slot not wanted") << false << true;
+}
+
+void SavesTest::LoadScreenLeadsBackToTheMenu() {
+  QFETCH(bool, byEscape);
+  QFETCH(bool, withSlot);
+  Workdir work;
+  WriteFile(QStringLiteral("Saves.tvk"), QByteArray(1, '\1'));
+  if (withSlot) WriteFile(QStringLiteral("Save1.tvk"), Bytes(GoodSlot()));
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  ToLoadScreen(main);
+  if (QTest::currentTestFailed()) return;
+  // Twice there and back: the menu that comes back works like the first one.
+  for (int round = 0; round < 2; ++round) {
+    if (round > 0) ClickNamed(main, "Saved");
+    QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - загрузка"));
+    QCOMPARE(Find<RadioGroup>(main, "SlotGroup")->Count(), withSlot ? 1 : 0);
+    QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    if (byEscape) {
+      QTest::keyClick(&main, Qt::Key_Escape);
+    } else {
+      QVERIFY(!main.close());  // the close box does not end the program here
+    }
+    QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+    QVERIFY(main.isVisible());
+    QVERIFY(Find<RadioGroup>(main, "SlotGroup") == nullptr);
+    QVERIFY(Button(main, "Load") == nullptr);
+    QVERIFY(Button(main, "New") != nullptr && Button(main, "New")->isVisible());
+    QVERIFY(Button(main, "Saved") != nullptr && Button(main, "Saved")->isEnabled());
+    QVERIFY(!main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(main.Canvas().pixel(5, 5), main.BackBitmap.pixel(5, 5));
+  }
+  // A new game still starts from the menu that came back.
+  ClickNamed(main, "New");
+  QVERIFY(Find<QLineEdit>(main, "CountEdit") != nullptr);
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
+  QVERIFY(boxes.shown.empty());
 }
 
 }  // namespace torvik::guitest

@@ -6,6 +6,7 @@
 #include "gui_support.h"
 #include "gui_tests.h"
 #include "screens/up_down.h"
+#include "storage/records_table.h"
 
 namespace torvik::guitest {
 
@@ -205,6 +206,64 @@ void SetupTest::PersonNamedComputerIsPlayedByTheComputer() {
   for (int f = 1; f <= FirmCount; ++f) QCOMPARE(main.Game.Players[0].HighPrice[f], uint16_t{100});
   QVERIFY(QFile::exists(QStringLiteral("Records.tvk")));
   QVERIFY(!Button(main, "Saveg")->isEnabled());
+}
+
+void SetupTest::StrongComputerIsOfferedUnderTheComputer() {
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(30'000'000);
+  TMain main(&clock, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  QCOMPARE(kinds->Count(), 3);
+  QCOMPARE(kinds->Item(0)->text(), QStringLiteral("Человек"));
+  QCOMPARE(kinds->Item(1)->text(), QStringLiteral("Компьютер"));
+  QCOMPARE(kinds->Item(2)->text(), QStringLiteral("Компьютер+"));
+
+  // The two choices stand where a group of those two alone puts them; the new one right under
+  // "Компьютер", inside the frame, above the name prompt.
+  RadioGroup two(&main, QStringLiteral("Тип игрока "), 2, QRect(32, 64, 233, 33));
+  two.AddItem(QStringLiteral("Человек"));
+  two.AddItem(QStringLiteral("Компьютер"));
+  QCOMPARE(kinds->pos(), QPoint(32, 64));
+  QCOMPARE(kinds->width(), 233);
+  QCOMPARE(kinds->Item(0)->geometry(), two.Item(0)->geometry());
+  QCOMPARE(kinds->Item(1)->geometry(), two.Item(1)->geometry());
+  QCOMPARE(kinds->Item(2)->x(), kinds->Item(1)->x());
+  QVERIFY(kinds->Item(2)->y() >= kinds->Item(1)->geometry().bottom());
+  QVERIFY(kinds->rect().contains(kinds->Item(2)->geometry()));
+  QVERIFY(kinds->geometry().bottom() <= 112);
+
+  // Like "Компьютер", the choice registers the player at once.
+  Choose(kinds->Item(2));
+  QCOMPARE(main.Game.Players[0], NewStrongComputer());
+  QCOMPARE(kinds->ItemIndex(), -1);
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+  Choose(kinds->Item(2));
+  QCOMPARE(main.Game.Players[1], NewStrongComputer());
+  QVERIFY(Button(main, "All")->isEnabled());
+
+  // Two of them play the whole game by themselves; the winner's name reaches the records.
+  bool waitedForPerson = false;
+  QTimer watchdog;
+  watchdog.setSingleShot(true);
+  connect(&watchdog, &QTimer::timeout, &main, [&] {
+    waitedForPerson = true;
+    ClickNamed(main, "Ext");
+  });
+  watchdog.start(0);
+  ClickNamed(main, "All");
+  watchdog.stop();
+  QVERIFY(!waitedForPerson);
+  QCOMPARE(boxes.Count(TurnChangeText), 50);
+  QFile file(QStringLiteral("Records.tvk"));
+  QVERIFY(file.open(QIODevice::ReadOnly));
+  const QByteArray raw = file.readAll();
+  QCOMPARE(raw.size(), qsizetype{RecordsSize});
+  std::array<uint8_t, RecordsSize> bytes{};
+  std::copy(raw.begin(), raw.end(), bytes.begin());
+  QCOMPARE(FromCp1251(DecodeRecords(bytes).Name(1)), std::string("Компьютер+"));
 }
 
 }  // namespace torvik::guitest

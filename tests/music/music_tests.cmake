@@ -7,7 +7,7 @@ target_link_libraries(music_tests PRIVATE torvik_music Qt6::Test)
 target_compile_definitions(music_tests PRIVATE TORVIK_MELODY_DIR="${CMAKE_BINARY_DIR}")
 set_target_properties(music_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests_music)
 add_dependencies(music_tests torvik_melodies)
-set(TORVIK_MUSIC_TEST_ENV "QT_QPA_PLATFORM=offscreen;QT_MEDIA_BACKEND=gstreamer;ASAN_OPTIONS=detect_leaks=0")
+set(TORVIK_MUSIC_TEST_ENV "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
 # Once as the machine is (here: no sound server, so the melodies play silently) and once
 # through a private PulseAudio server, so that both ways of playing are checked.
 add_test(NAME music_tests COMMAND music_tests)

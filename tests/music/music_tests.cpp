@@ -492,7 +492,6 @@ class MusicTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QCoreApplication app(argc, argv);
   MusicTest test;
   return QTest::qExec(&test, argc, argv);

@@ -11,7 +11,6 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
   QCoreApplication app(argc, argv);
   const int ms = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 3000;
 

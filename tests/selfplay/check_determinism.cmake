@@ -1,12 +1,19 @@
 # The same seed gives the same trace twice; another seed gives another.
+# TABLE: the seats' arguments (default three classic computers); GAMES: games a run.
+if(NOT DEFINED TABLE)
+  set(TABLE --players 3)
+endif()
+if(NOT DEFINED GAMES)
+  set(GAMES 20)
+endif()
 function(trace seed out)
-  execute_process(COMMAND ${SELFPLAY} --games 20 --players 3 --seed ${seed} --trace
+  execute_process(COMMAND ${SELFPLAY} --games ${GAMES} ${TABLE} --seed ${seed} --trace
                   RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "selfplay --seed ${seed} failed (${rc}): ${err}")
   endif()
-  # The summary's last figure is a speed; everything before it must repeat.
-  string(REGEX REPLACE ", games/s [0-9.]+\n$" "" text "${text}")
+  # The summary's last figure is a speed; everything else must repeat.
+  string(REGEX REPLACE ", games/s [0-9.]+\n" "\n" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 

@@ -5,7 +5,9 @@ execute_process(COMMAND ${SELFPLAY} --games ${GAMES} --players ${PLAYERS} --seed
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "selfplay failed (${rc}): ${err}")
 endif()
-# The summary's last figure is a speed; everything before it must repeat.
+# The summary's last figure is a speed, and the wins line after it came later; everything before
+# them must repeat.
+string(REGEX REPLACE "wins: [^\n]*\n$" "" text "${text}")
 string(REGEX REPLACE ", games/s [0-9.]+\n$" "\n" text "${text}")
 string(SHA256 digest "${text}")
 if(NOT digest STREQUAL DIGEST)

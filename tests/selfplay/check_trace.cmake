@@ -1,5 +1,6 @@
 # Pipes a self-play trace into the independent checker; both must succeed.
-execute_process(COMMAND ${SELFPLAY} --games ${GAMES} --players ${PLAYERS} --seed ${SEED} --trace
+# TABLE: the seats' arguments, --players K or --seats CES...
+execute_process(COMMAND ${SELFPLAY} --games ${GAMES} ${TABLE} --seed ${SEED} --trace
                 COMMAND ${CHECK}
                 RESULTS_VARIABLE codes OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}")

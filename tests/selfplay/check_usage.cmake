@@ -3,7 +3,7 @@ execute_process(COMMAND ${SELFPLAY} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE o
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "selfplay ${ARGS}: exit code ${rc}, 2 expected")
 endif()
-if(NOT err MATCHES "usage: selfplay --games N --players K --seed S")
+if(NOT err MATCHES "usage: selfplay --games N \\(--players K \\| --seats SEATS\\) --seed S")
   message(FATAL_ERROR "selfplay ${ARGS}: no usage on stderr:\n${err}")
 endif()
 if(NOT out STREQUAL "")

@@ -16,7 +16,9 @@ set_tests_properties(selfplay.invariants_200_games_8_players PROPERTIES
 # Arguments the driver must refuse with its usage and exit code 2.
 foreach(bad "--games;0;--players;2;--seed;1" "--games;5;--players;9;--seed;1"
             "--games;5;--players;1;--seed;1" "--games;5;--players;4" "--games;x;--players;4;--seed;1"
-            "--games;5;--players;4;--seed;1;--colour;red" "--games;5;--players;4;--seed")
+            "--games;5;--players;4;--seed;1;--colour;red" "--games;5;--players;4;--seed"
+            "--games;5;--seats;S;--seed;1" "--games;5;--seats;SEXC;--seed;1" "--games;5;--seats;SSSSSSSSS;--seed;1"
+            "--games;5;--seats;se;--seed;1")
   string(REPLACE ";" "_" name "${bad}")
   string(REGEX REPLACE "[^A-Za-z0-9_]" "" name "${name}")
   add_test(NAME selfplay.refuses_${name}
@@ -41,9 +43,16 @@ foreach(table "2;40" "3;40" "5;25" "8;20")
   list(GET table 1 games)
   add_test(NAME selfplay.trace_replays_${players}_players
            COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DCHECK=$<TARGET_FILE:trace_check>
-                   -DPLAYERS=${players} -DGAMES=${games} -DSEED=${players}7
+                   "-DTABLE=--players;${players}" -DGAMES=${games} -DSEED=${players}7
                    -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
 endforeach()
+
+# Saving runs killed at random moments: every file stays whole, no temporary stays for ever.
+add_executable(crash_loop ${CMAKE_CURRENT_LIST_DIR}/crash_loop.cpp)
+target_link_libraries(crash_loop PRIVATE torvik_core)
+add_test(NAME selfplay.crash_loop
+         COMMAND crash_loop $<TARGET_FILE:selfplay> ${CMAKE_CURRENT_BINARY_DIR}/crash_loop_files 60)
+set_tests_properties(selfplay.crash_loop PROPERTIES TIMEOUT 300)
 
 # The trace of fixed seeds hashes to what the computer played when these digests were recorded,
 # so faster code provably plays the same games.
@@ -58,3 +67,28 @@ foreach(table "2;30;11;1505cbec684cee1434e6bcdc5b8d42faf46d35c6d92569619d38db019
            COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DPLAYERS=${players} -DGAMES=${games}
                    -DSEED=${seed} -DDIGEST=${digest} -P ${TORVIK_SELFPLAY_TEST_DIR}/check_digest.cmake)
 endforeach()
+
+# --log prints every move in words: 2 games of 3 computers give 150 lines, each naming its mover.
+add_test(NAME selfplay.move_log
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_log.cmake)
+
+# Tables with the reference player (E) and "Компьютер+" (S): every limit kept after every turn,
+# the classic computers' turns among them still replayed by the independent checker.
+foreach(table "SE;20" "ECCS;8" "SSSS;2" "SECSECES;1")
+  list(GET table 0 seats)
+  list(GET table 1 games)
+  add_test(NAME selfplay.invariants_seats_${seats}
+           COMMAND selfplay --games ${games} --seats ${seats} --seed 5)
+  set_tests_properties(selfplay.invariants_seats_${seats} PROPERTIES
+    PASS_REGULAR_EXPRESSION "invariant violations 0,"
+    FAIL_REGULAR_EXPRESSION "invariant violations [1-9]")
+endforeach()
+add_test(NAME selfplay.trace_replays_seats_CSEC
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> -DCHECK=$<TARGET_FILE:trace_check>
+                 "-DTABLE=--seats;CSEC" -DGAMES=4 -DSEED=11
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_trace.cmake)
+# Four "Компьютер+" replay the same games for the same seed.
+add_test(NAME selfplay.same_seed_same_trace_SSSS
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DTABLE=--seats;SSSS" -DGAMES=1
+                 -P ${TORVIK_SELFPLAY_TEST_DIR}/check_determinism.cmake)

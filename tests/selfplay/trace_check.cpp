@@ -21,11 +21,12 @@ namespace {
 constexpr int64_t MoneyCeiling = 2147483647;
 constexpr int64_t HoldingCap = 900000;
 
-// ---- a small JSON reader: objects, arrays and whole numbers are all the trace uses ----
+// ---- a small JSON reader: objects, arrays, whole numbers and plain strings are all the trace uses ----
 
 struct Json {
-  enum Kind { Number, Array, Object } kind = Number;
+  enum Kind { Number, Array, Object, String } kind = Number;
   int64_t number = 0;
+  std::string text;
   std::vector<Json> items;
   std::map<std::string, Json> fields;
 
@@ -120,6 +121,11 @@ class Parser {
         Expect(']');
         return v;
       }
+    }
+    if (s_[pos_] == '"') {
+      v.kind = Json::String;
+      v.text = Key();
+      return v;
     }
     bool negative = false;
     if (s_[pos_] == '-') {
@@ -366,6 +372,7 @@ struct Checker {
   int64_t best = 0;
   long double winnerSum = 0;
   bool summarySeen = false;
+  bool winsSeen = false;
 
   void Mismatch(const std::string& where, const std::string& what) {
     ++mismatches;
@@ -402,6 +409,15 @@ struct Checker {
       return;
     }
 
+    // The planning players' turns (a "kind" field) follow no fixed rules to replay; only the
+    // chain of turns and the limits are checked for them.
+    if (j.Has("kind")) {
+      const std::string kind = j["kind"].text;
+      if (j["kind"].kind != Json::String || (kind != "E" && kind != "S")) Mismatch(where, "a kind other than E or S");
+      const std::string broken = Limits(after);
+      if (!broken.empty()) Mismatch(where, broken);
+      return;
+    }
     std::vector<std::pair<int64_t, int64_t>> draws;
     for (const Json& d : j["draws"].List()) {
       const auto& pair = d.List(2);
@@ -487,6 +503,11 @@ int main() {
     ++lineNo;
     if (line.empty()) continue;
     if (c.summarySeen) {
+      // The summary is followed by the share of wins of each kind of player, once.
+      if (line.rfind("wins: ", 0) == 0 && !c.winsSeen) {
+        c.winsSeen = true;
+        continue;
+      }
       c.Mismatch("line " + std::to_string(lineNo), "text after the summary");
       continue;
     }
@@ -507,6 +528,7 @@ int main() {
     }
   }
   if (!c.summarySeen) c.Mismatch("end of input", "no summary line");
+  if (!c.winsSeen) c.Mismatch("end of input", "no line of wins after the summary");
   if (c.turns == 0) c.Mismatch("end of input", "no turns");
   std::printf("trace_check: %lld games, %lld turns replayed, %lld mismatches\n", static_cast<long long>(c.games),
               static_cast<long long>(c.turns), static_cast<long long>(c.mismatches));

@@ -1,8 +1,11 @@
 // The game's pictures, drawn in code: the generator writes them as BMP files, the window
-// draws the two that are stored with the program (the intro's logo and the window icon).
+// draws the intro's logo stored with the program; the icon is written at every theme size.
 #pragma once
 
+#include <QByteArray>
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
@@ -11,6 +14,12 @@ namespace torvik::art {
 
 QImage Logo();  // 329x33, the intro's picture button
 QImage Icon();  // 32x32, the window icon
+
+// The icon at each size of the desktop's icon theme, each drawn for its own pixel grid, and
+// the same design as SVG for the scalable slot.
+QList<int> IconSizes();
+QImage Icon(int size);
+QByteArray IconSvg();
 
 // The pictures read from "Images/<file>" at run time, by file name ("Play.tvk", ...).
 // An unknown name gives a null image.
@@ -26,5 +35,8 @@ inline constexpr QPoint RecordsAt{256, 189};
 // Top-left corner of firm f's 5x10 marker at rate level l (window pixels), by the same rule
 // the game uses for its board tables; the board picture puts its level marks under these.
 QPoint BoardMarker(int firm, int level);
+
+// The colour of firm f (1..8) on the board and in the notes' firm numbers.
+QColor FirmColour(int firm);
 
 }  // namespace torvik::art

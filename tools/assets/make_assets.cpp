@@ -1,8 +1,10 @@
-// Writes the game's pictures as 24-bit BMP files: make_assets <outdir> fills <outdir>/Images.
+// Writes the game's pictures as 24-bit BMP files: make_assets <outdir> fills <outdir>/Images,
+// and the icon at every size into <outdir>/icons/hicolor, laid out as the icon theme installs it.
 // make_assets --preview <folder> [sans family] instead renders the screens as a player sees
 // them (controls, texts and markers where the game puts them) into play.png, end.png and
 // menu.png, to look at the pictures in place.
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -162,6 +164,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
       return 1;
     }
+  }
+  for (const int size : torvik::art::IconSizes()) {
+    const QString folder = QStringLiteral("icons/hicolor/%1x%1/apps").arg(size);
+    const QString path = out.filePath(folder + QStringLiteral("/" TORVIK_APP_ID ".png"));
+    if (!out.mkpath(folder) || !torvik::art::Icon(size).save(path, "PNG")) {
+      std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+      return 1;
+    }
+  }
+  const QString svg = out.filePath(QStringLiteral("icons/hicolor/scalable/apps/" TORVIK_APP_ID ".svg"));
+  QFile svgFile(svg);
+  if (!out.mkpath(QStringLiteral("icons/hicolor/scalable/apps")) || !svgFile.open(QIODevice::WriteOnly) ||
+      svgFile.write(torvik::art::IconSvg()) != torvik::art::IconSvg().size() || !svgFile.flush()) {
+    std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(svg));
+    return 1;
   }
   return 0;
 }

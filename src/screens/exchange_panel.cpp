@@ -1,0 +1,427 @@
+#include "screens/exchange_panel.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScreen>
+#include <algorithm>
+#include <array>
+
+#include "artwork.h"
+#include "screens/game_text.h"
+#include "turns/chronicle.h"
+#include "turns/overview.h"
+
+namespace torvik {
+
+namespace {
+
+const QColor Wood1(128, 84, 50);
+const QColor Wood2(96, 60, 34);
+const QColor Paper(248, 244, 232);
+const QColor PaperLine(214, 204, 184);
+const QColor Ink(40, 34, 28);
+const QColor Faint(120, 110, 96);
+const QColor Up(20, 120, 40);
+const QColor Down(190, 30, 30);
+
+// The players' lines on the worth chart and their marks in the standings.
+QColor SeatColour(int seat) {
+  static const std::array<QColor, MaxPlayers> colours = {
+      QColor(200, 30, 30),  QColor(30, 80, 200), QColor(20, 140, 50),  QColor(230, 130, 0),
+      QColor(140, 50, 170), QColor(0, 150, 160), QColor(120, 80, 30),  QColor(60, 60, 60)};
+  return colours[static_cast<std::size_t>(seat) % colours.size()];
+}
+
+QFont PanelFont(int pixels, bool bold = false) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// Whole numbers with thin groups of three: 12 345 678.
+QString Money(int64_t value) {
+  QString digits = QString::number(value < 0 ? -value : value);
+  for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
+  return value < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+QString SignedMoney(int64_t value) {
+  if (value == 0) return QStringLiteral("±0");
+  return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + Money(value < 0 ? -value : value);
+}
+
+// A sheet of paper on the desk with its heading; returns the room inside it.
+QRect Sheet(QPainter& p, const QRect& box, const QString& title) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 60));
+  p.drawRoundedRect(box.translated(2, 2), 4, 4);
+  p.setBrush(Paper);
+  p.setPen(QPen(PaperLine, 1));
+  p.drawRoundedRect(box, 4, 4);
+  p.restore();
+  if (title.isEmpty()) return box.adjusted(8, 5, -8, -5);
+  p.setFont(PanelFont(11, true));
+  p.setPen(Faint);
+  p.drawText(box.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop, title.toUpper());
+  return box.adjusted(8, 19, -8, -5);
+}
+
+QString Name(const GameState& game, int seat) { return FromGame(DisplayName(game, seat)); }
+
+}  // namespace
+
+ExchangePanel::ExchangePanel(const GameState& game, QWidget* playWindow)
+    : QWidget(playWindow), game_(game), playWindow_(playWindow) {
+  setObjectName(QStringLiteral("Panel"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::NoFocus);
+  edgeButton_ = new QPushButton(QStringLiteral("Биржа ▸ F2"), playWindow);
+  edgeButton_->setObjectName(QStringLiteral("PanelButton"));
+  edgeButton_->setToolTip(QStringLiteral("Показать или скрыть панель биржи (F2)"));
+  edgeButton_->setFocusPolicy(Qt::NoFocus);
+  edgeButton_->hide();
+  connect(edgeButton_, &QPushButton::clicked, this, &ExchangePanel::Toggle);
+  playWindow->installEventFilter(this);
+  Place();
+}
+
+void ExchangePanel::Place() {
+  if (playWindow_ == nullptr) return;
+  const int band = playWindow_->width() - PlayWidth;
+  const bool wide = band >= MinimumWidth;
+  if (wide) {
+    if (!docked_ || parentWidget() != playWindow_) {
+      setParent(playWindow_, Qt::Widget);
+      docked_ = true;
+    }
+    edgeButton_->hide();
+    setGeometry(PlayWidth, 0, std::min(band, 640), PlayHeight);
+    show();
+    return;
+  }
+  if (docked_) {
+    // Its own small window above the play window, which stays on top of everything.
+    const bool wasVisible = false;
+    setParent(playWindow_, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
+    setWindowTitle(QStringLiteral("Торвик - биржа"));
+    docked_ = false;
+    resize(WindowWidth, PlayHeight);
+    setVisible(wasVisible);
+  }
+  QRect area(0, 0, playWindow_->width(), PlayHeight);
+  if (const QScreen* screen = playWindow_->screen()) area = screen->availableGeometry();
+  move(area.right() + 1 - WindowWidth, area.top());
+  edgeButton_->setGeometry(PlayWidth + 4, 4, std::max(band - 8, 60), 22);
+  edgeButton_->setVisible(band >= 60);
+  edgeButton_->raise();
+}
+
+void ExchangePanel::Toggle() {
+  if (docked_) return;
+  setVisible(!isVisible());
+  if (isVisible()) {
+    raise();
+    Refresh();
+  }
+}
+
+bool ExchangePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == playWindow_ && event->type() == QEvent::Resize) Place();
+  return QWidget::eventFilter(watched, event);
+}
+
+void ExchangePanel::keyPressEvent(QKeyEvent* event) {
+  // The panel's own window answers F2 as the play window does.
+  if (event->key() == Qt::Key_F2 && !event->isAutoRepeat()) {
+    Toggle();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void ExchangePanel::Refresh() {
+  if (isVisible()) repaint();
+}
+
+void ExchangePanel::SetStatus(const QString& text) {
+  status_ = text;
+  if (isVisible()) update();
+}
+
+void ExchangePanel::ShowFinal() {
+  final_ = true;
+  Refresh();
+}
+
+QStringList ExchangePanel::LogLines() const {
+  QStringList lines;
+  for (const MoveRecord& move : game_.History.Moves) lines << FromGame(MoveLine(game_, move));
+  return lines;
+}
+
+void ExchangePanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  QLinearGradient wood(0, 0, width(), height());
+  wood.setColorAt(0, Wood1);
+  wood.setColorAt(1, Wood2);
+  p.fillRect(rect(), wood);
+  if (game_.PlayerCount() == 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+
+  const int m = 8;
+  const int w = width() - 2 * m;
+  int y = m;
+  const int seats = game_.PlayerCount();
+  const QRect turn(m, y, w, 42);
+  y = turn.bottom() + 1 + 6;
+  const QRect table(m, y, w, 19 + 16 + 15 * seats + 6);
+  y = table.bottom() + 1 + 6;
+  const QRect firms(m, y, w, 19 + 2 * 17 + 6);
+  y = firms.bottom() + 1 + 6;
+  const QRect status(m, height() - m - 22, w, 22);
+  const int logHeight = 19 + 7 * 13 + 8;
+  const QRect log(m, status.top() - 6 - logHeight, w, logHeight);
+  const QRect chart(m, y, w, std::max(log.top() - 6 - y, 60));
+
+  PaintTurn(p, turn);
+  if (final_) {
+    PaintFinal(p, table);
+  } else {
+    PaintStandings(p, table);
+  }
+  PaintFirms(p, firms);
+  PaintChart(p, chart);
+  PaintLog(p, log);
+  PaintStatus(p, status);
+}
+
+void ExchangePanel::PaintTurn(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, QString());
+  p.setPen(Ink);
+  if (final_) {
+    p.setFont(PanelFont(15, true));
+    p.drawText(in, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игра окончена"));
+    return;
+  }
+  const TurnInfo info = CurrentTurn(game_);
+  p.setFont(PanelFont(13, true));
+  const QString mover = Name(game_, info.Mover);
+  p.drawText(in.adjusted(0, 0, 0, -in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer));
+  p.setFont(PanelFont(11));
+  p.setPen(Faint);
+  const QString next = info.Next < 0 ? QStringLiteral("это последний ход") : Name(game_, info.Next);
+  p.drawText(in.adjusted(0, in.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
+}
+
+void ExchangePanel::PaintStandings(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, QStringLiteral("Игроки"));
+  const std::vector<Standing> rows = Standings(game_);
+  // Columns: place, name, cash, shares, worth; the numbers right-aligned.
+  const int num = std::min(84, (in.width() - 24 - 70) / 3);
+  const int nameWidth = in.width() - 24 - 3 * num - 10;
+  const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold) {
+    p.setFont(PanelFont(11, bold));
+    int x = in.left();
+    p.drawText(QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0]);
+    x += 34;
+    p.drawText(QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(texts[1], Qt::ElideRight, nameWidth - 4));
+    x += nameWidth;
+    for (int c = 2; c < 5; ++c, x += num) p.drawText(QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c]);
+  };
+  p.setPen(Faint);
+  columns(in.top(), 15, {QStringLiteral("№"), QStringLiteral("игрок"), QStringLiteral("деньги"),
+                         QStringLiteral("акции"), QStringLiteral("всего")},
+          false);
+  int top = in.top() + 16;
+  for (const Standing& row : rows) {
+    const QRect line(in.left() - 4, top, in.width() + 8, 15);
+    if (row.Mover) p.fillRect(line, QColor(255, 226, 140));
+    // The seat's colour, as its line on the worth chart.
+    p.setPen(Qt::NoPen);
+    p.setBrush(SeatColour(row.Seat));
+    p.drawEllipse(QRectF(in.left() + 24, top + 4, 7, 7));
+    p.setPen(Ink);
+    columns(top, 15,
+            {QString::number(row.Place), (row.Mover ? QStringLiteral("▶ ") : QString()) + Name(game_, row.Seat),
+             Money(row.Cash), Money(row.Shares), Money(row.Worth)},
+            row.Mover);
+    top += 15;
+  }
+}
+
+void ExchangePanel::PaintFinal(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, QStringLiteral("Итоги игры"));
+  const std::vector<FinalRow> rows = FinalTable(game_);
+  p.setFont(PanelFont(11));
+  p.setPen(Faint);
+  p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("№"));
+  p.drawText(QRect(in.left() + 24, in.top(), in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("игрок"));
+  p.drawText(QRect(in.right() - 110, in.top(), 110, 15), Qt::AlignRight | Qt::AlignVCenter,
+             QStringLiteral("результат"));
+  int top = in.top() + 16;
+  for (const FinalRow& row : rows) {
+    const QRect line(in.left() - 4, top, in.width() + 8, 15);
+    if (row.Winner) p.fillRect(line, QColor(255, 214, 90));
+    p.setPen(Ink);
+    p.setFont(PanelFont(11, row.Winner));
+    p.drawText(QRect(in.left(), top, 20, 15), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.Place));
+    const QString name = Name(game_, row.Seat) + (row.Winner ? QStringLiteral("  — победитель") : QString());
+    p.drawText(QRect(in.left() + 24, top, in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter, name);
+    p.drawText(QRect(in.right() - 110, top, 110, 15), Qt::AlignRight | Qt::AlignVCenter, Money(row.Result));
+    top += 15;
+  }
+}
+
+void ExchangePanel::PaintFirms(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, final_ ? QStringLiteral("Фирмы: цены в конце игры")
+                                        : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
+  const FirmArray<int32_t> changes = PriceChanges(game_);
+  const int cell = in.width() / 4;
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int col = (f - 1) % 4;
+    const int row = (f - 1) / 4;
+    const QRect c(in.left() + col * cell, in.top() + row * 17, cell - 4, 16);
+    const QColor colour = art::FirmColour(f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(PanelFont(11, true));
+    p.drawText(QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f));
+    p.setPen(colour.darker(130));
+    p.setFont(PanelFont(12, true));
+    const QRect price(c.left() + 20, c.top(), 30, 16);
+    p.drawText(price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]));
+    const int32_t change = changes[f];
+    p.setPen(change > 0 ? Up : change < 0 ? Down : Faint);
+    p.setFont(PanelFont(11, change != 0));
+    p.drawText(QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               SignedMoney(change));
+  }
+}
+
+void ExchangePanel::PaintChart(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, QStringLiteral("История: цены фирм и состояние игроков"));
+  const auto& points = game_.History.Points;
+  if (points.empty() || in.height() < 40) return;
+  const int first = points.front().Move;
+  const int last = std::max<int>(game_.MovesLimit, points.back().Move);
+  const int span = std::max(last - first, 1);
+  const int gap = 8;
+  const int priceHeight = (in.height() - gap) * 11 / 20;
+  const QRect prices(in.left() + 26, in.top(), in.width() - 26, priceHeight);
+  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26, in.bottom() - prices.bottom() - gap);
+  const auto xOf = [&](const QRect& r, int move) { return r.left() + double(move - first) * (r.width() - 1) / span; };
+
+  // The prices: 10 to 330, a faint line every 100.
+  p.setFont(PanelFont(9));
+  for (int price : {100, 200, 300}) {
+    const double y = prices.bottom() - double(price - 10) * (prices.height() - 1) / 320;
+    p.setPen(QPen(PaperLine, 1));
+    p.drawLine(QPointF(prices.left(), y), QPointF(prices.right(), y));
+    p.setPen(Faint);
+    p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(prices);
+  for (int f = 1; f <= FirmCount; ++f) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const QPointF at(xOf(prices, points[i].Move),
+                       prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(art::FirmColour(f), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+  }
+
+  // The worths: 0 to the largest so far.
+  const int seats = game_.PlayerCount();
+  double top = 1;
+  for (const HistoryPoint& point : points) {
+    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.drawRect(worth);
+  p.setPen(Faint);
+  p.drawText(QRectF(in.left() - 4, worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
+             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
+                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
+  p.drawText(QRectF(in.left(), worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+  for (int k = 0; k < seats; ++k) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double value = double(points[i].Worth[static_cast<std::size_t>(k)]);
+      const QPointF at(xOf(worth, points[i].Move), worth.bottom() - value * (worth.height() - 1) / top);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(SeatColour(k), k == game_.CurrentPlayer && !final_ ? 2.2 : 1.4));
+    p.drawPath(path);
+  }
+}
+
+void ExchangePanel::PaintLog(QPainter& p, const QRect& box) {
+  const QRect in = Sheet(p, box, QStringLiteral("Последние ходы"));
+  QStringList lines;
+  const auto& moves = game_.History.Moves;
+  const std::size_t from = moves.size() > 4 ? moves.size() - 4 : 0;
+  for (std::size_t i = from; i < moves.size(); ++i) lines << FromGame(MoveLine(game_, moves[i]));
+  // A person's turn in progress shows what it has done so far.
+  if (!final_ && game_.MovesMade >= 1 && !IsComputer(game_.Mover()) &&
+      (!game_.Journal.Trades.empty() || game_.Journal.Rolled)) {
+    lines << FromGame(MoveLine(game_, CurrentMove(game_)));
+    if (lines.size() > 4) lines.removeFirst();
+  }
+  // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
+  p.setFont(PanelFont(11));
+  p.save();
+  p.setClipRect(in);
+  int bottom = in.bottom() + 1;
+  for (int i = lines.size() - 1; i >= 0 && bottom > in.top(); --i) {
+    const QRect need = p.boundingRect(QRect(in.left(), 0, in.width(), 1000), Qt::TextWordWrap, lines[i]);
+    QRect at(in.left(), bottom - need.height(), in.width(), need.height());
+    // The newest move begins at the top when it alone fills the room.
+    if (at.top() < in.top() && i == lines.size() - 1) at.moveTop(in.top());
+    p.setPen(i == lines.size() - 1 ? Ink : Faint);
+    p.drawText(at, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines[i]);
+    bottom = at.top() - 2;
+  }
+  p.restore();
+}
+
+void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 34, 30));
+  p.drawRoundedRect(box, 4, 4);
+  p.restore();
+  p.setFont(PanelFont(12, true));
+  p.setPen(QColor(120, 255, 120));
+  p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             p.fontMetrics().elidedText(status_, Qt::ElideRight, box.width() - 16));
+}
+
+}  // namespace torvik

@@ -1,0 +1,70 @@
+// The exchange at a glance: a panel beside the 812 x 605 play area with the turn, the standings,
+// the firms' prices, the history chart, the last moves and a status line. It paints itself from
+// the game state and the core's numbers (src/turns/overview.h, chronicle.h); the play area's own
+// painting is not touched. On a wide screen it fills the band right of the play area; on a narrow
+// one it is a small window of its own that F2 and a button on the band's edge bring up and hide.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "model/game_state.h"
+
+class QPushButton;
+
+namespace torvik {
+
+class ExchangePanel final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The play area's size; the panel keeps to the right of it.
+  static constexpr int PlayWidth = 812;
+  static constexpr int PlayHeight = 605;
+  // The band must be at least this wide to hold the panel; below it the panel gets a window.
+  static constexpr int MinimumWidth = 308;
+  static constexpr int WindowWidth = 468;
+
+  ExchangePanel(const GameState& game, QWidget* playWindow);
+
+  // Draws again at once (a computer turn handles no events until it is over).
+  void Refresh();
+  void SetStatus(const QString& text);
+  QString Status() const { return status_; }
+  // After the valuation: the final table instead of the standings, until the program ends.
+  void ShowFinal();
+  bool Final() const { return final_; }
+
+  // On a narrow screen: shows or hides the panel's own window (F2, the edge button).
+  void Toggle();
+  bool Docked() const { return docked_; }
+  // Lays the panel out for the play window's current width.
+  void Place();
+
+  // The move log's lines as shown, newest last (for the tests).
+  QStringList LogLines() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void PaintTurn(QPainter& p, const QRect& box);
+  void PaintStandings(QPainter& p, const QRect& box);
+  void PaintFinal(QPainter& p, const QRect& box);
+  void PaintFirms(QPainter& p, const QRect& box);
+  void PaintChart(QPainter& p, const QRect& box);
+  void PaintLog(QPainter& p, const QRect& box);
+  void PaintStatus(QPainter& p, const QRect& box);
+
+  const GameState& game_;
+  QPointer<QWidget> playWindow_;
+  QPushButton* edgeButton_ = nullptr;
+  QString status_;
+  bool final_ = false;
+  bool docked_ = true;
+};
+
+}  // namespace torvik

@@ -1,0 +1,231 @@
+#include "storage/history_file.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "storage/file_io.h"
+#include "storage/io_error.h"
+
+namespace torvik {
+namespace {
+
+constexpr std::array<uint8_t, 4> Magic{'T', 'V', 'K', 'H'};
+constexpr std::size_t MaxPoints = 256;
+constexpr std::size_t MaxMoves = 256;
+// Far above what 201 points and 200 moves of 32 trades take (about 80 KB).
+constexpr std::size_t MaxFileSize = 1u << 20;
+
+class Writer {
+ public:
+  void U8(uint64_t v) { bytes_.push_back(static_cast<uint8_t>(v)); }
+  void Le(uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) U8((v >> (8 * i)) & 0xFF);
+  }
+  void Raw(std::span<const uint8_t> raw) { bytes_.insert(bytes_.end(), raw.begin(), raw.end()); }
+  std::vector<uint8_t>& Bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool Le(int size, uint64_t& v) {
+    if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
+    v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes_[at_ + static_cast<std::size_t>(i)];
+    at_ += static_cast<std::size_t>(size);
+    return true;
+  }
+  // A value that must lie in [low, high].
+  bool Range(int size, uint64_t low, uint64_t high, uint64_t& v) { return Le(size, v) && v >= low && v <= high; }
+  bool Flag(bool& b) {
+    uint64_t v = 0;
+    if (!Range(1, 0, 1, v)) return false;
+    b = v == 1;
+    return true;
+  }
+  std::size_t At() const { return at_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::filesystem::path HistoryFile(const std::filesystem::path& dir, int slot) {
+  return dir / ("Save" + std::to_string(slot) + ".tvh");
+}
+
+uint64_t Fingerprint(std::span<const uint8_t> bytes) {
+  uint64_t hash = 0xCBF29CE484222325ull;
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
+std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint) {
+  Writer w;
+  w.Raw(Magic);
+  w.Le(HistoryFileVersion, 2);
+  w.Le(slotFingerprint, 8);
+  w.U8(static_cast<uint64_t>(playerCount));
+  // The oldest points and moves go first when a history is longer than the file takes.
+  const std::size_t pointsFrom = history.Points.size() > MaxPoints ? history.Points.size() - MaxPoints : 0;
+  w.Le(history.Points.size() - pointsFrom, 2);
+  for (std::size_t i = pointsFrom; i < history.Points.size(); ++i) {
+    const HistoryPoint& point = history.Points[i];
+    w.U8(point.Move);
+    for (int f = 1; f <= FirmCount; ++f) w.U8(point.Levels[f]);
+    for (int k = 0; k < playerCount; ++k) w.Le(static_cast<uint64_t>(point.Worth[static_cast<std::size_t>(k)]), 8);
+  }
+  const std::size_t movesFrom = history.Moves.size() > MaxMoves ? history.Moves.size() - MaxMoves : 0;
+  w.Le(history.Moves.size() - movesFrom, 2);
+  for (std::size_t i = movesFrom; i < history.Moves.size(); ++i) {
+    const MoveRecord& move = history.Moves[i];
+    w.U8(move.Move);
+    w.U8(move.Seat);
+    w.U8(move.RollFirm);
+    w.U8(move.RollStep);
+    w.U8(move.RollDown ? 1 : 0);
+    w.U8(move.FreeFirm);
+    w.U8(move.FreeStep);
+    w.U8(move.FreeDown ? 1 : 0);
+    const std::size_t trades = std::min(move.Trades.size(), TradeNotesPerMove);
+    w.U8(std::min<std::size_t>(move.RollAt, trades));
+    w.Le(move.Dropped + (move.Trades.size() - trades), 4);
+    w.U8(trades);
+    for (std::size_t t = 0; t < trades; ++t) {
+      const TradeNote& note = move.Trades[t];
+      w.U8(note.Firm);
+      w.U8(note.Sold ? 1 : 0);
+      w.Le(static_cast<uint32_t>(note.Count), 4);
+      w.Le(static_cast<uint32_t>(note.Price), 4);
+    }
+  }
+  w.Le(Fingerprint(w.Bytes()), 8);
+  return std::move(w.Bytes());
+}
+
+std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int playerCount, uint64_t slotFingerprint) {
+  if (bytes.size() < 8 || bytes.size() > MaxFileSize) return std::nullopt;
+  const std::span<const uint8_t> body = bytes.first(bytes.size() - 8);
+  Reader tail(bytes.last(8));
+  uint64_t sum = 0;
+  if (!tail.Le(8, sum) || sum != Fingerprint(body)) return std::nullopt;
+
+  Reader r(body);
+  uint64_t v = 0;
+  for (uint8_t m : Magic) {
+    if (!r.Range(1, m, m, v)) return std::nullopt;
+  }
+  if (!r.Range(2, HistoryFileVersion, HistoryFileVersion, v)) return std::nullopt;
+  if (!r.Le(8, v) || v != slotFingerprint) return std::nullopt;
+  if (!r.Le(1, v) || static_cast<int>(v) != playerCount || playerCount < MinPlayers || playerCount > MaxPlayers) {
+    return std::nullopt;
+  }
+
+  GameHistory history;
+  uint64_t points = 0;
+  if (!r.Range(2, 1, MaxPoints, points)) return std::nullopt;
+  for (uint64_t i = 0; i < points; ++i) {
+    HistoryPoint point;
+    if (!r.Range(1, 0, 255, v)) return std::nullopt;
+    point.Move = static_cast<uint8_t>(v);
+    // The points follow one another move by move.
+    if (i > 0 && point.Move != history.Points.back().Move + 1) return std::nullopt;
+    for (int f = 1; f <= FirmCount; ++f) {
+      if (!r.Range(1, 1, MaxLevel, v)) return std::nullopt;
+      point.Levels[f] = static_cast<uint8_t>(v);
+    }
+    for (int k = 0; k < playerCount; ++k) {
+      if (!r.Le(8, v)) return std::nullopt;
+      point.Worth[static_cast<std::size_t>(k)] = static_cast<int64_t>(v);
+    }
+    history.Points.push_back(point);
+  }
+  uint64_t moves = 0;
+  if (!r.Range(2, 0, MaxMoves, moves)) return std::nullopt;
+  for (uint64_t i = 0; i < moves; ++i) {
+    MoveRecord move;
+    uint64_t trades = 0;
+    if (!r.Range(1, 1, 255, v)) return std::nullopt;
+    move.Move = static_cast<uint8_t>(v);
+    if (!r.Range(1, 0, static_cast<uint64_t>(playerCount - 1), v)) return std::nullopt;
+    move.Seat = static_cast<uint8_t>(v);
+    if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
+    move.RollFirm = static_cast<uint8_t>(v);
+    if (!r.Range(1, 0, 5, v)) return std::nullopt;
+    move.RollStep = static_cast<uint8_t>(v);
+    if (!r.Flag(move.RollDown)) return std::nullopt;
+    if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
+    move.FreeFirm = static_cast<uint8_t>(v);
+    if (!r.Range(1, 0, 5, v)) return std::nullopt;
+    move.FreeStep = static_cast<uint8_t>(v);
+    if (!r.Flag(move.FreeDown)) return std::nullopt;
+    if (!r.Range(1, 0, TradeNotesPerMove, v)) return std::nullopt;
+    move.RollAt = static_cast<uint8_t>(v);
+    if (!r.Le(4, v)) return std::nullopt;
+    move.Dropped = static_cast<uint32_t>(v);
+    if (!r.Range(1, 0, TradeNotesPerMove, trades) || move.RollAt > trades) return std::nullopt;
+    for (uint64_t t = 0; t < trades; ++t) {
+      TradeNote note;
+      if (!r.Range(1, 1, FirmCount, v)) return std::nullopt;
+      note.Firm = static_cast<uint8_t>(v);
+      if (!r.Flag(note.Sold)) return std::nullopt;
+      if (!r.Range(4, 1, ShareCap, v)) return std::nullopt;
+      note.Count = static_cast<int32_t>(v);
+      if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v)) return std::nullopt;
+      note.Price = static_cast<int32_t>(v);
+      move.Trades.push_back(note);
+    }
+    history.Moves.push_back(std::move(move));
+  }
+  if (r.At() != body.size()) return std::nullopt;
+  return history;
+}
+
+int SaveGameWithHistory(const std::filesystem::path& dir, const GameState& state, TSaveGame& saveRecord,
+                        uint8_t& lastSlot) {
+  const int slot = SaveGame(dir, state, saveRecord, lastSlot);
+  const auto slotBytes = EncodeSaveGame(saveRecord);
+  try {
+    fileio::ReplaceFile(HistoryFile(dir, slot), EncodeHistory(state.History, state.PlayerCount(), Fingerprint(slotBytes)));
+  } catch (const IoError&) {
+    // The game is saved; only its chart will start afresh when it is loaded.
+  }
+  return slot;
+}
+
+LoadResult LoadSlotWithHistory(const std::filesystem::path& dir, int slot, TSaveGame& saveRecord, GameState& state) {
+  const LoadResult result = LoadSlot(dir, slot, saveRecord, state);
+  if (result != LoadResult::Loaded) return result;
+  state.History = GameHistory{};
+  try {
+    std::array<uint8_t, SaveGameSize> slotBytes{};
+    const fileio::Fd slotFd = fileio::TryOpen(SlotFile(dir, slot), O_RDONLY);
+    if (!slotFd.IsOpen() || fileio::ReadPrefix(slotFd, SlotFile(dir, slot), slotBytes) != slotBytes.size()) {
+      return result;
+    }
+    const auto path = HistoryFile(dir, slot);
+    const fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
+    if (!fd.IsOpen()) return result;
+    std::vector<uint8_t> bytes(MaxFileSize + 1);
+    bytes.resize(fileio::ReadPrefix(fd, path, bytes));
+    if (auto history = DecodeHistory(bytes, saveRecord.PlayerCount, Fingerprint(slotBytes))) {
+      state.History = std::move(*history);
+    }
+  } catch (const IoError&) {
+    // An unreadable side file is as good as none.
+  }
+  return result;
+}
+
+}  // namespace torvik

@@ -1,0 +1,33 @@
+// The course of a game: the prices and worths after every move, and every move in words. The
+// turn loop keeps it; the side panel, the history side file and the self-play log read it.
+#pragma once
+
+#include <string>
+
+#include "model/game_state.h"
+
+namespace torvik {
+
+// The board and every seat's worth now, labelled as the state after `move`.
+HistoryPoint PointOf(const GameState& state, int move);
+
+// At the start of the turn loop: a history that leads up to this move (a loaded side file) is
+// kept; any other starts afresh at the current board, as the state after the previous move.
+void BeginHistory(GameState& state);
+// Before every turn: an empty journal.
+void BeginJournal(GameState& state);
+// After every finished turn: its record and the point after it.
+void RecordMove(GameState& state);
+
+// The turn in progress as far as it has gone (the free move once it is made).
+MoveRecord CurrentMove(const GameState& state);
+
+// One move in words, code page 1251, for example
+// "12. Компьютер 2: продал 5 ф.3 по 120; бросок: фирма 4: -30; выбор: фирма 2: +50; купил 2 ф.1 по 100".
+std::string MoveLine(const GameState& state, const MoveRecord& move);
+
+// Change of every firm's price since the end of the mover's previous turn (or since the start of
+// the history, when it does not reach back so far).
+FirmArray<int32_t> PriceChanges(const GameState& state);
+
+}  // namespace torvik

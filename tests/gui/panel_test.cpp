@@ -1,0 +1,312 @@
+// The exchange panel beside the play area, its own window on a narrow screen, the final table,
+// the history after a load, and the small faults: keys held since another window, Escape in the
+// help, Enter in the setup's name field, the pager's texts.
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextBrowser>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTimer>
+
+#include "artwork.h"
+#include "gui_support.h"
+#include "gui_tests.h"
+#include "screens/exchange_panel.h"
+#include "screens/fonts.h"
+#include "screens/game_text.h"
+#include "screens/help_window.h"
+
+namespace torvik::guitest {
+namespace {
+
+ExchangePanel* PanelOf(TMain& main) { return main.Panel; }
+
+// Runs `script` once the game waits for the person, then leaves the game whatever happened (a
+// failed check returns from the script early and would leave the turn waiting).
+void WhenThePersonWaits(TMain& main, const std::function<void()>& script) {
+  QTimer::singleShot(0, &main, [&main, script] {
+    script();
+    if (main.isVisible() && Button(main, "Ext") != nullptr) Button(main, "Ext")->click();
+  });
+}
+
+int CountColour(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+void PanelTest::PanelFollowsAPersonAndTheComputers() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QStringList lastLines;
+  boxes.onShow = [&](const Box& box) {
+    if (box.text == TurnChangeText) lastLines << PanelOf(main)->LogLines().value(PanelOf(main)->LogLines().size() - 1);
+  };
+  QTimer::singleShot(0, &main, [&] {
+    // A failed check returns early: the game is left rather than waiting for ever.
+    const auto leaveOnFailure = qScopeGuard([&] {
+      if (main.Game.State != TurnState::all && main.isVisible()) Button(main, "Ext")->click();
+    });
+    main.setGeometry(0, 0, 1280, 605);  // a wide screen: the panel sits in the band
+    ExchangePanel* panel = PanelOf(main);
+    QVERIFY(panel != nullptr);
+    QVERIFY(panel->Docked());
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->geometry(), QRect(812, 0, 468, 605));
+    QVERIFY(Button(main, "PanelButton") == nullptr || !Button(main, "PanelButton")->isVisible());
+
+    // A sale, then a purchase refused for cash: the status line says why.
+    ClickNamed(main, "Yes");
+    Type(main, QStringLiteral("3"));
+    ClickNamed(main, "Yes");
+    Type(main, QStringLiteral("1"));
+    ClickNamed(main, "Yes");
+    ClickNamed(main, "No");
+    ClickNamed(main, "Yes");
+    Type(main, QStringLiteral("2"));
+    ClickNamed(main, "Yes");
+    Type(main, QStringLiteral("60"));
+    ClickNamed(main, "Yes");
+    QCOMPARE(panel->Status(), QStringLiteral("Не хватает денег: нужно 6000, у вас 5100"));
+    const QImage drawn = panel->grab().toImage();
+    QVERIFY(CountColour(drawn, art::FirmColour(1)) > 20);  // the firms in their colours
+    QVERIFY(CountColour(drawn, art::FirmColour(8)) > 20);
+    // Nothing of the panel falls into the play area: its edge shows the play background.
+    for (int y : {5, 150, 300, 450, 600}) QCOMPARE(main.Canvas().pixel(811, y), main.BackBitmap.pixel(811, y));
+    QVERIFY(!panel->geometry().intersects(QRect(0, 0, 812, 605)));
+    ClickNamed(main, "Rb");
+    Type(main, QStringLiteral("0"));
+    ClickNamed(main, "Yes");
+    ClickNamed(main, "No");  // the roll
+    Type(main, QStringLiteral("2"));
+    ClickNamed(main, "Yes");
+    ClickNamed(main, "No");
+    ClickNamed(main, "No");
+  });
+  // The second person's turn (move 4): leave.
+  int waits = 0;
+  QTimer* leave = new QTimer(&main);
+  connect(leave, &QTimer::timeout, &main, [&] {
+    if (main.Game.MovesMade == 4 && main.Game.State == TurnState::sell && ++waits == 1) {
+      QCOMPARE(PanelOf(main)->Status(), QString());  // a new turn starts with a clear status line
+      ClickNamed(main, "Ext");
+    }
+  });
+  leave->start(20);
+  ClickNamed(main, "All");
+  QCOMPARE(lastLines.size(), 3);
+  QVERIFY2(lastLines[0].startsWith(QStringLiteral("1. Аня: продал 1 ф.3 по 100; бросок: фирма ")), qPrintable(lastLines[0]));
+  QVERIFY2(lastLines[0].contains(QStringLiteral("; выбор: фирма 2: ")), qPrintable(lastLines[0]));
+  QVERIFY2(lastLines[1].startsWith(QStringLiteral("2. Компьютер 1: купил ")), qPrintable(lastLines[1]));
+  QVERIFY2(lastLines[2].startsWith(QStringLiteral("3. Компьютер 2: ")), qPrintable(lastLines[2]));
+  QCOMPARE(main.Game.History.Points.size(), std::size_t{4});
+}
+
+void PanelTest::NarrowScreenGivesThePanelAWindow() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  WhenThePersonWaits(main, [&] {
+    main.setGeometry(0, 0, 1024, 605);
+    ExchangePanel* panel = PanelOf(main);
+    QVERIFY(!panel->Docked());
+    QVERIFY(panel->isWindow());
+    QVERIFY(!panel->isVisible());
+    QAbstractButton* edge = Button(main, "PanelButton");
+    QVERIFY(edge != nullptr && edge->isVisible());
+    QVERIFY(edge->geometry().left() >= 812);
+    QTest::keyClick(&main, Qt::Key_F2);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->size(), QSize(ExchangePanel::WindowWidth, 605));
+    QTest::keyClick(&main, Qt::Key_F2);
+    QVERIFY(!panel->isVisible());
+    Click(edge);
+    QVERIFY(panel->isVisible());
+    QTest::keyClick(panel, Qt::Key_F2);  // from its own window too
+    QVERIFY(!panel->isVisible());
+    // Wide again: back in the band.
+    main.setGeometry(0, 0, 1280, 605);
+    QVERIFY(panel->Docked());
+    QVERIFY(panel->isVisible());
+    QVERIFY(!edge->isVisible());
+  });
+  ClickNamed(main, "All");
+}
+
+void PanelTest::FinalTableStaysAfterARepaint() {
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(&clock, &boxes);
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  main.setGeometry(0, 0, 1280, 605);
+  ClickNamed(main, "All");
+  ExchangePanel* panel = PanelOf(main);
+  QVERIFY(panel->Final());
+  QCOMPARE(panel->LogLines().size(), 50);
+  QCOMPARE(main.Game.History.Points.size(), std::size_t{51});
+  const QImage first = panel->grab().toImage();
+  QVERIFY(CountColour(first, QColor(255, 214, 90)) > 100);  // the winner's line
+  // The window is drawn again as the system asks; the play area loses the end screen, the panel
+  // keeps its table.
+  main.hide();
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  QCoreApplication::processEvents();
+  QVERIFY(panel->Final());
+  QCOMPARE(panel->grab().toImage(), first);
+}
+
+void PanelTest::HistoryComesBackWithTheSavedGame() {
+  Workdir work;
+  {
+    Recorder boxes;
+    TMain main(nullptr, &boxes);
+    SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
+    if (QTest::currentTestFailed()) return;
+    WhenThePersonWaits(main, [&] {
+      ClickNamed(main, "Saveg");
+      QCOMPARE(PanelOf(main)->Status(), QStringLiteral("Игра сохранена: Игра 1"));
+      QCOMPARE(main.Game.History.Points.size(), std::size_t{2});
+    });
+    ClickNamed(main, "All");
+  }
+  QVERIFY(QFileInfo::exists(QStringLiteral("Save1.tvh")));
+  QCOMPARE(QFileInfo(QStringLiteral("Save1.tvk")).size(), qint64{1716});
+
+  for (const bool keepSide : {true, false}) {
+    if (!keepSide) QVERIFY(QFile::remove(QStringLiteral("Save1.tvh")));
+    Recorder boxes;
+    TMain main(nullptr, &boxes);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ClickNamed(main, "Logo");
+    ClickNamed(main, "Saved");
+    auto* choices = Find<RadioGroup>(main, "SlotGroup");
+    QVERIFY(choices != nullptr);
+    GameHistory seen;
+    QStringList log;
+    WhenThePersonWaits(main, [&] {
+      seen = main.Game.History;
+      log = PanelOf(main)->LogLines();
+    });
+    Choose(choices->Item(0));
+    ClickNamed(main, "Load");
+    if (keepSide) {
+      // The chart goes on from the start of the game, and the log keeps the computer's move.
+      QCOMPARE(seen.Points.size(), std::size_t{2});
+      QCOMPARE(int{seen.Points.front().Move}, 0);
+      QCOMPARE(log.size(), 1);
+      QVERIFY2(log[0].startsWith(QStringLiteral("1. Компьютер: купил ")), qPrintable(log[0]));
+    } else {
+      // Without its side file the history starts at the loaded move.
+      QCOMPARE(seen.Points.size(), std::size_t{1});
+      QCOMPARE(int{seen.Points.front().Move}, 1);
+      QVERIFY(log.isEmpty());
+    }
+    QVERIFY(boxes.shown.empty());
+  }
+}
+
+void PanelTest::KeysHeldSinceAnotherWindowDoNotAct() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  WhenThePersonWaits(main, [&] {
+    // Enter went down in another window (a box it closed) and repeats here: nothing happens.
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), /*autorep=*/true);
+    QCoreApplication::sendEvent(&main, &repeat);
+    QCOMPARE(Pager(main), QStringLiteral("Продаёшь?"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&main, &release);
+    // A press of its own acts, and so do its repeats.
+    QTest::keyPress(&main, Qt::Key_Return);
+    QCOMPARE(Pager(main), QStringLiteral("Какой фирмы?"));
+    QKeyEvent digit(QEvent::KeyPress, Qt::Key_3, Qt::NoModifier, QStringLiteral("3"), true);
+    QCoreApplication::sendEvent(&main, &digit);
+    QCOMPARE(Pager(main), QStringLiteral("Какой фирмы?"));  // 3 was never pressed here
+    QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+    QCoreApplication::sendEvent(&main, &again);  // Enter is held since its own press: "Да" again
+    QCOMPARE(Pager(main), QStringLiteral("Какой фирмы?"));  // "Да" with no firm does nothing
+    // The window loses the keyboard: what it saw pressed is forgotten.
+    QEvent deactivate(QEvent::WindowDeactivate);
+    QCoreApplication::sendEvent(&main, &deactivate);
+    QEvent change(QEvent::ActivationChange);
+    QCoreApplication::sendEvent(&main, &change);
+  });
+  ClickNamed(main, "All");
+}
+
+void PanelTest::EscapeClosesTheHelpWhichKeepsClearOfExit() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  WhenThePersonWaits(main, [&] {
+    ClickNamed(main, "QXlogo");
+    QVERIFY(main.Help != nullptr && main.Help->isVisible());
+    QVERIFY(main.Help->geometry().left() >= HelpWindow::KeepClear);
+    QVERIFY(!main.Help->geometry().intersects(Button(main, "Ext")->geometry().translated(main.pos())));
+    QTest::keyClick(main.Help->Browser(), Qt::Key_Escape);
+    QVERIFY(!main.Help->isVisible());
+  });
+  ClickNamed(main, "All");
+}
+
+void PanelTest::EnterInTheNameFieldPressesTheButton() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("3"));
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  Choose(kinds->Item(0));
+  auto* name = Find<QLineEdit>(main, "NameEdit");
+  TypeText(name, QStringLiteral("Вася"));
+  QTest::keyClick(name, Qt::Key_Return);
+  QCOMPARE(FromGame(main.Game.Players[0].Name), QStringLiteral("Вася"));
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+  QVERIFY(!name->isVisible());
+  // With "ВСЁ!" disabled (no kind chosen) Enter does nothing.
+  QTest::keyClick(name, Qt::Key_Return);
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+}
+
+void PanelTest::EveryPagerTextFits() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  WhenThePersonWaits(main, [&] {
+    auto* pager = Find<QLineEdit>(main, "PagerEdit");
+    QCOMPARE(pager->geometry(), QRect(32, 64, 145, 17));
+    const QFontMetrics metrics(pager->font());
+    const int room = PagerRoom(*pager);
+    QVERIFY(room >= 140);
+    for (const QString& text : PagerTexts()) {
+      QVERIFY2(metrics.horizontalAdvance(text) <= room,
+               qPrintable(QStringLiteral("%1: %2 > %3").arg(text).arg(metrics.horizontalAdvance(text)).arg(room)));
+    }
+    QVERIFY(PagerTexts().contains(QStringLiteral("Чей курс изменить?")));
+    // Still close to the 13-point face: narrowed, not shrunk to nothing.
+    QVERIFY(metrics.height() >= 14);
+  });
+  ClickNamed(main, "All");
+}
+
+}  // namespace torvik::guitest

@@ -1,0 +1,25 @@
+# selfplay --log: one line per move, numbered 1..75 in each of two games of three computers, every
+# line naming "Компьютер 1".."3" in seat order and the roll.
+execute_process(COMMAND ${SELFPLAY} --games 2 --players 3 --seed 9 --log
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "selfplay --log failed (${rc}):\n${err}")
+endif()
+# The lines' own semicolons would split CMake's lists.
+string(REPLACE ";" "," out "${out}")
+string(REGEX MATCHALL "[^\n]+" lines "${out}")
+list(FILTER lines EXCLUDE REGEX "^(games |wins: )")
+list(LENGTH lines count)
+if(NOT count EQUAL 150)
+  message(FATAL_ERROR "${count} log lines, 150 expected:\n${out}")
+endif()
+set(i 0)
+foreach(line IN LISTS lines)
+  math(EXPR game "${i} / 75 + 1")
+  math(EXPR move "${i} % 75 + 1")
+  math(EXPR seat "(${move} - 1) % 3 + 1")
+  if(NOT line MATCHES "^${game} ${move}\\. Компьютер ${seat}: .*бросок: фирма [1-8]: [-+][1-5]0")
+    message(FATAL_ERROR "line ${i} unexpected: ${line}")
+  endif()
+  math(EXPR i "${i} + 1")
+endforeach()
