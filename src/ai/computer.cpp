@@ -1,9 +1,12 @@
 #include "ai/computer.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "model/rules.h"
 #include "turns/dialogue.h"
@@ -14,16 +17,36 @@ namespace {
 
 TPlayer& Me(GameState& state) { return state.Mover(); }
 
+// The eight firms' 16-bit figures side by side (firm f in lane f - 1), for tests on all of
+// them at once; a test's result becomes a bit set with firm f at bit f.
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Mask16 = int16_t __attribute__((vector_size(16)));
+static_assert(FirmCount == 8);
+
+Lanes16 FirmLanes(const FirmArray<uint16_t>& values) {
+  Lanes16 lanes;
+  std::memcpy(&lanes, &values[1], sizeof lanes);
+  return lanes;
+}
+
+uint32_t FirmSet(Mask16 test) {
+  const Mask16 bits = {2, 4, 8, 16, 32, 64, 128, 256};
+  Mask16 set = test & bits;
+  set |= __builtin_shufflevector(set, set, 4, 5, 6, 7, 0, 1, 2, 3);
+  set |= __builtin_shufflevector(set, set, 2, 3, 0, 1, 6, 7, 4, 5);
+  set |= __builtin_shufflevector(set, set, 1, 0, 3, 2, 5, 4, 7, 6);
+  return static_cast<uint16_t>(set[0]);
+}
+
 // A computer's sale: no refusals and no price memo. Cash stops at the field's ceiling, so
 // only the shares whose proceeds still fit are sold. The division that finds how many fit is
 // only done when they do not all fit. The price comes from the caller, which has it at hand.
 void SellAt(GameState& state, TPlayer& me, int firm, int64_t price, int64_t count) {
-  if (count <= 0) return;
+  // A sale of none changes nothing (and is not noted), so the caller's decision can arrive as
+  // a count of 0 instead of a branch on a random draw.
+  count = std::max<int64_t>(count, 0);
   const int64_t room = int64_t{MoneyMax} - me.Money;
-  if (count * price > room) {
-    count = room / price;
-    if (count <= 0) return;
-  }
+  if (count * price > room) count = room / price;
   me.Money = static_cast<int32_t>(me.Money + count * price);
   me.Shares[firm] = static_cast<int32_t>(me.Shares[firm] - count);
   NoteTrade(state, firm, true, count, static_cast<int32_t>(price));
@@ -72,51 +95,64 @@ inline void SellFirm(GameState& state, TPlayer& me, Rng& rng, int firm) {
   // A bargain that has gained at least 100 since it was bought may be cashed in.
   if (price - int32_t{me.LowPrice[firm]} > 90) {
     rng.Reseed();
-    if (rng.Random(3) == 1) {
-      SellAt(state, me, firm, price, me.Shares[firm]);
-      me.LowPrice[firm] = 330;
-    }
+    const bool cashIn = rng.Random(3) == 1;
+    SellAt(state, me, firm, price, cashIn ? me.Shares[firm] : 0);
+    me.LowPrice[firm] = cashIn ? uint16_t{330} : me.LowPrice[firm];
   }
 
-  if (level >= 24 && level <= 28) {
-    if (rng.Random(3) != 2) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 80 / 100);
-  } else if (level >= 19 && level <= 23) {
-    if (rng.Random(2) == 1) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 40 / 100);
-  } else if (level >= 15 && level <= 18) {
-    if (rng.Random(2) == 1) SellAt(state, me, firm, price, int64_t{me.Shares[firm]} * 10 / 100);
-  }
+  // Levels 15..28 sell a part at random: the draw, the value that keeps the shares, the part.
+  struct Band {
+    uint8_t draw, keep, percent;
+  };
+  static constexpr auto kBands = [] {
+    std::array<Band, MaxLevel + 1> bands{};
+    for (int l = 15; l <= 18; ++l) bands[static_cast<std::size_t>(l)] = {2, 0, 10};
+    for (int l = 19; l <= 23; ++l) bands[static_cast<std::size_t>(l)] = {2, 0, 40};
+    for (int l = 24; l <= 28; ++l) bands[static_cast<std::size_t>(l)] = {3, 2, 80};
+    return bands;
+  }();
+  if (level > MaxLevel) return;
+  const Band band = kBands[static_cast<std::size_t>(level)];
+  if (band.draw == 0) return;
+  const bool sells = rng.Random(band.draw) != band.keep;
+  SellAt(state, me, firm, price, sells ? int64_t{me.Shares[firm]} * band.percent / 100 : 0);
 }
 
 }  // namespace
 
 void ComputerSell(GameState& state, Rng& rng, int firm) { SellFirm(state, Me(state), rng, firm); }
 
+namespace {
+
+// One stage of purchases: its firms in order, each with Percent per cent of the cash left.
+template <int Percent>
+inline void BuyStage(GameState& state, TPlayer& me, uint32_t firms) {
+  for (; firms != 0; firms &= firms - 1) {
+    const int f = std::countr_zero(firms);
+    const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[static_cast<std::size_t>(f)];
+    // Cash that does not reach one share's price buys nothing; only then is it divided.
+    if (int64_t{me.Money} * Percent / 100 >= price) BuyAt(state, me, f, price, Affordable(me.Money, Percent, price));
+    if constexpr (Percent == 100) me.LowPrice[static_cast<std::size_t>(f)] = static_cast<uint16_t>(price);
+  }
+}
+
+}  // namespace
+
 void ComputerBuyStages(GameState& state) {
-  // The stage of every level: 1..4 buy with 100, 30, 20 and 5 per cent of the cash, 0 not at all.
-  static constexpr auto kStageOf = [] {
-    std::array<uint8_t, MaxLevel + 1> stage{};
-    for (int level = 1; level <= 13; ++level) stage[level] = level <= 3 ? 1 : level <= 7 ? 2 : level <= 9 ? 3 : 4;
-    return stage;
-  }();
-  static constexpr int kPercent[] = {0, 100, 30, 20, 5};
-  // The firms of each stage as a bit set, so that the stages visit their firms in order
-  // without a guess about the levels (which move at random) for each of the 32 pairs.
-  std::array<uint32_t, 5> members{};
-  for (int f = 1; f <= FirmCount; ++f) {
-    const int level = state.Board.RateLevel[f];
-    const int stage = level >= 1 && level <= MaxLevel ? kStageOf[static_cast<std::size_t>(level)] : 0;
-    members[static_cast<std::size_t>(stage)] |= 1u << f;
-  }
+  // Levels 1..3 buy with all the cash, 4..7 with 30 per cent, 8..9 with 20, 10..13 with 5,
+  // the others not at all. The firms of each stage as a bit set, so that the stages visit
+  // their firms in order without a guess about the levels (which move at random).
+  const Lanes16 levels = FirmLanes(state.Board.RateLevel);
+  const uint32_t all = FirmSet(levels - 1 < 3);
+  const uint32_t thirty = FirmSet(levels - 4 < 4);
+  const uint32_t twenty = FirmSet(levels - 8 < 2);
+  const uint32_t five = FirmSet(levels - 10 < 4);
   TPlayer& me = Me(state);
-  for (int stage = 1; stage <= 4; ++stage) {
-    const int percent = kPercent[stage];
-    for (uint32_t set = members[static_cast<std::size_t>(stage)]; set != 0; set &= set - 1) {
-      const int f = std::countr_zero(set);
-      const int64_t price = int64_t{PriceStep} * state.Board.RateLevel[f];
-      BuyAt(state, me, f, price, Affordable(me.Money, percent, price));
-      if (percent == 100) me.LowPrice[f] = static_cast<uint16_t>(price);
-    }
-  }
+  BuyStage<100>(state, me, all);
+  // No share costs less than PriceStep: a stage whose part of the cash is below it buys nothing.
+  if (int64_t{me.Money} * 30 / 100 >= PriceStep) BuyStage<30>(state, me, thirty);
+  if (int64_t{me.Money} * 20 / 100 >= PriceStep) BuyStage<20>(state, me, twenty);
+  if (int64_t{me.Money} * 5 / 100 >= PriceStep) BuyStage<5>(state, me, five);
 }
 
 // Both searches compare holdings times step times PriceStep; the factor is the same positive
@@ -134,15 +170,24 @@ bool ChooseFreeMoveFirm(GameState& state) {
       chosen = take ? j : chosen;
     }
   } else {
-    // The greatest holding of another player below the mover's own; the mover's own holding
-    // never counts, since it is not below itself.
+    // The greatest holding of another player below the mover's own, for all eight firms at
+    // once, four to a vector; the mover's own holding never counts, since it is not below itself.
+    using Lanes32 = int32_t __attribute__((vector_size(16)));
+    const auto load = [](const TPlayer& p, int first) {
+      Lanes32 lanes;
+      std::memcpy(&lanes, &p.Shares[static_cast<std::size_t>(first)], sizeof lanes);
+      return lanes;
+    };
+    const Lanes32 ownLow = load(me, 1), ownHigh = load(me, 5);
+    Lanes32 mostLow{}, mostHigh{};
+    for (const TPlayer& other : state.Players) {
+      const Lanes32 low = load(other, 1), high = load(other, 5);
+      const Lanes32 belowLow = low < ownLow ? low : 0, belowHigh = high < ownHigh ? high : 0;
+      mostLow = belowLow > mostLow ? belowLow : mostLow;
+      mostHigh = belowHigh > mostHigh ? belowHigh : mostHigh;
+    }
     for (int j = 1; j <= FirmCount; ++j) {
-      const int32_t own = me.Shares[j];
-      int32_t most = 0;
-      for (const TPlayer& other : state.Players) {
-        const int32_t theirs = other.Shares[j];
-        most = theirs < own && theirs > most ? theirs : most;
-      }
+      const int32_t most = j <= 4 ? mostLow[j - 1] : mostHigh[j - 5];
       const bool take = most > best && state.Board.RateLevel[j] > step;
       best = take ? most : best;
       chosen = take ? j : chosen;
@@ -153,12 +198,22 @@ bool ChooseFreeMoveFirm(GameState& state) {
 }
 
 void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
-  ShowPager(state, view, pager::Selling());
+  static const std::string& selling = pager::Selling();
+  static const std::string& buying = pager::Buying();
+  ShowPager(state, view, selling);
   rng.Reseed();
   view.Pause();
   TPlayer& me = Me(state);
-  for (int f = 1; f <= FirmCount; ++f) SellFirm(state, me, rng, f);
-  ShowPager(state, view, pager::Buying());
+  // A firm below level 15 whose price is within 90 of its bargain mark neither sells nor
+  // draws, so the pass visits, in order, only the others. A sale changes the marks of its
+  // own firm alone, and no level moves during the pass, so the set stays right throughout.
+  const Lanes16 levels = FirmLanes(state.Board.RateLevel);
+  const Lanes16 marks = FirmLanes(me.LowPrice);
+  // Below level 15 the price is below 150 and the 16-bit sums are exact; a wrapped sum can
+  // only add a firm to the set, and a firm visited needlessly does nothing.
+  uint32_t busy = FirmSet((levels >= 15) | (levels * uint16_t{PriceStep} > marks + 90));
+  for (; busy != 0; busy &= busy - 1) SellFirm(state, me, rng, std::countr_zero(busy));
+  ShowPager(state, view, buying);
   view.Pause();
   ComputerBuyStages(state);
   view.Pant();

@@ -11,6 +11,4 @@ uint32_t SystemClock::MillisecondsOfDay() {
   return static_cast<uint32_t>(((now % kDay) + kDay) % kDay);
 }
 
-void Rng::Reseed() { seed_ = clock_.MillisecondsOfDay(); }
-
 }  // namespace torvik

@@ -35,7 +35,7 @@ class Rng {
  public:
   explicit Rng(Clock& clock) : clock_(clock) {}
 
-  void Reseed();           // seed := the clock's milliseconds of the day
+  void Reseed() { seed_ = clock_.MillisecondsOfDay(); }  // the clock's milliseconds of the day
   void SetSeed(uint32_t seed) { seed_ = seed; }
   uint32_t Seed() const { return seed_; }
   // 0..n-1, n >= 1. Inline: self-play draws millions of times a second.

@@ -19,6 +19,7 @@
 #include "model/game_state.h"
 #include "model/random.h"
 #include "model/text.h"
+#include "selfplay/bounds.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
@@ -135,7 +136,10 @@ class SimulatedClock final : public Clock {
   explicit SimulatedClock(uint64_t seed) : state_(seed) { now_ = static_cast<uint32_t>(Next() % MillisecondsPerDay); }
 
   uint32_t MillisecondsOfDay() override {
-    now_ = static_cast<uint32_t>((now_ + 1 + Next() % 997) % MillisecondsPerDay);
+    // now_ is below a day and the step at most 997, so one subtraction wraps it.
+    uint32_t next = now_ + 1 + static_cast<uint32_t>(Next() % 997);
+    if (next >= MillisecondsPerDay) next -= MillisecondsPerDay;
+    now_ = next;
     return now_;
   }
 
@@ -309,7 +313,13 @@ class SelfPlayHost final : public TurnHost {
     }
   }
 
+  // Every value is checked after every turn at the cost of a few instructions; only a turn
+  // that broke a limit is looked at again to name it.
   void CheckInvariants() {
+    if (!WithinBounds(state_)) NameViolations();
+  }
+
+  void NameViolations() {
     for (int f = 1; f <= FirmCount; ++f) {
       const int level = state_.Board.RateLevel[static_cast<std::size_t>(f)];
       if (level < 1 || level > MaxLevel) Violation("a rate level outside 1..33");

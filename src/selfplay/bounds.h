@@ -1,0 +1,37 @@
+// The limits self-play checks after every turn: every rate level 1..33, no cash below 0,
+// every holding 0..900000.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "model/constants.h"
+#include "model/game_state.h"
+
+namespace torvik {
+
+// Without a branch per value, since it runs after every one of millions of turns: a value v is
+// inside lo..hi exactly when neither v - lo nor hi - v wraps below 0 in 32 bits, so the top
+// bits of all those differences are folded into one word.
+inline bool WithinBounds(const GameState& state) {
+  uint32_t folded = 0;
+  for (int f = 1; f <= FirmCount; ++f) {
+    const uint32_t level = state.Board.RateLevel[static_cast<std::size_t>(f)];
+    folded |= (level - 1u) | (uint32_t{MaxLevel} - level);
+  }
+  // The holdings of firms 1..8 side by side, four at a time.
+  static_assert(FirmCount == 8);
+  using Lanes = uint32_t __attribute__((vector_size(16)));
+  Lanes lanes{};
+  for (const TPlayer& p : state.Players) {
+    folded |= static_cast<uint32_t>(p.Money);
+    Lanes low, high;
+    std::memcpy(&low, &p.Shares[1], sizeof low);
+    std::memcpy(&high, &p.Shares[5], sizeof high);
+    lanes |= low | (static_cast<uint32_t>(ShareCap) - low) | high | (static_cast<uint32_t>(ShareCap) - high);
+  }
+  folded |= lanes[0] | lanes[1] | lanes[2] | lanes[3];
+  return (folded >> 31) == 0;
+}
+
+}  // namespace torvik
