@@ -76,6 +76,9 @@ struct GameState {
   // Beyond the rules: the trades of the turn in progress and the course of the game so far.
   TurnJournal Journal;
   GameHistory History;
+  // Whether the journal and the history are kept: the window always shows them; long self-play
+  // runs that print no log skip their cost.
+  bool KeepHistory = true;
 
   uint8_t PlayerCount() const { return static_cast<uint8_t>(Players.size()); }
   TPlayer& Mover() { return Players.at(CurrentPlayer); }

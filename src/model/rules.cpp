@@ -93,7 +93,7 @@ void minmax(GameState& state, int firm, int player) {
 }
 
 void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price) {
-  if (count <= 0) return;
+  if (count <= 0 || !state.KeepHistory) return;
   TurnJournal& journal = state.Journal;
   // The same trade repeated at the same price on the same side of the roll reads as one.
   const bool afterRoll = journal.Rolled;

@@ -359,6 +359,7 @@ int Run(const Options& options) {
   for (uint64_t g = 1; g <= options.games; ++g) {
     // Each game is a run of the program of its own: a fresh state, no free move remembered.
     GameState state;
+    state.KeepHistory = options.log;
     for (char kind : options.seats) {
       if (kind == 'S') {
         state.Players.push_back(NewStrongComputer());

@@ -15,6 +15,7 @@ HistoryPoint PointOf(const GameState& state, int move) {
 }
 
 void BeginHistory(GameState& state) {
+  if (!state.KeepHistory) return;
   GameHistory& history = state.History;
   const int previous = state.MovesMade >= 1 ? state.MovesMade - 1 : 0;
   if (!history.Points.empty() && history.Points.back().Move == previous) return;
@@ -22,7 +23,14 @@ void BeginHistory(GameState& state) {
   history.Moves.clear();
 }
 
-void BeginJournal(GameState& state) { state.Journal = TurnJournal{}; }
+void BeginJournal(GameState& state) {
+  // The notes' storage stays for the next turn.
+  TurnJournal& journal = state.Journal;
+  journal.Trades.clear();
+  journal.Dropped = 0;
+  journal.Rolled = false;
+  journal.RollAt = 0;
+}
 
 MoveRecord CurrentMove(const GameState& state) {
   MoveRecord move;
@@ -51,13 +59,18 @@ MoveRecord CurrentMove(const GameState& state) {
 }
 
 void RecordMove(GameState& state) {
+  if (!state.KeepHistory) return;
   state.History.Moves.push_back(CurrentMove(state));
   state.History.Points.push_back(PointOf(state, state.MovesMade));
 }
 
 namespace {
 
-std::string Signed(bool down, int step) { return (down ? "-" : "+") + std::to_string(step * PriceStep); }
+std::string Signed(bool down, int step) {
+  std::string text(1, down ? '-' : '+');
+  text += std::to_string(step * PriceStep);
+  return text;
+}
 
 // Consecutive trades of one side read "продал 5 ф.3 по 120, 2 ф.4 по 80".
 void AppendTrades(std::vector<std::string>& parts, const std::vector<TradeNote>& trades, std::size_t from,
