@@ -111,10 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sample.MovesMade = 9;
   for (std::size_t p = 0; p < sample.Players.size(); ++p) sample.Players[p] = game.Players[p < 3 ? p : 0];
   for (std::size_t i = 0; i < places.size(); ++i) {
-    const uint8_t spec = in.Byte();
-    kinds[i] = static_cast<Kind>(spec % KindCount);
-    const mode_t mode = (spec & 0x80) != 0 ? 0600 : (spec & 0x40) != 0 ? 0640 : 0644;
-    if (i >= 1 && i <= 8 && (spec & 0x20) != 0) {
+    const uint8_t draw = in.Byte();
+    kinds[i] = static_cast<Kind>(draw % KindCount);
+    const mode_t mode = (draw & 0x80) != 0 ? 0600 : (draw & 0x40) != 0 ? 0640 : 0644;
+    if (i >= 1 && i <= 8 && (draw & 0x20) != 0) {
       // A slot the game wrote, so that listing and loading see real ones too.
       const auto bytes = EncodeSaveGame(sample);
       contents[i].assign(bytes.begin(), bytes.end());
