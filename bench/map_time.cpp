@@ -4,6 +4,8 @@
 // usage: map_time TITLE PROGRAM [ARGS...]   prints "WALL_MS CPU_MS"
 #include <xcb/xcb.h>
 
+#include "x_titles.h"
+
 #include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,26 +17,6 @@
 #include <string>
 
 namespace {
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-  std::free(reply);
-  return atom;
-}
-
-std::string Title(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type) {
-  xcb_get_property_reply_t* reply =
-      xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, type, 0, 1024), nullptr);
-  std::string text;
-  if (reply != nullptr) {
-    text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                static_cast<std::size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-  }
-  return text;
-}
 
 // Processor time of all of a process's threads so far, from the kernel's schedstat counters.
 double CpuMs(pid_t pid) {
@@ -71,8 +53,6 @@ int main(int argc, char** argv) {
   const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
   xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(c);
-  const xcb_atom_t netName = Atom(c, "_NET_WM_NAME");
-  const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
 
   const auto started = std::chrono::steady_clock::now();
   const pid_t child = fork();
@@ -87,7 +67,7 @@ int main(int argc, char** argv) {
     const xcb_window_t window = mapped ? reinterpret_cast<xcb_map_notify_event_t*>(event)->window : 0;
     std::free(event);
     if (!mapped) continue;
-    if (Title(c, window, netName, utf8) == wanted || Title(c, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING) == wanted) {
+    if (WindowTitle(c, window) == wanted) {
       ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
       cpu = CpuMs(child);
       break;

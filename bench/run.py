@@ -279,14 +279,8 @@ def main():
             os.remove(os.path.join(work, f))
         proc, play = to_play_screen(work, computers_only=True)
         c0 = cpu_ns(proc.pid)
-        for _turn in range(50):
-            box = window("^Information$", 60)
-            run("xdotool", "windowfocus", "--sync", box)
-            run("xdotool", "key", "Return")
-            for _w in range(200):
-                if run("xdotool", "getwindowname", box).returncode != 0:
-                    break
-                time.sleep(0.01)
+        # box_turns answers the "Переход хода!" box of each of the game's 50 turns.
+        run(os.path.join(BUILD, "box_turns"), "Information", "50")
         for _w in range(200):
             if os.path.exists(os.path.join(work, "Records.tvk")):
                 break

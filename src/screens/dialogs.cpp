@@ -1,9 +1,12 @@
 #include "screens/dialogs.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QPointer>
 #include <QShowEvent>
+#include <QWindow>
 #include <QWidget>
 
 namespace torvik {
@@ -20,11 +23,23 @@ Box FailureBox(const QString& text) { return {Box::Kind::Failure, QStringLiteral
 
 namespace {
 
-// A message box that takes its place on the screen just before it appears, once its size is known.
+// A message box that takes its place on the screen just before it appears, once its size is
+// known. Closing it only hides it: a closed top-level window loses its native window, and building
+// one again for every message was the largest cost of a computer's turn.
 class PlacedBox final : public QMessageBox {
  public:
   explicit PlacedBox(QWidget* parent) : QMessageBox(parent) {}
   void SetPlace(std::optional<QPoint> at) { at_ = at; }
+
+  // Shows the box and returns once it is hidden again, whichever way it was closed.
+  void Run() {
+    QEventLoop loop;
+    waiting_ = &loop;
+    show();
+    KeepWindow();
+    if (isVisible()) loop.exec(QEventLoop::DialogExec);
+    waiting_ = nullptr;
+  }
 
  protected:
   void showEvent(QShowEvent* event) override {
@@ -39,8 +54,32 @@ class PlacedBox final : public QMessageBox {
     move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
   }
 
+  void hideEvent(QHideEvent* event) override {
+    QMessageBox::hideEvent(event);
+    if (waiting_ != nullptr) waiting_->quit();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    // The box's button, Escape and the window's close button all end in a close of the native
+    // window, which would destroy it; hiding the box instead ends the wait just the same.
+    if (watched == window_ && event->type() == QEvent::Close) {
+      hide();
+      return true;
+    }
+    return QMessageBox::eventFilter(watched, event);
+  }
+
  private:
+  void KeepWindow() {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || handle == window_) return;
+    handle->installEventFilter(this);
+    window_ = handle;
+  }
+
   std::optional<QPoint> at_;
+  QEventLoop* waiting_ = nullptr;
+  QPointer<QWindow> window_;
 };
 
 QMessageBox::Icon IconOf(Box::Kind kind) {
@@ -73,6 +112,8 @@ void QtDialogs::Show(const Box& box) {
     message->setStandardButtons(QMessageBox::Ok);
     message->setDefaultButton(QMessageBox::Ok);
     message->setEscapeButton(QMessageBox::Ok);
+    // Modal once and for all, where QDialog::exec() would switch it on and off every time.
+    message->setWindowModality(Qt::ApplicationModal);
     box_ = message;
   }
   auto& message = static_cast<PlacedBox&>(*box_);
@@ -82,7 +123,7 @@ void QtDialogs::Show(const Box& box) {
   QString text = box.text;
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   message.setText(text);
-  message.exec();
+  message.Run();
 }
 
 }  // namespace torvik

@@ -56,8 +56,9 @@ QString SignedMoney(int64_t value) {
   return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + Money(value < 0 ? -value : value);
 }
 
-// A sheet of paper on the desk with its heading; returns the room inside it.
-QRect Sheet(QPainter& p, const QRect& box, const QString& title) {
+// A sheet of paper on the desk with its heading. The sheets belong to the backdrop, which is drawn
+// once for a layout; the contents are drawn over it.
+void DrawSheet(QPainter& p, const QRect& box, const QString& title) {
   p.save();
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0, 0, 0, 60));
@@ -66,12 +67,14 @@ QRect Sheet(QPainter& p, const QRect& box, const QString& title) {
   p.setPen(QPen(PaperLine, 1));
   p.drawRoundedRect(box, 4, 4);
   p.restore();
-  if (title.isEmpty()) return box.adjusted(8, 5, -8, -5);
+  if (title.isEmpty()) return;
   p.setFont(PanelFont(11, true));
   p.setPen(Faint);
   p.drawText(box.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop, title.toUpper());
-  return box.adjusted(8, 19, -8, -5);
 }
+
+// The room inside a sheet, below its heading if it has one.
+QRect Inside(const QRect& box, bool titled) { return titled ? box.adjusted(8, 19, -8, -5) : box.adjusted(8, 5, -8, -5); }
 
 QString Name(const GameState& game, int seat) { return FromGame(DisplayName(game, seat)); }
 
@@ -148,10 +151,13 @@ void ExchangePanel::keyPressEvent(QKeyEvent* event) {
 }
 
 void ExchangePanel::Refresh() {
-  if (isVisible()) repaint();
+  // Drawn when the events are next handled: a computer's turn refreshes the panel after every
+  // step, and the box at the turn's end shows it once, with everything the turn did.
+  if (isVisible()) update();
 }
 
 void ExchangePanel::SetStatus(const QString& text) {
+  if (text == status_) return;
   status_ = text;
   if (isVisible()) update();
 }
@@ -167,45 +173,72 @@ QStringList ExchangePanel::LogLines() const {
   return lines;
 }
 
-void ExchangePanel::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  QLinearGradient wood(0, 0, width(), height());
-  wood.setColorAt(0, Wood1);
-  wood.setColorAt(1, Wood2);
-  p.fillRect(rect(), wood);
-  if (game_.PlayerCount() == 0) return;
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.setRenderHint(QPainter::TextAntialiasing, true);
-
+ExchangePanel::Layout ExchangePanel::LayOut() const {
+  Layout l;
   const int m = 8;
   const int w = width() - 2 * m;
   int y = m;
   const int seats = game_.PlayerCount();
-  const QRect turn(m, y, w, 42);
-  y = turn.bottom() + 1 + 6;
-  const QRect table(m, y, w, 19 + 16 + 15 * seats + 6);
-  y = table.bottom() + 1 + 6;
-  const QRect firms(m, y, w, 19 + 2 * 17 + 6);
-  y = firms.bottom() + 1 + 6;
-  const QRect status(m, height() - m - 22, w, 22);
+  l.turn = QRect(m, y, w, 42);
+  y = l.turn.bottom() + 1 + 6;
+  l.table = QRect(m, y, w, 19 + 16 + 15 * seats + 6);
+  y = l.table.bottom() + 1 + 6;
+  l.firms = QRect(m, y, w, 19 + 2 * 17 + 6);
+  y = l.firms.bottom() + 1 + 6;
+  l.status = QRect(m, height() - m - 22, w, 22);
   const int logHeight = 19 + 7 * 13 + 8;
-  const QRect log(m, status.top() - 6 - logHeight, w, logHeight);
-  const QRect chart(m, y, w, std::max(log.top() - 6 - y, 60));
-
-  PaintTurn(p, turn);
-  if (final_) {
-    PaintFinal(p, table);
-  } else {
-    PaintStandings(p, table);
-  }
-  PaintFirms(p, firms);
-  PaintChart(p, chart);
-  PaintLog(p, log);
-  PaintStatus(p, status);
+  l.log = QRect(m, l.status.top() - 6 - logHeight, w, logHeight);
+  l.chart = QRect(m, y, w, std::max(l.log.top() - 6 - y, 60));
+  return l;
 }
 
-void ExchangePanel::PaintTurn(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, QString());
+void ExchangePanel::PaintBackdrop(const Layout& l) {
+  const qreal ratio = devicePixelRatioF();
+  backdrop_ = QImage(size() * ratio, QImage::Format_RGB32);
+  backdrop_.setDevicePixelRatio(ratio);
+  QPainter p(&backdrop_);
+  QLinearGradient wood(0, 0, width(), height());
+  wood.setColorAt(0, Wood1);
+  wood.setColorAt(1, Wood2);
+  p.fillRect(rect(), wood);
+  backdropKey_ = {size(), game_.PlayerCount(), final_};
+  if (game_.PlayerCount() == 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  DrawSheet(p, l.turn, QString());
+  DrawSheet(p, l.table, final_ ? QStringLiteral("Итоги игры") : QStringLiteral("Игроки"));
+  DrawSheet(p, l.firms, final_ ? QStringLiteral("Фирмы: цены в конце игры")
+                               : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
+  DrawSheet(p, l.chart, QStringLiteral("История: цены фирм и состояние игроков"));
+  DrawSheet(p, l.log, QStringLiteral("Последние ходы"));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 34, 30));
+  p.drawRoundedRect(l.status, 4, 4);
+}
+
+void ExchangePanel::paintEvent(QPaintEvent*) {
+  const Layout l = LayOut();
+  // The wood and the empty sheets change only with the panel's size, the number of seats and
+  // the end of the game; drawing them afresh every time cost more than all the figures on them.
+  if (backdropKey_ != BackdropKey{size(), game_.PlayerCount(), final_}) PaintBackdrop(l);
+  QPainter p(this);
+  p.drawImage(0, 0, backdrop_);
+  if (game_.PlayerCount() == 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  PaintTurn(p, Inside(l.turn, false));
+  if (final_) {
+    PaintFinal(p, Inside(l.table, true));
+  } else {
+    PaintStandings(p, Inside(l.table, true));
+  }
+  PaintFirms(p, Inside(l.firms, true));
+  PaintChart(p, Inside(l.chart, true));
+  PaintLog(p, Inside(l.log, true));
+  PaintStatus(p, l.status);
+}
+
+void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
   p.setPen(Ink);
   if (final_) {
     p.setFont(PanelFont(15, true));
@@ -224,8 +257,7 @@ void ExchangePanel::PaintTurn(QPainter& p, const QRect& box) {
              QStringLiteral("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
 }
 
-void ExchangePanel::PaintStandings(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, QStringLiteral("Игроки"));
+void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
   const std::vector<Standing> rows = Standings(game_);
   // Columns: place, name, cash, shares, worth; the numbers right-aligned.
   const int num = std::min(84, (in.width() - 24 - 70) / 3);
@@ -261,8 +293,7 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& box) {
   }
 }
 
-void ExchangePanel::PaintFinal(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, QStringLiteral("Итоги игры"));
+void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
   const std::vector<FinalRow> rows = FinalTable(game_);
   p.setFont(PanelFont(11));
   p.setPen(Faint);
@@ -285,9 +316,7 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& box) {
   }
 }
 
-void ExchangePanel::PaintFirms(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, final_ ? QStringLiteral("Фирмы: цены в конце игры")
-                                        : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
+void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
   const FirmArray<int32_t> changes = PriceChanges(game_);
   const int cell = in.width() / 4;
   for (int f = 1; f <= FirmCount; ++f) {
@@ -313,8 +342,7 @@ void ExchangePanel::PaintFirms(QPainter& p, const QRect& box) {
   }
 }
 
-void ExchangePanel::PaintChart(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, QStringLiteral("История: цены фирм и состояние игроков"));
+void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   const auto& points = game_.History.Points;
   if (points.empty() || in.height() < 40) return;
   const int first = points.front().Move;
@@ -383,8 +411,7 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& box) {
   }
 }
 
-void ExchangePanel::PaintLog(QPainter& p, const QRect& box) {
-  const QRect in = Sheet(p, box, QStringLiteral("Последние ходы"));
+void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
   QStringList lines;
   const auto& moves = game_.History.Moves;
   const std::size_t from = moves.size() > 4 ? moves.size() - 4 : 0;
@@ -413,11 +440,6 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& box) {
 }
 
 void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {
-  p.save();
-  p.setPen(Qt::NoPen);
-  p.setBrush(QColor(30, 34, 30));
-  p.drawRoundedRect(box, 4, 4);
-  p.restore();
   p.setFont(PanelFont(12, true));
   p.setPen(QColor(120, 255, 120));
   p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,

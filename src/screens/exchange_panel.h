@@ -5,6 +5,7 @@
 // one it is a small window of its own that F2 and a button on the band's edge bring up and hide.
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -28,7 +29,7 @@ class ExchangePanel final : public QWidget {
 
   ExchangePanel(const GameState& game, QWidget* playWindow);
 
-  // Draws again at once (a computer turn handles no events until it is over).
+  // Draws again when the events are next handled.
   void Refresh();
   void SetStatus(const QString& text);
   QString Status() const { return status_; }
@@ -51,13 +52,30 @@ class ExchangePanel final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void PaintTurn(QPainter& p, const QRect& box);
-  void PaintStandings(QPainter& p, const QRect& box);
-  void PaintFinal(QPainter& p, const QRect& box);
-  void PaintFirms(QPainter& p, const QRect& box);
-  void PaintChart(QPainter& p, const QRect& box);
-  void PaintLog(QPainter& p, const QRect& box);
+  // Where the sheets lie for the panel's size and the number of seats.
+  struct Layout {
+    QRect turn, table, firms, chart, log, status;
+  };
+  Layout LayOut() const;
+  void PaintBackdrop(const Layout& layout);
+  // Each draws the figures inside a sheet (`in` is the room below its heading).
+  void PaintTurn(QPainter& p, const QRect& in);
+  void PaintStandings(QPainter& p, const QRect& in);
+  void PaintFinal(QPainter& p, const QRect& in);
+  void PaintFirms(QPainter& p, const QRect& in);
+  void PaintChart(QPainter& p, const QRect& in);
+  void PaintLog(QPainter& p, const QRect& in);
   void PaintStatus(QPainter& p, const QRect& box);
+
+  // The wood and the empty sheets, and what they were drawn for.
+  struct BackdropKey {
+    QSize size;
+    int seats = -1;
+    bool final = false;
+    bool operator==(const BackdropKey&) const = default;
+  };
+  QImage backdrop_;
+  BackdropKey backdropKey_;
 
   const GameState& game_;
   QPointer<QWidget> playWindow_;

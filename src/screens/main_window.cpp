@@ -243,7 +243,9 @@ void TMain::Pant() {
   // Shown at once (a computer turn handles no events until it is over), but only where the
   // layers were drawn: the buttons and the rest of the picture stay as they are.
   repaint(touched);
-  if (Panel != nullptr) Panel->Refresh();
+  // A computer's turn is over in a moment: the panel shows it whole when the turn-change box
+  // comes up, rather than after each of its steps.
+  if (Panel != nullptr && !(Game.CurrentPlayer < Game.PlayerCount() && IsComputer(Game.Mover()))) Panel->Refresh();
 }
 
 void TMain::paintEvent(QPaintEvent* event) {
