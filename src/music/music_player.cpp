@@ -78,6 +78,14 @@ QString TakeError(GstBus* bus) {
   return text;
 }
 
+// Sets an audio output that the automatic sink puts into the pipeline to play by the
+// pipeline's clock as it is, without correcting for drift.
+void LeaveSinkUnslaved(GstBin*, GstBin*, GstElement* element, gpointer) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr) {
+    gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+  }
+}
+
 // One thread for every pipeline's state changes and teardowns, which take the sound server's
 // time: the jobs run in the order they were posted, so a pause posted after a play lands last.
 class Worker {
@@ -310,6 +318,10 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   GstClock* clock = gst_system_clock_obtain();
   gst_pipeline_use_clock(GST_PIPELINE(pipeline->element), clock);
   gst_object_unref(clock);
+  // Following the system clock, the sound output would otherwise keep measuring and correcting
+  // its drift against it, waking up a third more often; over a melody's length the drift is
+  // far too small to hear.
+  g_signal_connect(pipeline->element, "deep-element-added", G_CALLBACK(&LeaveSinkUnslaved), nullptr);
 
   if (wait) {
     // Load the start of the file now, so that anything GStreamer cannot play fails here.
