@@ -1,12 +1,17 @@
 // The baselines the game is measured against: a minimal Qt Widgets program (a window with one
 // button, which quits, and one that changes a label), and with --melody FILE the same program playing a wave file through a
-// bare GStreamer pipeline driven by a bus watch, over and over.
+// bare GStreamer pipeline driven by a bus watch, over and over. With --boxes N it shows an
+// information box N times, one after the other, as a plain Qt program would (QMessageBox::information),
+// and then quits: the least a turn that shows a box costs.
 #include <gst/gst.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -50,6 +55,15 @@ int main(int argc, char** argv) {
   count->setGeometry(24, 60, 25, 25);
   QObject::connect(count, &QPushButton::clicked, [label] { label->setText(QString::number(label->text().toInt() + 1)); });
   window.show();
+  if (argc == 3 && std::strcmp(argv[1], "--boxes") == 0) {
+    const int boxes = std::atoi(argv[2]);
+    QTimer::singleShot(0, &window, [&window, boxes] {
+      for (int i = 0; i < boxes; ++i) {
+        QMessageBox::information(&window, QStringLiteral("Information"), QStringLiteral("Переход хода!"));
+      }
+      QApplication::quit();
+    });
+  }
   const int code = QApplication::exec();
   if (pipeline != nullptr) {
     gst_element_set_state(pipeline, GST_STATE_NULL);

@@ -288,7 +288,19 @@ def main():
         time.sleep(0.5)
         turn_ms.append((cpu_ns(proc.pid) - c0) / 1e6 / 50)
         exit_after.append(exit_time(proc, play, 60, 298))
-    row("computer-only game, CPU ms per turn", turn_ms, [], "<= 2 ms")
+    # The same number of boxes shown and answered in the minimal program, and nothing else.
+    box_ms = []
+    for _ in range(max(1, ROUNDS // 2)):
+        base = start([BASE, "--boxes", "50"], work)
+        window("^Baseline$")
+        c0 = cpu_ns(base.pid)
+        run(os.path.join(BUILD, "box_turns"), "Information", "50")
+        box_ms.append((cpu_ns(base.pid) - c0) / 1e6 / 50)
+        try:
+            base.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            stop(base)
+    row("computer-only game, CPU ms per turn", turn_ms, box_ms, "<= 2 ms", 2, "a box a turn")
     row("exit after a whole game, s", exit_after, exit_base, "<= 0.2 s", 3, "minimal Qt")
 
     # The melody switch, timed inside the program on the interface thread.
