@@ -33,6 +33,16 @@ add_custom_command(
   COMMENT "Drawing the game's pictures and icons"
   VERBATIM)
 
+# The intro's logo goes into the program itself, as pixels (see src/screens/intro_logo.h).
+set(TORVIK_INTRO_LOGO_SOURCE ${CMAKE_BINARY_DIR}/generated/intro_logo.cpp)
+add_custom_command(
+  OUTPUT ${TORVIK_INTRO_LOGO_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_assets>
+          --logo ${TORVIK_INTRO_LOGO_SOURCE}
+  DEPENDS make_assets
+  COMMENT "Drawing the intro's logo into the program"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/Thelp.hlp
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/Thelp.hlp ${CMAKE_BINARY_DIR}/Thelp.hlp

@@ -3,8 +3,11 @@
 // make_assets --preview <folder> [sans family] instead renders the screens as a player sees
 // them (controls, texts and markers where the game puts them) into play.png, end.png and
 // menu.png, to look at the pictures in place.
+// make_assets --logo <file.cpp> writes the intro's logo as C++ source, the pixels the program
+// shows without drawing them (so that no font is loaded before its first window shows).
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -141,6 +144,36 @@ int Preview(const QDir& folder, const QString& sans) {
   return menu.save(folder.filePath(QStringLiteral("menu.png"))) ? 0 : 1;
 }
 
+// The logo's pixels as 32-bit xRGB words, so that the program holds them as they are shown.
+int WriteLogoSource(const QString& path) {
+  const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
+  QByteArray text =
+      "// Written by make_assets --logo: the intro's logo (art::Logo()) as 32-bit xRGB pixels.\n"
+      "#include \"screens/intro_logo.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
+  text += QByteArray("constexpr int kWidth = ") + QByteArray::number(logo.width()) + ";\n";
+  text += QByteArray("constexpr int kHeight = ") + QByteArray::number(logo.height()) + ";\n";
+  text += "const std::uint32_t kPixels[kWidth * kHeight] = {\n";
+  for (int y = 0; y < logo.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(logo.constScanLine(y));
+    for (int x = 0; x < logo.width(); ++x) {
+      text += (x % 8 == 0 ? "  " : " ") + QByteArray("0x") + QByteArray::number(line[x] | 0xFF000000u, 16) + "u,";
+      if (x % 8 == 7 || x + 1 == logo.width()) text += '\n';
+    }
+  }
+  text +=
+      "};\n\n}  // namespace\n\n"
+      "QImage IntroLogo() {\n"
+      "  return QImage(reinterpret_cast<const uchar*>(kPixels), kWidth, kHeight, kWidth * 4, QImage::Format_RGB32);\n"
+      "}\n\n}  // namespace torvik\n";
+  QFile file(path);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(text) != text.size() || !file.flush()) {
+    std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +182,7 @@ int main(int argc, char** argv) {
   const QStringList args = QGuiApplication::arguments();
   if (args.size() >= 3 && args[1] == QLatin1String("--preview"))
     return Preview(QDir(args[2]), args.size() > 3 ? args[3] : QStringLiteral("DejaVu Sans"));
+  if (args.size() == 3 && args[1] == QLatin1String("--logo")) return WriteLogoSource(args[2]);
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: make_assets <output folder>\n");
     return 2;
