@@ -63,12 +63,14 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   // Docks and task bars find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
-  // The icon files the build drew; only their headers are read until a size is shown.
+  torvik::TMain Main;
+  // The icon files the build drew, every size of them, which the X11 window carries for the
+  // window manager. Given to the application once the window exists, they go to the display
+  // once: set before, Qt sends them twice, when it makes the window and again for the widget.
+  Main.winId();
   QIcon icon;
   for (const QString& file : torvik::IconFiles()) icon.addFile(file);
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
-
-  torvik::TMain Main;
   Main.show();
   return QApplication::exec();
 }
