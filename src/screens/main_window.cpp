@@ -23,7 +23,7 @@
 #include "screens/fonts.h"
 #include "screens/game_text.h"
 #include "screens/help_window.h"
-#include "screens/intro_logo.h"
+#include "screens/stored_pictures.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "storage/io_error.h"

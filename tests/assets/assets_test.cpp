@@ -16,7 +16,7 @@
 
 #include "artwork.h"
 #include "model/game_state.h"
-#include "screens/intro_logo.h"
+#include "screens/stored_pictures.h"
 
 namespace {
 
@@ -110,6 +110,23 @@ TEST(Pictures, StoredLogoIsTheDrawnLogo) {
   EXPECT_EQ(differing, 0);
   // Not a plain fill: the gradient, the gold title and the hint's smoothed letters are there.
   EXPECT_GT(colours.size(), 100);
+}
+
+// The window icon stored with the program is, size for size, what its PNG file beside the
+// program gives once Qt holds it as a pixmap (premultiplied).
+TEST(Pictures, StoredWindowIconIsTheIconFiles) {
+  const QList<QImage> stored = torvik::WindowIconImages();
+  const QList<int> sizes = torvik::art::IconSizes();
+  ASSERT_EQ(stored.size(), sizes.size());
+  for (qsizetype k = 0; k < sizes.size(); ++k) {
+    const int size = sizes[k];
+    QImage file;
+    ASSERT_TRUE(file.load(QStringLiteral(TORVIK_BUILD_DIR "/icons/hicolor/%1x%1/apps/" TORVIK_APP_ID ".png").arg(size)));
+    const QImage held = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_EQ(stored[k].format(), QImage::Format_ARGB32_Premultiplied) << size;
+    ASSERT_EQ(stored[k].size(), QSize(size, size));
+    EXPECT_TRUE(stored[k] == held) << "icon " << size << " differs from its file";
+  }
 }
 
 int Luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }
