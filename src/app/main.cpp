@@ -67,12 +67,13 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
   torvik::TMain Main;
   // The window icon at every size the build drew, which the X11 window carries for the window
-  // manager; stored with the program, so no file is read or decoded for it. Given to the
-  // application once the window exists, its sizes go to the display once: set before, Qt sends
-  // them twice, when it makes the window and again for the widget.
+  // manager; stored with the program in the property's own form, so no file is read or decoded
+  // and no pixel converted for it. Given to the application once the window exists, its sizes
+  // go to the display once: set before, Qt sends them twice, when it makes the window and again
+  // for the widget.
   Main.winId();
   QIcon icon;
-  for (const QImage& size : torvik::WindowIconImages()) icon.addPixmap(QPixmap::fromImage(size));
+  for (const QImage& size : torvik::WindowIconImages()) icon.addPixmap(QPixmap::fromImage(size, Qt::NoFormatConversion));
   QApplication::setWindowIcon(icon);
   Main.show();
   return QApplication::exec();

@@ -113,7 +113,8 @@ TEST(Pictures, StoredLogoIsTheDrawnLogo) {
 }
 
 // The window icon stored with the program is, size for size, what its PNG file beside the
-// program gives once Qt holds it as a pixmap (premultiplied).
+// program gives once Qt holds it as a pixmap (premultiplied) and hands it to the X11 window's
+// icon property (not premultiplied).
 TEST(Pictures, StoredWindowIconIsTheIconFiles) {
   const QList<QImage> stored = torvik::WindowIconImages();
   const QList<int> sizes = torvik::art::IconSizes();
@@ -122,8 +123,9 @@ TEST(Pictures, StoredWindowIconIsTheIconFiles) {
     const int size = sizes[k];
     QImage file;
     ASSERT_TRUE(file.load(QStringLiteral(TORVIK_BUILD_DIR "/icons/hicolor/%1x%1/apps/" TORVIK_APP_ID ".png").arg(size)));
-    const QImage held = file.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    ASSERT_EQ(stored[k].format(), QImage::Format_ARGB32_Premultiplied) << size;
+    const QImage held =
+        file.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(stored[k].format(), QImage::Format_ARGB32) << size;
     ASSERT_EQ(stored[k].size(), QSize(size, size));
     EXPECT_TRUE(stored[k] == held) << "icon " << size << " differs from its file";
   }

@@ -168,18 +168,21 @@ int WriteStoredPictures(const QString& path) {
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
-  // The icon as its PNG file holds it, then premultiplied as a pixmap holds it.
+  // The icon as its PNG file holds it, as a pixmap of it holds it (premultiplied), and as the X11
+  // window's icon property carries that pixmap (not premultiplied): stored in that last form,
+  // it goes to the property as it is, with no conversion at start-up.
   QByteArray icons = "\n}  // namespace\n\nQList<QImage> WindowIconImages() {\n  return {\n";
   for (const int size : torvik::art::IconSizes()) {
     const QImage icon = torvik::art::Icon(size)
                             .convertToFormat(QImage::Format_ARGB32)
-                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .convertToFormat(QImage::Format_ARGB32);
     const QByteArray name = "kIcon" + QByteArray::number(size);
     text += '\n';
     AppendPixels(text, name, icon);
     const QByteArray side = QByteArray::number(size);
     icons += "      QImage(reinterpret_cast<const uchar*>(" + name + "), " + side + ", " + side + ", " + side +
-             " * 4, QImage::Format_ARGB32_Premultiplied),\n";
+             " * 4, QImage::Format_ARGB32),\n";
   }
   text += icons + "  };\n}\n\n";
   text += "QImage IntroLogo() {\n  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
