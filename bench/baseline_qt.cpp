@@ -1,9 +1,13 @@
 // The baselines the game is measured against: a minimal Qt Widgets program (a window with one
-// button, which quits, and one that changes a label), and with --melody FILE the same program playing a wave file through a
-// bare GStreamer pipeline driven by a bus watch, over and over. With --boxes N it shows an
-// information box N times, one after the other, as a plain Qt program would (QMessageBox::information),
-// and then quits: the least a turn that shows a box costs.
+// button, which quits, and one that changes a label). With --boxes N it shows an information
+// box N times, one after the other, as a plain Qt program would (QMessageBox::information), and
+// then quits: the least a turn that shows a box costs. Built as baseline_melody, the same
+// program with --melody FILE plays a wave file through a bare GStreamer pipeline driven by a
+// bus watch, over and over; only that build links GStreamer, so that the minimal program starts
+// as a minimal program does.
+#ifdef TORVIK_BASELINE_MELODY
 #include <gst/gst.h>
+#endif
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef TORVIK_BASELINE_MELODY
 namespace {
 
 gboolean OnBus(GstBus*, GstMessage* message, gpointer pipeline) {
@@ -24,9 +29,11 @@ gboolean OnBus(GstBus*, GstMessage* message, gpointer pipeline) {
 }
 
 }  // namespace
+#endif
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
+#ifdef TORVIK_BASELINE_MELODY
   GstElement* pipeline = nullptr;
   if (argc == 3 && std::strcmp(argv[1], "--melody") == 0) {
     gst_init(nullptr, nullptr);
@@ -39,6 +46,7 @@ int main(int argc, char** argv) {
     gst_object_unref(bus);
     gst_element_set_state(pipeline, GST_STATE_PLAYING);
   }
+#endif
   QWidget window;
   window.setWindowTitle(QStringLiteral("Baseline"));
   window.resize(297, 245);
@@ -65,9 +73,11 @@ int main(int argc, char** argv) {
     });
   }
   const int code = QApplication::exec();
+#ifdef TORVIK_BASELINE_MELODY
   if (pipeline != nullptr) {
     gst_element_set_state(pipeline, GST_STATE_NULL);
     gst_object_unref(pipeline);
   }
+#endif
   return code;
 }

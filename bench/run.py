@@ -22,6 +22,7 @@ ROUNDS = int(os.environ.get("TORVIK_BENCH_ROUNDS", "5"))
 WINDOW_S = float(os.environ.get("TORVIK_BENCH_WINDOW", "5"))
 GAME = os.path.join(BUILD, "torvik")
 BASE = os.path.join(BUILD, "baseline_qt")
+BASE_MELODY = os.path.join(BUILD, "baseline_melody")
 MELODY = os.path.join(BUILD, "Music", "1.wav")
 
 
@@ -246,7 +247,7 @@ def main():
         click_game.append(click_cost(proc, play, 60, 220))  # "#", which clears the keypad
         exit_game.append(exit_time(proc, play, 60, 298))  # "Выход"
 
-        base = start([BASE, "--melody", MELODY], work)
+        base = start([BASE_MELODY, "--melody", MELODY], work)
         win = window("^Baseline$")
         time.sleep(2.0)
         mem_base.append(rss_mb(base.pid))
