@@ -112,12 +112,12 @@ TEST(Pictures, StoredLogoIsTheDrawnLogo) {
   EXPECT_GT(colours.size(), 100);
 }
 
-// The window icon stored with the program is, size for size, what its PNG file beside the
-// program gives once Qt holds it as a pixmap (premultiplied) and hands it to the X11 window's
-// icon property (not premultiplied).
+// The window icon stored with the program is, at each of the window's sizes, what its PNG file
+// beside the program gives once Qt holds it as a pixmap (premultiplied) and hands it to the X11
+// window's icon property (not premultiplied).
 TEST(Pictures, StoredWindowIconIsTheIconFiles) {
   const QList<QImage> stored = torvik::WindowIconImages();
-  const QList<int> sizes = torvik::art::IconSizes();
+  const QList<int> sizes = torvik::art::WindowIconSizes();
   ASSERT_EQ(stored.size(), sizes.size());
   for (qsizetype k = 0; k < sizes.size(); ++k) {
     const int size = sizes[k];

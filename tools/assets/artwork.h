@@ -18,6 +18,11 @@ QImage Icon();  // 32x32, the window icon
 // The icon at each size of the desktop's icon theme, each drawn for its own pixel grid, and
 // the same design as SVG for the scalable slot.
 QList<int> IconSizes();
+// The sizes the window itself carries its icon at (the X11 window's icon property): those a
+// title bar, task bar or window switcher draws it at. Larger views take the installed theme
+// icons through the menu entry; sending 128 and 256 with the window as well cost every start
+// a third of a megabyte to the X server.
+QList<int> WindowIconSizes();
 QImage Icon(int size);
 QByteArray IconSvg();
 

@@ -84,6 +84,8 @@ double Snap(double design, int size) { return std::round(design * size / Design)
 
 QList<int> IconSizes() { return {16, 24, 32, 48, 64, 128, 256}; }
 
+QList<int> WindowIconSizes() { return {16, 24, 32, 48, 64}; }
+
 QImage Icon(int size) {
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);

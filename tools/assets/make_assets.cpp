@@ -164,7 +164,7 @@ void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image)
 int WriteStoredPictures(const QString& path) {
   QByteArray text =
       "// Written by make_assets --stored: the intro's logo (art::Logo()) and the window icon\n"
-      "// (art::Icon(size) at every size) as the program shows them.\n"
+      "// (art::Icon(size) at the window's sizes) as the program shows them.\n"
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
@@ -172,7 +172,7 @@ int WriteStoredPictures(const QString& path) {
   // window's icon property carries that pixmap (not premultiplied): stored in that last form,
   // it goes to the property as it is, with no conversion at start-up.
   QByteArray icons = "\n}  // namespace\n\nQList<QImage> WindowIconImages() {\n  return {\n";
-  for (const int size : torvik::art::IconSizes()) {
+  for (const int size : torvik::art::WindowIconSizes()) {
     const QImage icon = torvik::art::Icon(size)
                             .convertToFormat(QImage::Format_ARGB32)
                             .convertToFormat(QImage::Format_ARGB32_Premultiplied)
