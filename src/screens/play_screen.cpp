@@ -93,6 +93,10 @@ void TMain::MainLoop() {
   Nex = MakePictureButton("Nex", pictures[6], QRect(60, 316, 18, 18),
                           QStringLiteral("Следующая мелодия"), &TMain::NexClick);
 
+  // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
+  // before the turns begin, which run inside this handler.
+  pictures = {};
+
   PagerEdit = new QLineEdit(this);
   PagerEdit->setObjectName(QStringLiteral("PagerEdit"));
   PagerEdit->setGeometry(32, 64, 145, 17);
