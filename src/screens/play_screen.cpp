@@ -1,6 +1,4 @@
 // The play screen: its construction and turn loop (MainLoop), its buttons, and the end screen.
-#include <malloc.h>
-
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,9 +116,6 @@ void TMain::MainLoop() {
   PagerEdit->show();
 
   Panel = new ExchangePanel(Game, this);
-  // Loading and converting the pictures freed a few large blocks inside the heap; the play
-  // screen stays up for the rest of the run, so the pages go back to the system now.
-  malloc_trim(0);
 
   RunTurns(Game, rng_, *this, SaveRecord.CurrentPlayer, SaveRecord.MovesMade);
 }
