@@ -1,4 +1,4 @@
-# scripts/bench's programs: the baselines, the start-up timer, the box answerer, the melody-switch timer and the
+# scripts/bench's programs: the baselines, the start-up timer, the melody-switch timer and the
 # core's micro-benchmarks. Only configured with -DTORVIK_BENCH=ON (a Release build of its own).
 find_package(benchmark REQUIRED)
 add_executable(core_bench ${CMAKE_CURRENT_LIST_DIR}/core_bench.cpp)
@@ -11,8 +11,7 @@ if(Qt6_FOUND)
   target_link_libraries(baseline_qt PRIVATE Qt6::Widgets PkgConfig::TORVIK_GST)
   add_executable(map_time ${CMAKE_CURRENT_LIST_DIR}/map_time.cpp)
   target_link_libraries(map_time PRIVATE PkgConfig::TORVIK_BENCH_XCB)
-  add_executable(box_turns ${CMAKE_CURRENT_LIST_DIR}/box_turns.cpp)
-  target_link_libraries(box_turns PRIVATE PkgConfig::TORVIK_BENCH_XCB)
+  target_include_directories(map_time PRIVATE ${CMAKE_SOURCE_DIR}/tests/e2e)
   add_executable(music_switch ${CMAKE_CURRENT_LIST_DIR}/music_switch.cpp)
   target_link_libraries(music_switch PRIVATE torvik_music PkgConfig::TORVIK_GST)
 endif()

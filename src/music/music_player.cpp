@@ -78,6 +78,14 @@ QString TakeError(GstBus* bus) {
   return text;
 }
 
+// Sets an audio output that the automatic sink puts into the pipeline to play by the
+// pipeline's clock as it is, without correcting for drift.
+void LeaveSinkUnslaved(GstBin*, GstBin*, GstElement* element, gpointer) {
+  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr) {
+    gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+  }
+}
+
 // One thread for every pipeline's state changes and teardowns, which take the sound server's
 // time: the jobs run in the order they were posted, so a pause posted after a play lands last.
 class Worker {
@@ -310,6 +318,10 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   GstClock* clock = gst_system_clock_obtain();
   gst_pipeline_use_clock(GST_PIPELINE(pipeline->element), clock);
   gst_object_unref(clock);
+  // Following the system clock, the sound output would otherwise keep measuring and correcting
+  // its drift against it, waking up a third more often; over a melody's length the drift is
+  // far too small to hear.
+  g_signal_connect(pipeline->element, "deep-element-added", G_CALLBACK(&LeaveSinkUnslaved), nullptr);
 
   if (wait) {
     // Load the start of the file now, so that anything GStreamer cannot play fails here.
@@ -334,6 +346,7 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   if (bus_watch_) gst_bus_add_watch(pipeline->bus, reinterpret_cast<GstBusFunc>(&MusicPlayer::OnBus), this);
   pipeline_ = std::move(pipeline);
   last_position_ms_ = position_ms;
+  released_ = false;
 }
 
 void MusicPlayer::Detach() {
@@ -348,6 +361,7 @@ void MusicPlayer::Detach() {
 void MusicPlayer::Close() {
   Detach();
   at_end_ = false;
+  released_ = false;
   length_ms_ = 0;
   mode_ = PlayerMode::NotReady;
 }
@@ -369,13 +383,29 @@ void MusicPlayer::Play() {
     at_end_ = false;
     last_position_ms_ = 0;
   }
-  Pipeline::Post(pipeline_, [rewind](Pipeline& p) {
-    if (rewind) {
-      gst_element_seek_simple(p.element, GST_FORMAT_TIME,
-                              GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
-    }
-    p.SetState(GST_STATE_PLAYING);
-  });
+  if (released_) {
+    // The pipeline let go of the sound output when it stopped: it loads again and goes on
+    // from the kept place.
+    released_ = false;
+    const std::int64_t from = last_position_ms_;
+    Pipeline::Post(pipeline_, [from](Pipeline& p) {
+      p.SetState(GST_STATE_PAUSED);
+      if (p.Settle() && from > 0) {
+        gst_element_seek_simple(p.element, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), from * GST_MSECOND);
+        p.Settle();
+      }
+      p.SetState(GST_STATE_PLAYING);
+    });
+  } else {
+    Pipeline::Post(pipeline_, [rewind](Pipeline& p) {
+      if (rewind) {
+        gst_element_seek_simple(p.element, GST_FORMAT_TIME,
+                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
+      }
+      p.SetState(GST_STATE_PLAYING);
+    });
+  }
   mode_ = PlayerMode::Playing;
   if (!bus_watch_) poll_->start();
 }
@@ -383,7 +413,12 @@ void MusicPlayer::Play() {
 void MusicPlayer::Stop() {
   RequireOpen("остановить");
   if (mode_ == PlayerMode::Playing) {
-    Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
+    // A stopped melody may stay stopped for the rest of the game: the pipeline lets go of the
+    // sound output altogether, whose connection would otherwise keep waking the program, and
+    // keeps only the place to go on from.
+    last_position_ms_ = Position();
+    released_ = true;
+    Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_NULL); });
   }
   mode_ = PlayerMode::Stopped;
   poll_->stop();
@@ -392,6 +427,7 @@ void MusicPlayer::Stop() {
 std::int64_t MusicPlayer::Position() const {
   if (!pipeline_) return 0;
   if (at_end_) return length_ms_;
+  if (released_) return last_position_ms_;
   // While a state change or seek is under way the pipeline may not say where it is; the place
   // it said last is the right answer then.
   // The same holds while a job for the pipeline waits on the worker: a rewind not yet done,

@@ -82,7 +82,8 @@ class MusicPlayer : public QObject {
   // that has played to its end starts again from its beginning when AutoRewind() is on.
   // Throws MediaError when no file is open.
   void Play();
-  // Stops playing and keeps the place. Throws MediaError when no file is open.
+  // Stops playing and keeps the place; the sound output is let go until Play(). Throws
+  // MediaError when no file is open.
   void Stop();
 
   PlayerMode Mode() const { return mode_; }
@@ -128,6 +129,9 @@ class MusicPlayer : public QObject {
   std::int64_t length_ms_ = 0;
   mutable std::int64_t last_position_ms_ = 0;  // the pipeline's last answer to "where?"
   std::int64_t rebuilt_at_ms_ = -1;            // where the pipeline was last built afresh
+  // Stopped and let go of the sound output: the pipeline is in its null state and goes on from
+  // last_position_ms_ when played.
+  bool released_ = false;
   QString playback_error_;
 };
 

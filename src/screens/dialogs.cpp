@@ -118,11 +118,12 @@ void QtDialogs::Show(const Box& box) {
   }
   auto& message = static_cast<PlacedBox&>(*box_);
   message.SetPlace(box.at);
-  message.setWindowTitle(box.caption);
-  message.setIcon(IconOf(box.kind));
+  // The same box as last time (the turn change, every turn) keeps its icon, text and layout.
+  if (box.caption != message.windowTitle()) message.setWindowTitle(box.caption);
+  if (IconOf(box.kind) != message.icon()) message.setIcon(IconOf(box.kind));
   QString text = box.text;
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  message.setText(text);
+  if (text != message.text()) message.setText(text);
   message.Run();
 }
 

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
+#include <QStaticText>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 
@@ -423,20 +425,37 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
     if (lines.size() > 4) lines.removeFirst();
   }
   // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
-  p.setFont(PanelFont(11));
+  // A move's words never change once it is made: each line is laid out once and kept while
+  // it is on show.
+  const QFont font = PanelFont(11);
+  if (in.width() != logWidth_) {
+    logTexts_.clear();
+    logWidth_ = in.width();
+  }
+  QHash<QString, QStaticText> shown;
+  p.setFont(font);
   p.save();
   p.setClipRect(in);
   int bottom = in.bottom() + 1;
-  for (int i = lines.size() - 1; i >= 0 && bottom > in.top(); --i) {
-    const QRect need = p.boundingRect(QRect(in.left(), 0, in.width(), 1000), Qt::TextWordWrap, lines[i]);
-    QRect at(in.left(), bottom - need.height(), in.width(), need.height());
+  for (int i = static_cast<int>(lines.size()) - 1; i >= 0 && bottom > in.top(); --i) {
+    QStaticText text = logTexts_.value(lines[i]);
+    if (text.text().isEmpty()) {
+      text.setText(lines[i]);
+      text.setTextFormat(Qt::PlainText);
+      text.setTextWidth(in.width());
+      text.prepare(QTransform(), font);
+    }
+    shown.insert(lines[i], text);
+    const int height = qCeil(text.size().height());
+    QPoint at(in.left(), bottom - height);
     // The newest move begins at the top when it alone fills the room.
-    if (at.top() < in.top() && i == lines.size() - 1) at.moveTop(in.top());
+    if (at.y() < in.top() && i == lines.size() - 1) at.setY(in.top());
     p.setPen(i == lines.size() - 1 ? Ink : Faint);
-    p.drawText(at, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, lines[i]);
-    bottom = at.top() - 2;
+    p.drawStaticText(at, text);
+    bottom = at.y() - 2;
   }
   p.restore();
+  logTexts_ = std::move(shown);
 }
 
 void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {

@@ -5,8 +5,10 @@
 // one it is a small window of its own that F2 and a button on the band's edge bring up and hide.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QPointer>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 
@@ -76,6 +78,9 @@ class ExchangePanel final : public QWidget {
   };
   QImage backdrop_;
   BackdropKey backdropKey_;
+  // The move log's lines as laid out for the log's width, by their text.
+  QHash<QString, QStaticText> logTexts_;
+  int logWidth_ = -1;
 
   const GameState& game_;
   QPointer<QWidget> playWindow_;

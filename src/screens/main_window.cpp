@@ -15,7 +15,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <chrono>
 #include <exception>
+#include <thread>
 
 #include "artwork.h"
 #include "model/text.h"
@@ -185,13 +187,16 @@ void TMain::DrawLayers(QPainter& painter, QRegion* touched) {
     painter.drawImage(x, y, image);
     if (touched != nullptr) *touched += QRect(QPoint(x, y), image.size());
   };
+  // A repaint of part of the window skips the texts whose lines lie wholly outside it: setting
+  // their glyphs costs far more than the clipped drawing saves.
+  const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
   const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
-    TextOut(painter, x, y, line, font, ink, fill);
-    if (touched != nullptr) {
-      const QFontMetrics metrics(font);
-      // A glyph may reach a little past its advance; a few pixels more cost nothing.
-      *touched += QRect(x - 2, y - 2, metrics.horizontalAdvance(line) + 4 + metrics.maxWidth(), metrics.height() + 4);
-    }
+    const QFontMetrics metrics(font);
+    const QRect band(x - 2, y - 2, canvas_.width() + 2 - x, metrics.height() + 4);
+    if (!clip.isEmpty() && !clip.intersects(band)) return;
+    const int advance = TextOut(painter, x, y, line, font, ink, fill);
+    // A glyph may reach a little past its advance; a few pixels more cost nothing.
+    if (touched != nullptr) *touched += QRect(x - 2, y - 2, advance + 4 + metrics.maxWidth(), metrics.height() + 4);
   };
   picture(205, 340, TabloBitmap);
   picture(465, 200, NotesBitmap);
@@ -260,7 +265,11 @@ void TMain::paintEvent(QPaintEvent* event) {
   const QRect drawn = canvas_.rect();
   for (const QRect& rect : event->region()) {
     const QRect inside = rect & drawn;
+    // Clipped to one rectangle the copy is a plain blit; under the whole region's clip Qt would
+    // blend it span by span on its thread pool.
+    painter.setClipRect(inside);
     if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), canvas_, inside);
+    painter.setClipping(false);
     // Beyond the play area the window shows its plain background; no canvas is kept for it.
     for (const QRect& outside : QRegion(rect) - QRegion(drawn)) painter.fillRect(outside, palette().color(QPalette::Window));
   }
@@ -405,10 +414,9 @@ void TMain::TurnStarting() {
 }
 
 void TMain::Pause() {
-  // A short busy pause that lets no event through.
-  volatile int sink = 0;
-  for (int i = 0; i < 65535; ++i) sink = i;
-  (void)sink;
+  // A short pause that lets no event through. It lasts what an empty count to 65,535 takes
+  // here, but the thread sleeps through it instead of spending the processor on counting.
+  std::this_thread::sleep_for(std::chrono::microseconds(40));
 }
 
 bool TMain::TurnOver() const { return Game.State == TurnState::all || Game.State == TurnState::endg; }

@@ -1,17 +1,37 @@
 #include "screens/painting.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <utility>
 
 namespace torvik {
 
-void TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
-             const QColor& fill) {
+namespace {
+
+// The advance of a text in a font. The play screen writes the same few dozen texts again and
+// again, and measuring one means laying out its glyphs as drawing it does.
+int Advance(const QFontMetrics& metrics, const QFont& font, const QString& text) {
+  static QHash<std::pair<QFont, QString>, int> known;
+  const auto key = std::make_pair(font, text);
+  if (const auto found = known.constFind(key); found != known.cend()) return *found;
+  if (known.size() >= 4096) known.clear();
+  const int advance = metrics.horizontalAdvance(text);
+  known.insert(key, advance);
+  return advance;
+}
+
+}  // namespace
+
+int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
+            const QColor& fill) {
   painter.setFont(font);
   const QFontMetrics metrics = painter.fontMetrics();
-  painter.fillRect(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()), fill);
+  const int advance = Advance(metrics, painter.font(), text);
+  painter.fillRect(QRect(x, y, advance, metrics.height()), fill);
   painter.setPen(ink);
   painter.drawText(x, y + metrics.ascent(), text);
+  return advance;
 }
 
 void DrawMarker(QPainter& painter, int x, int y) {

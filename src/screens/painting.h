@@ -17,8 +17,9 @@ inline const QColor Black{0, 0, 0};
 inline const QColor Lime{0, 255, 0};
 
 // Writes text with its top-left corner at (x, y); the character cells are filled with `fill` first.
-void TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
-             const QColor& fill);
+// Returns the text's advance, the width of the fill.
+int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
+            const QColor& fill);
 
 // A red ellipse 5 wide and 10 high with its top-left corner at (x, y).
 void DrawMarker(QPainter& painter, int x, int y);

@@ -133,19 +133,14 @@ sleep 0.5
 click "$setup" 148 188   # "ВСЁ!": the game starts
 play="$(wait_window '^Play$')"
 
-for turn in $(seq 1 50); do
-  box="$(wait_window '^Information$' 30)"
-  if [ "$turn" -eq 10 ]; then
-    sleep 0.3
-    import -window root turn10.png
-  fi
-  xdotool windowfocus --sync "$box" 2>/dev/null || true
-  xdotool key Return
-  for _ in $(seq 100); do
-    xdotool getwindowname "$box" >/dev/null 2>&1 || break
-    sleep 0.05
-  done
-done
+# The box stays the same window from turn to turn, only mapped and unmapped: box_turns follows
+# that and answers each showing with Enter.
+box_turns="${TORVIK_BOX_TURNS:-$(dirname "$game")/box_turns}"
+"$box_turns" Information 9 >/dev/null || fail "fewer than 9 turn-change boxes"
+wait_window '^Information$' 30 >/dev/null
+sleep 0.3
+import -window root turn10.png
+"$box_turns" Information 41 >/dev/null || fail "fewer than 50 turn-change boxes"
 
 # The play screen during the game.
 check_picture turn10.png "$images/Play.tvk" 0 0 790 590

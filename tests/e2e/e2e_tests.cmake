@@ -1,13 +1,23 @@
 # End to end: the real program under a virtual X display, driven with xdotool.
+
+# Answers the game's boxes by following their windows' mapping on the X display (the end-to-end
+# test and scripts/bench use it).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TORVIK_E2E_XCB IMPORTED_TARGET xcb)
+if(TORVIK_E2E_XCB_FOUND)
+  add_executable(box_turns ${CMAKE_CURRENT_LIST_DIR}/box_turns.cpp)
+  target_link_libraries(box_turns PRIVATE PkgConfig::TORVIK_E2E_XCB)
+endif()
+
 find_program(TORVIK_XVFB_RUN xvfb-run)
 find_program(TORVIK_XDOTOOL xdotool)
 find_program(TORVIK_IMPORT import)
-if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT)
+if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT AND TORVIK_E2E_XCB_FOUND)
   add_test(NAME e2e_computer_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/computer_game.sh $<TARGET_FILE:torvik>)
   set_tests_properties(e2e_computer_game PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;TORVIK_BOX_TURNS=$<TARGET_FILE:box_turns>")
 else()
-  message(STATUS "xvfb-run, xdotool or imagemagick missing: the end-to-end test is left out")
+  message(STATUS "xvfb-run, xdotool, imagemagick or the xcb headers missing: the end-to-end test is left out")
 endif()

@@ -99,7 +99,7 @@ mkdir -p "$tmp/home"
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/data" PATH="$usr/bin:$PATH"
 [ ! -e "$XDG_DATA_HOME" ] || fail "the data folder exists before the first start"
 TORVIK_E2E_EXEC="$(sed 's/ *%[fFuUick]//g' <<<"$exec_line")" TORVIK_E2E_DATA="$usr/share/torvik" \
-  TORVIK_E2E_SAVES="$XDG_DATA_HOME/torvik" TORVIK_E2E_DISPLAY=150 bash "$source/tests/e2e/computer_game.sh" "$game"
+  TORVIK_E2E_SAVES="$XDG_DATA_HOME/torvik" TORVIK_E2E_DISPLAY=150 TORVIK_BOX_TURNS="$build/box_turns" bash "$source/tests/e2e/computer_game.sh" "$game"
 [ -z "$(find "$HOME" -mindepth 1 ! -path "$XDG_DATA_HOME*" ! -path "$HOME/.config*" ! -path "$HOME/.cache*")" ] ||
   fail "files outside the data folder: $(find "$HOME" -mindepth 1 ! -path "$XDG_DATA_HOME*")"
 echo "installed tree checked; a game from the menu entry kept its records in the data folder"

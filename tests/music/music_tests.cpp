@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -422,6 +423,35 @@ class MusicTest : public QObject {
     QVERIFY(music.Player()->Position() >= kept - 30);
     QTRY_VERIFY_WITH_TIMEOUT(music.Player()->Position() >= kept + 300, kWait);
     QCOMPARE(music.MusicTrack(), 1);
+  }
+
+  // A muted game may stay muted for hours: the player then holds no stream on the sound
+  // server (whose connection would keep waking the program), and unmuting opens one again.
+  void muteLetsGoOfTheSoundServer() {
+    QProcess probe;
+    probe.start(QStringLiteral("pactl"), {QStringLiteral("info")});
+    if (!probe.waitForFinished(5000) || probe.exitCode() != 0) QSKIP("no sound server to look at");
+
+    const auto count = [] {
+      QProcess pactl;
+      pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+      pactl.waitForFinished(5000);
+      return static_cast<int>(QString::fromUtf8(pactl.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size());
+    };
+    QVERIFY(QDir::setCurrent(QStringLiteral(TORVIK_MELODY_DIR)));
+    Music music;
+    music.Start();
+    QTRY_VERIFY_WITH_TIMEOUT(music.Player()->Position() >= 300, kWait);
+    QCOMPARE(count(), 1);
+
+    music.MuteClick();
+    QTRY_COMPARE_WITH_TIMEOUT(count(), 0, kWait);
+    const std::int64_t kept = music.Player()->Position();
+
+    music.MuteClick();
+    QTRY_COMPARE_WITH_TIMEOUT(count(), 1, kWait);
+    QTRY_VERIFY_WITH_TIMEOUT(music.Player()->Position() >= kept + 300, kWait);
+    QVERIFY(music.Player()->PlaybackError().isEmpty());
   }
 
   void muteAfterAnEndPlaysTheSameMelodyAgain() {

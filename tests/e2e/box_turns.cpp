@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +74,14 @@ int main(int argc, char** argv) {
       std::free(event);
     }
     if (box == 0) break;
-    const std::string press = "xdotool windowfocus --sync " + std::to_string(box) + " key Return";
-    if (std::system(press.c_str()) != 0) break;
+    // A box caught while it is still being mapped cannot take the focus yet: try again shortly.
+    const std::string press = "xdotool windowfocus --sync " + std::to_string(box) + " key Return 2>/dev/null";
+    bool pressed = false;
+    for (int attempt = 0; attempt < 100 && !pressed; ++attempt) {
+      pressed = std::system(press.c_str()) == 0;
+      if (!pressed) usleep(20000);
+    }
+    if (!pressed) break;
     // Wait until it is gone again.
     bool gone = false;
     while (!gone) {
