@@ -32,13 +32,6 @@
 
 namespace torvik {
 
-namespace {
-
-// Three bytes a pixel: the canvas has no use for alpha, and paintEvent converts what it shows.
-constexpr QImage::Format kCanvasFormat = QImage::Format_RGB888;
-
-}  // namespace
-
 TMain::TMain(Clock* clock, Dialogs* dialogs)
     : QWidget(nullptr),
       ownClock_(clock == nullptr ? std::make_unique<SystemClock>() : nullptr),
@@ -122,7 +115,7 @@ void TMain::BuildIntro() {
   }
   setAttribute(Qt::WA_OpaquePaintEvent);
   // The canvas starts at the intro's size and grows with the window up to the play area.
-  canvas_ = QImage(QSize(297, 245), kCanvasFormat);
+  canvas_ = QImage(QSize(297, 245), QImage::Format_RGB32);
   canvas_.fill(palette().color(QPalette::Window));
 
   Logo = new QPushButton(this);
@@ -280,7 +273,7 @@ void TMain::resizeEvent(QResizeEvent* event) {
   // The canvas only grows, and no further than the play area: what was drawn stays where it was.
   const QSize wanted = canvas_.size().expandedTo(size()).boundedTo(QSize(812, 605)).expandedTo(canvas_.size());
   if (wanted != canvas_.size()) {
-    QImage grown(wanted, kCanvasFormat);
+    QImage grown(wanted, QImage::Format_RGB32);
     grown.fill(palette().color(QPalette::Window));
     QPainter painter(&grown);
     painter.drawImage(0, 0, canvas_);

@@ -16,10 +16,7 @@ QImage LoadPicture(const QString& relative) {
     throw PictureError(
         QStringLiteral("Не удалось загрузить картинку %1: это не картинка BMP").arg(relative).toStdString());
   }
-  // Three bytes a pixel, as in the file: the play screen keeps its pictures for as long as it is
-  // up, and a fourth byte would only hold an alpha they do not have. Drawn onto the canvas they
-  // give the same pixels as in 32 bits.
-  return picture.convertToFormat(QImage::Format_RGB888);
+  return picture.convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace torvik

@@ -14,7 +14,7 @@ class PictureError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads "Images/<name>" (found in the working directory or beside the program), 24 bits a pixel.
+// Loads "Images/<name>" (found in the working directory or beside the program).
 QImage LoadPicture(const QString& relative);
 
 }  // namespace torvik

@@ -56,6 +56,9 @@ void TMain::MainLoop() {
     painter.drawImage(0, 0, BackBitmap);
   }
   repaint();
+  // From now on the background is drawn only where the window is uncovered: it is kept in three
+  // bytes a pixel, as in its file, which gives the same pixels and a quarter less memory.
+  BackBitmap = BackBitmap.convertToFormat(QImage::Format_RGB888);
 
   static constexpr std::array<QPoint, 11> KeyAt{QPoint(), {24, 136}, {48, 136}, {72, 136}, {24, 160}, {48, 160},
                                                 {72, 160}, {24, 184},  {48, 184}, {72, 184}, {24, 208}};
