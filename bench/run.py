@@ -22,6 +22,7 @@ ROUNDS = int(os.environ.get("TORVIK_BENCH_ROUNDS", "5"))
 WINDOW_S = float(os.environ.get("TORVIK_BENCH_WINDOW", "5"))
 GAME = os.path.join(BUILD, "torvik")
 BASE = os.path.join(BUILD, "baseline_qt")
+BASE_MELODY = os.path.join(BUILD, "baseline_melody")
 MELODY = os.path.join(BUILD, "Music", "1.wav")
 
 
@@ -246,7 +247,7 @@ def main():
         click_game.append(click_cost(proc, play, 60, 220))  # "#", which clears the keypad
         exit_game.append(exit_time(proc, play, 60, 298))  # "Выход"
 
-        base = start([BASE, "--melody", MELODY], work)
+        base = start([BASE_MELODY, "--melody", MELODY], work)
         win = window("^Baseline$")
         time.sleep(2.0)
         mem_base.append(rss_mb(base.pid))
@@ -288,7 +289,19 @@ def main():
         time.sleep(0.5)
         turn_ms.append((cpu_ns(proc.pid) - c0) / 1e6 / 50)
         exit_after.append(exit_time(proc, play, 60, 298))
-    row("computer-only game, CPU ms per turn", turn_ms, [], "<= 2 ms")
+    # The same number of boxes shown and answered in the minimal program, and nothing else.
+    box_ms = []
+    for _ in range(max(1, ROUNDS // 2)):
+        base = start([BASE, "--boxes", "50"], work)
+        window("^Baseline$")
+        c0 = cpu_ns(base.pid)
+        run(os.path.join(BUILD, "box_turns"), "Information", "50")
+        box_ms.append((cpu_ns(base.pid) - c0) / 1e6 / 50)
+        try:
+            base.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            stop(base)
+    row("computer-only game, CPU ms per turn", turn_ms, box_ms, "<= 2 ms", 2, "a box a turn")
     row("exit after a whole game, s", exit_after, exit_base, "<= 0.2 s", 3, "minimal Qt")
 
     # The melody switch, timed inside the program on the interface thread.

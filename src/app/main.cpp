@@ -2,6 +2,8 @@
 // until the main window closes.
 #include <QApplication>
 #include <QIcon>
+#include <QImage>
+#include <QPixmap>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -16,8 +18,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "data/data_files.h"
 #include "screens/main_window.h"
+#include "screens/stored_pictures.h"
 
 namespace {
 
@@ -67,12 +69,16 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   // Docks and task bars find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
-  // The icon files the build drew; only their headers are read until a size is shown.
-  QIcon icon;
-  for (const QString& file : torvik::IconFiles()) icon.addFile(file);
-  if (!icon.isNull()) QApplication::setWindowIcon(icon);
-
   torvik::TMain Main;
+  // The window icon at every size the build drew, which the X11 window carries for the window
+  // manager; stored with the program in the property's own form, so no file is read or decoded
+  // and no pixel converted for it. Given to the application once the window exists, its sizes
+  // go to the display once: set before, Qt sends them twice, when it makes the window and again
+  // for the widget.
+  Main.winId();
+  QIcon icon;
+  for (const QImage& size : torvik::WindowIconImages()) icon.addPixmap(QPixmap::fromImage(size, Qt::NoFormatConversion));
+  QApplication::setWindowIcon(icon);
   Main.show();
   return QApplication::exec();
 }

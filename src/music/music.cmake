@@ -22,11 +22,15 @@ add_custom_command(
 add_custom_target(torvik_melodies ALL DEPENDS ${TORVIK_MELODY_FILES})
 
 # The player drives a GStreamer pipeline of its own (see music_player.h for why not
-# QMediaPlayer); Debian's libgstreamer1.0-dev provides the headers.
+# QMediaPlayer); Debian's libgstreamer1.0-dev provides the headers. The player opens GStreamer's
+# library by name when the first melody opens, so the game takes only its headers: linking it
+# would load GStreamer before the intro shows.
 find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
 pkg_check_modules(TORVIK_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 add_library(torvik_music STATIC
   src/music/music_player.cpp src/music/music_player.h
   src/music/music.cpp src/music/music.h)
 target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_music PUBLIC Qt6::Core torvik_data PRIVATE PkgConfig::TORVIK_GST)
+target_include_directories(torvik_music SYSTEM PRIVATE ${TORVIK_GST_INCLUDE_DIRS})
+target_link_libraries(torvik_music PUBLIC Qt6::Core torvik_data PRIVATE Threads::Threads ${CMAKE_DL_LIBS})

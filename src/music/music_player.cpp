@@ -1,5 +1,6 @@
 #include "music/music_player.h"
 
+#include <dlfcn.h>
 #include <gst/gst.h>
 
 #include <QAbstractEventDispatcher>
@@ -42,13 +43,56 @@ bool ReadExactly(QFile& file, unsigned char* buffer, qint64 count) {
 constexpr std::uint16_t kFormatPcm = 1;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
-// Starts GStreamer once per process.
+// GStreamer is opened by name with the first melody rather than linked: linked, its libraries
+// would be loaded and relocated before the intro shows, for music that starts only when the
+// intro is left. These are the few functions the player calls, resolved from it.
+#define TORVIK_GST_FUNCTIONS(X)                                                                  \
+  X(gst_init_check) X(gst_parse_launch) X(gst_bin_get_by_name) X(gst_element_get_bus)            \
+  X(gst_element_set_state) X(gst_element_get_state) X(gst_element_query_position)               \
+  X(gst_element_seek_simple) X(gst_system_clock_obtain) X(gst_pipeline_use_clock)               \
+  X(gst_bus_add_watch) X(gst_bus_remove_watch) X(gst_bus_pop_filtered)                          \
+  X(gst_message_parse_error) X(gst_mini_object_unref) X(gst_object_unref)                       \
+  X(gst_util_set_object_arg) X(g_object_set) X(g_object_class_find_property)                    \
+  X(g_signal_connect_data) X(g_error_free)
+
+namespace gst {
+#define TORVIK_GST_POINTER(name) decltype(&::name) name = nullptr;
+TORVIK_GST_FUNCTIONS(TORVIK_GST_POINTER)
+#undef TORVIK_GST_POINTER
+}  // namespace gst
+
+constexpr const char* kGstLibrary = "libgstreamer-1.0.so.0";
+
+// Opens GStreamer's library and finds its functions; returns why it cannot, empty when it can.
+// The library stays loaded for the rest of the run (GStreamer cannot be unloaded).
+QString LoadGstreamer() {
+  void* library = dlopen(kGstLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = dlerror();
+    return QStringLiteral("нет библиотеки %1 (пакет libgstreamer1.0-0): %2")
+        .arg(QLatin1String(kGstLibrary), QString::fromLocal8Bit(why != nullptr ? why : "?"));
+  }
+  // GLib's functions are found through GStreamer's own dependencies.
+#define TORVIK_GST_RESOLVE(name)                                                    \
+  gst::name = reinterpret_cast<decltype(gst::name)>(dlsym(library, #name));         \
+  if (gst::name == nullptr) {                                                       \
+    return QStringLiteral("в библиотеке %1 нет функции %2")                          \
+        .arg(QLatin1String(kGstLibrary), QLatin1String(#name));                     \
+  }
+  TORVIK_GST_FUNCTIONS(TORVIK_GST_RESOLVE)
+#undef TORVIK_GST_RESOLVE
+  return {};
+}
+
+// Opens and starts GStreamer once per process.
 void InitGstreamer() {
   static const QString failure = [] {
+    QString text = LoadGstreamer();
+    if (!text.isEmpty()) return text;
     GError* error = nullptr;
-    if (gst_init_check(nullptr, nullptr, &error)) return QString();
-    QString text = error != nullptr ? QString::fromUtf8(error->message) : QString();
-    if (error != nullptr) g_error_free(error);
+    if (gst::gst_init_check(nullptr, nullptr, &error)) return QString();
+    text = error != nullptr ? QString::fromUtf8(error->message) : QString();
+    if (error != nullptr) gst::g_error_free(error);
     return text.isEmpty() ? QStringLiteral("?") : text;
   }();
   if (!failure.isEmpty()) {
@@ -60,10 +104,10 @@ void InitGstreamer() {
 QString ErrorText(GstMessage* message) {
   QString text;
   GError* error = nullptr;
-  gst_message_parse_error(message, &error, nullptr);
+  gst::gst_message_parse_error(message, &error, nullptr);
   if (error != nullptr) {
     text = QString::fromUtf8(error->message);
-    g_error_free(error);
+    gst::g_error_free(error);
   }
   return text;
 }
@@ -71,9 +115,9 @@ QString ErrorText(GstMessage* message) {
 // The text of the first error waiting on `bus`, empty when there is none.
 QString TakeError(GstBus* bus) {
   QString text;
-  while (GstMessage* message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
+  while (GstMessage* message = gst::gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
     if (text.isEmpty()) text = ErrorText(message);
-    gst_message_unref(message);
+    gst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
   }
   return text;
 }
@@ -81,8 +125,8 @@ QString TakeError(GstBus* bus) {
 // Sets an audio output that the automatic sink puts into the pipeline to play by the
 // pipeline's clock as it is, without correcting for drift.
 void LeaveSinkUnslaved(GstBin*, GstBin*, GstElement* element, gpointer) {
-  if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr) {
-    gst_util_set_object_arg(G_OBJECT(element), "slave-method", "none");
+  if (gst::g_object_class_find_property(G_OBJECT_GET_CLASS(element), "slave-method") != nullptr) {
+    gst::gst_util_set_object_arg(reinterpret_cast<GObject*>(element), "slave-method", "none");
   }
 }
 
@@ -152,15 +196,15 @@ struct MusicPlayer::Pipeline {
   Pipeline& operator=(const Pipeline&) = delete;
   ~Pipeline() {
     if (element != nullptr) {
-      gst_element_set_state(element, GST_STATE_NULL);
-      gst_object_unref(element);
+      gst::gst_element_set_state(element, GST_STATE_NULL);
+      gst::gst_object_unref(element);
     }
-    if (bus != nullptr) gst_object_unref(bus);
+    if (bus != nullptr) gst::gst_object_unref(bus);
   }
 
   std::int64_t PositionMs() const {
     gint64 ns = 0;
-    if (!gst_element_query_position(element, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
+    if (!gst::gst_element_query_position(element, GST_FORMAT_TIME, &ns) || ns < 0) return -1;
     return ns / GST_MSECOND;
   }
 
@@ -173,11 +217,11 @@ struct MusicPlayer::Pipeline {
     });
   }
 
-  void SetState(GstState state) const { gst_element_set_state(element, state); }
+  void SetState(GstState state) const { gst::gst_element_set_state(element, state); }
 
   // Waits (a moment: the file is local) until a state change or seek has taken effect.
   bool Settle() const {
-    return gst_element_get_state(element, nullptr, nullptr, 5 * GST_SECOND) ==
+    return gst::gst_element_get_state(element, nullptr, nullptr, 5 * GST_SECOND) ==
            GST_STATE_CHANGE_SUCCESS;
   }
 };
@@ -300,36 +344,37 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   GError* error = nullptr;
   // The automatic sink takes the sound server (or a sound card); with neither it plays into
   // a sink that keeps time, so the melody still takes as long as it lasts.
-  pipeline->element = gst_parse_launch(
+  pipeline->element = gst::gst_parse_launch(
       "filesrc name=source ! wavparse ! audioconvert ! audioresample ! autoaudiosink", &error);
   if (error != nullptr || pipeline->element == nullptr) {
     const QString why = error != nullptr ? QString::fromUtf8(error->message) : QString();
-    if (error != nullptr) g_error_free(error);
+    if (error != nullptr) gst::g_error_free(error);
     Fail(QStringLiteral("Нет модулей звуковой системы, нужных для файла %1 (пакет "
                         "gstreamer1.0-plugins-good): %2")
              .arg(Quoted(file_name_), why));
   }
-  GstElement* source = gst_bin_get_by_name(GST_BIN(pipeline->element), "source");
-  g_object_set(source, "location", QFile::encodeName(open_path_).constData(), nullptr);
-  gst_object_unref(source);
-  pipeline->bus = gst_element_get_bus(pipeline->element);
+  GstElement* source = gst::gst_bin_get_by_name(reinterpret_cast<GstBin*>(pipeline->element), "source");
+  gst::g_object_set(source, "location", QFile::encodeName(open_path_).constData(), nullptr);
+  gst::gst_object_unref(source);
+  pipeline->bus = gst::gst_element_get_bus(pipeline->element);
   // Time the melody by the system clock rather than the sound server's: a server's clock
   // can stand still for seconds (no position, no end of the melody) after a pause.
-  GstClock* clock = gst_system_clock_obtain();
-  gst_pipeline_use_clock(GST_PIPELINE(pipeline->element), clock);
-  gst_object_unref(clock);
+  GstClock* clock = gst::gst_system_clock_obtain();
+  gst::gst_pipeline_use_clock(reinterpret_cast<GstPipeline*>(pipeline->element), clock);
+  gst::gst_object_unref(clock);
   // Following the system clock, the sound output would otherwise keep measuring and correcting
   // its drift against it, waking up a third more often; over a melody's length the drift is
   // far too small to hear.
-  g_signal_connect(pipeline->element, "deep-element-added", G_CALLBACK(&LeaveSinkUnslaved), nullptr);
+  gst::g_signal_connect_data(pipeline->element, "deep-element-added", G_CALLBACK(&LeaveSinkUnslaved), nullptr, nullptr,
+                             GConnectFlags{});
 
   if (wait) {
     // Load the start of the file now, so that anything GStreamer cannot play fails here.
-    bool ready = gst_element_set_state(pipeline->element, GST_STATE_PAUSED) !=
+    bool ready = gst::gst_element_set_state(pipeline->element, GST_STATE_PAUSED) !=
                      GST_STATE_CHANGE_FAILURE &&
                  pipeline->Settle();
     if (ready && position_ms > 0) {
-      ready = gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
+      ready = gst::gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
                                       GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
                                       position_ms * GST_MSECOND) &&
               pipeline->Settle();
@@ -343,7 +388,7 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   } else {
     Pipeline::Post(pipeline, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
   }
-  if (bus_watch_) gst_bus_add_watch(pipeline->bus, reinterpret_cast<GstBusFunc>(&MusicPlayer::OnBus), this);
+  if (bus_watch_) gst::gst_bus_add_watch(pipeline->bus, reinterpret_cast<GstBusFunc>(&MusicPlayer::OnBus), this);
   pipeline_ = std::move(pipeline);
   last_position_ms_ = position_ms;
   released_ = false;
@@ -352,7 +397,7 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
 void MusicPlayer::Detach() {
   poll_->stop();
   if (!pipeline_) return;
-  if (bus_watch_) gst_bus_remove_watch(pipeline_->bus);
+  if (bus_watch_) gst::gst_bus_remove_watch(pipeline_->bus);
   // The last reference goes with the job, so the pipeline is torn down on the worker.
   Pipeline::Post(pipeline_, [](Pipeline& p) { p.SetState(GST_STATE_NULL); });
   pipeline_.reset();
@@ -391,7 +436,7 @@ void MusicPlayer::Play() {
     Pipeline::Post(pipeline_, [from](Pipeline& p) {
       p.SetState(GST_STATE_PAUSED);
       if (p.Settle() && from > 0) {
-        gst_element_seek_simple(p.element, GST_FORMAT_TIME,
+        gst::gst_element_seek_simple(p.element, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), from * GST_MSECOND);
         p.Settle();
       }
@@ -400,7 +445,7 @@ void MusicPlayer::Play() {
   } else {
     Pipeline::Post(pipeline_, [rewind](Pipeline& p) {
       if (rewind) {
-        gst_element_seek_simple(p.element, GST_FORMAT_TIME,
+        gst::gst_element_seek_simple(p.element, GST_FORMAT_TIME,
                                 GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
       }
       p.SetState(GST_STATE_PLAYING);
@@ -449,11 +494,11 @@ int MusicPlayer::OnBus(GstBus* bus, GstMessage* message, void* player) {
 
 void MusicPlayer::Poll() {
   if (!pipeline_) return;
-  if (GstMessage* message = gst_bus_pop_filtered(
+  if (GstMessage* message = gst::gst_bus_pop_filtered(
           pipeline_->bus, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
     const bool end = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
     const QString error_text = end ? QString() : ErrorText(message);
-    gst_message_unref(message);
+    gst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
     Handle(end, error_text);
   }
 }

@@ -19,13 +19,13 @@
 #include <exception>
 #include <thread>
 
-#include "artwork.h"
 #include "model/text.h"
 #include "music/music.h"
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
 #include "screens/help_window.h"
+#include "screens/stored_pictures.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "storage/io_error.h"
@@ -121,7 +121,7 @@ void TMain::BuildIntro() {
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
   Logo->setGeometry(0, 0, 297, 33);
-  const QImage logo = art::Logo();
+  const QImage logo = IntroLogo();
   Logo->setIcon(QPixmap::fromImage(logo));
   // Wider than the button: its left and right edges fall outside.
   Logo->setIconSize(logo.size());

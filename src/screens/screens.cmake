@@ -6,6 +6,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/fonts.cpp src/screens/fonts.h
   src/screens/game_text.h
   src/screens/help_window.cpp src/screens/help_window.h
+  src/screens/stored_pictures.h ${TORVIK_STORED_PICTURES_SOURCE}
   src/screens/main_window.cpp src/screens/main_window.h
   src/screens/menu_screens.cpp
   src/screens/painting.cpp src/screens/painting.h

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QXmlStreamReader>
@@ -15,6 +16,7 @@
 
 #include "artwork.h"
 #include "model/game_state.h"
+#include "screens/stored_pictures.h"
 
 namespace {
 
@@ -89,6 +91,44 @@ TEST(Pictures, EveryFileIsA24BitBmpOfItsSize) {
 TEST(Pictures, IntroPicturesHaveTheirSizes) {
   EXPECT_EQ(torvik::art::Logo().size(), QSize(329, 33));
   EXPECT_EQ(torvik::art::Icon().size(), QSize(32, 32));
+}
+
+// The program shows the logo the build drew into it: pixel for pixel the picture drawn now.
+TEST(Pictures, StoredLogoIsTheDrawnLogo) {
+  const QImage stored = torvik::IntroLogo();
+  const QImage drawn = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(stored.format(), QImage::Format_RGB32);
+  ASSERT_EQ(stored.size(), drawn.size());
+  int differing = 0;
+  QSet<QRgb> colours;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      if (stored.pixel(x, y) != drawn.pixel(x, y)) ++differing;
+      colours.insert(stored.pixel(x, y));
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  // Not a plain fill: the gradient, the gold title and the hint's smoothed letters are there.
+  EXPECT_GT(colours.size(), 100);
+}
+
+// The window icon stored with the program is, size for size, what its PNG file beside the
+// program gives once Qt holds it as a pixmap (premultiplied) and hands it to the X11 window's
+// icon property (not premultiplied).
+TEST(Pictures, StoredWindowIconIsTheIconFiles) {
+  const QList<QImage> stored = torvik::WindowIconImages();
+  const QList<int> sizes = torvik::art::IconSizes();
+  ASSERT_EQ(stored.size(), sizes.size());
+  for (qsizetype k = 0; k < sizes.size(); ++k) {
+    const int size = sizes[k];
+    QImage file;
+    ASSERT_TRUE(file.load(QStringLiteral(TORVIK_BUILD_DIR "/icons/hicolor/%1x%1/apps/" TORVIK_APP_ID ".png").arg(size)));
+    const QImage held =
+        file.convertToFormat(QImage::Format_ARGB32_Premultiplied).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(stored[k].format(), QImage::Format_ARGB32) << size;
+    ASSERT_EQ(stored[k].size(), QSize(size, size));
+    EXPECT_TRUE(stored[k] == held) << "icon " << size << " differs from its file";
+  }
 }
 
 int Luminance(QRgb c) { return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000; }

@@ -116,8 +116,11 @@ read -r -a command <<<"${TORVIK_E2E_EXEC:-$game}"
 pid=$!
 
 intro="$(wait_window '^Торвик - введение$')"
+# GStreamer is opened with the first melody, when the intro is left, and not before.
+! grep -q libgstreamer "/proc/$pid/maps" || fail "GStreamer was loaded before the intro was left"
 click "$intro" 148 16
 menu="$(wait_window '^Торвик - главное меню$')"
+grep -q libgstreamer "/proc/$pid/maps" || fail "GStreamer was not loaded with the first melody"
 sleep 0.5
 import -window root menu.png
 check_picture menu.png "$images/QXlog.tvk" "$(xdotool getwindowgeometry "$menu" | awk '/Position/ { split($2, p, ","); print p[1] }')" \

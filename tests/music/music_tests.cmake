@@ -29,3 +29,12 @@ set_tests_properties(music_sound_server PROPERTIES
   TIMEOUT 120
   SKIP_RETURN_CODE 77
   ENVIRONMENT "${TORVIK_MUSIC_TEST_ENV}")
+
+# Without a usable GStreamer the start fails with the player's own text, and nothing crashes.
+foreach(missing library plugins)
+  add_test(NAME music_without_gstreamer_${missing}
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/music/without_gstreamer.sh ${missing} $<TARGET_FILE:play_probe>)
+  set_tests_properties(music_without_gstreamer_${missing} PROPERTIES
+    TIMEOUT 120
+    ENVIRONMENT "${TORVIK_MUSIC_TEST_ENV}")
+endforeach()

@@ -33,6 +33,17 @@ add_custom_command(
   COMMENT "Drawing the game's pictures and icons"
   VERBATIM)
 
+# The intro's logo and the window icon go into the program itself, as pixels (see
+# src/screens/stored_pictures.h).
+set(TORVIK_STORED_PICTURES_SOURCE ${CMAKE_BINARY_DIR}/generated/stored_pictures.cpp)
+add_custom_command(
+  OUTPUT ${TORVIK_STORED_PICTURES_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_assets>
+          --stored ${TORVIK_STORED_PICTURES_SOURCE}
+  DEPENDS make_assets
+  COMMENT "Drawing the intro's logo and the window icon into the program"
+  VERBATIM)
+
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/Thelp.hlp
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/Thelp.hlp ${CMAKE_BINARY_DIR}/Thelp.hlp

@@ -3,8 +3,11 @@
 // make_assets --preview <folder> [sans family] instead renders the screens as a player sees
 // them (controls, texts and markers where the game puts them) into play.png, end.png and
 // menu.png, to look at the pictures in place.
+// make_assets --stored <file.cpp> writes the intro's logo and the window icon as C++ source, the
+// pixels the program shows without drawing or decoding them before its first window shows.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
@@ -141,6 +144,59 @@ int Preview(const QDir& folder, const QString& sans) {
   return menu.save(folder.filePath(QStringLiteral("menu.png"))) ? 0 : 1;
 }
 
+// One stored picture's pixels as 32-bit words in the image's own format, so that the program
+// holds them as it shows them.
+void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image) {
+  text += "const std::uint32_t " + name + "[] = {\n";
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb word = image.format() == QImage::Format_RGB32 ? line[x] | 0xFF000000u : line[x];
+      text += (x % 8 == 0 ? "  " : " ") + QByteArray("0x") + QByteArray::number(word, 16) + "u,";
+      if (x % 8 == 7 || x + 1 == image.width()) text += '\n';
+    }
+  }
+  text += "};\n";
+}
+
+// The pictures stored with the program (src/screens/stored_pictures.h) as C++ source: the
+// intro's logo and the window icon at every size.
+int WriteStoredPictures(const QString& path) {
+  QByteArray text =
+      "// Written by make_assets --stored: the intro's logo (art::Logo()) and the window icon\n"
+      "// (art::Icon(size) at every size) as the program shows them.\n"
+      "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
+  const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
+  AppendPixels(text, "kLogo", logo);
+  // The icon as its PNG file holds it, as a pixmap of it holds it (premultiplied), and as the X11
+  // window's icon property carries that pixmap (not premultiplied): stored in that last form,
+  // it goes to the property as it is, with no conversion at start-up.
+  QByteArray icons = "\n}  // namespace\n\nQList<QImage> WindowIconImages() {\n  return {\n";
+  for (const int size : torvik::art::IconSizes()) {
+    const QImage icon = torvik::art::Icon(size)
+                            .convertToFormat(QImage::Format_ARGB32)
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                            .convertToFormat(QImage::Format_ARGB32);
+    const QByteArray name = "kIcon" + QByteArray::number(size);
+    text += '\n';
+    AppendPixels(text, name, icon);
+    const QByteArray side = QByteArray::number(size);
+    icons += "      QImage(reinterpret_cast<const uchar*>(" + name + "), " + side + ", " + side + ", " + side +
+             " * 4, QImage::Format_ARGB32),\n";
+  }
+  text += icons + "  };\n}\n\n";
+  text += "QImage IntroLogo() {\n  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
+          QByteArray::number(logo.width()) + ", " + QByteArray::number(logo.height()) + ", " +
+          QByteArray::number(logo.width()) + " * 4, QImage::Format_RGB32);\n}\n\n}  // namespace torvik\n";
+  QFile file(path);
+  if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      file.write(text) != text.size() || !file.flush()) {
+    std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +205,7 @@ int main(int argc, char** argv) {
   const QStringList args = QGuiApplication::arguments();
   if (args.size() >= 3 && args[1] == QLatin1String("--preview"))
     return Preview(QDir(args[2]), args.size() > 3 ? args[3] : QStringLiteral("DejaVu Sans"));
+  if (args.size() == 3 && args[1] == QLatin1String("--stored")) return WriteStoredPictures(args[2]);
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: make_assets <output folder>\n");
     return 2;
