@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,9 @@ int main(int argc, char* argv[]) {
       break;
   }
   if (options.userData && !EnterUserData()) return 1;
+  // The interface, the sound server's client and the music's pipeline each run threads that
+  // allocate a little; a heap of glibc's own for every one of them costs more than it saves.
+  mallopt(M_ARENA_MAX, 1);
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   // Docks and task bars find the menu entry, and with it the icon, by this name.

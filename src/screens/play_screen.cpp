@@ -56,6 +56,9 @@ void TMain::MainLoop() {
     painter.drawImage(0, 0, BackBitmap);
   }
   repaint();
+  // From now on the background is drawn only where the window is uncovered: it is kept in three
+  // bytes a pixel, as in its file, which gives the same pixels and a quarter less memory.
+  BackBitmap = BackBitmap.convertToFormat(QImage::Format_RGB888);
 
   static constexpr std::array<QPoint, 11> KeyAt{QPoint(), {24, 136}, {48, 136}, {72, 136}, {24, 160}, {48, 160},
                                                 {72, 160}, {24, 184},  {48, 184}, {72, 184}, {24, 208}};
@@ -92,6 +95,10 @@ void TMain::MainLoop() {
                            QStringLiteral("Вкл/Выкл звук"), &TMain::MuteClick);
   Nex = MakePictureButton("Nex", pictures[6], QRect(60, 316, 18, 18),
                           QStringLiteral("Следующая мелодия"), &TMain::NexClick);
+
+  // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
+  // before the turns begin, which run inside this handler.
+  pictures = {};
 
   PagerEdit = new QLineEdit(this);
   PagerEdit->setObjectName(QStringLiteral("PagerEdit"));
