@@ -240,10 +240,9 @@ def main():
         play_cpu.append(cpu)
         play_wake.append(wake)
         click(play, 51, 325)  # "Вкл/Выкл звук"
-        # The pointer leaves the window, and the tooltips it woke on its way (Qt hides them after
-        # 10 s) are over before the count begins: they are the pointer's, not the waiting game's.
+        # The pointer leaves the window, as a person's hand would leave the button.
         run("xdotool", "mousemove", "640", "1000")
-        time.sleep(11.0)
+        time.sleep(1.0)
         cpu, wake = idle(proc.pid, WINDOW_S)
         mute_cpu.append(cpu)
         mute_wake.append(wake)
