@@ -70,7 +70,7 @@ int main(int argc, char* argv[]) {
   // Docks and task bars find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
   torvik::TMain Main;
-  // The window icon at every size the build drew, which the X11 window carries for the window
+  // The window icon at the window's own sizes, which the X11 window carries for the window
   // manager; stored with the program in the property's own form, so no file is read or decoded
   // and no pixel converted for it. Given to the application once the window exists, its sizes
   // go to the display once: set before, Qt sends them twice, when it makes the window and again

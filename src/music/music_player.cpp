@@ -219,6 +219,13 @@ struct MusicPlayer::Pipeline {
 
   void SetState(GstState state) const { gst::gst_element_set_state(element, state); }
 
+  // Goes to `ms` into the melody, exactly and dropping what was on its way.
+  bool SeekTo(std::int64_t ms) const {
+    return gst::gst_element_seek_simple(element, GST_FORMAT_TIME,
+                                        GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                                        ms * GST_MSECOND);
+  }
+
   // Waits (a moment: the file is local) until a state change or seek has taken effect.
   bool Settle() const {
     return gst::gst_element_get_state(element, nullptr, nullptr, 5 * GST_SECOND) ==
@@ -374,10 +381,7 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
                      GST_STATE_CHANGE_FAILURE &&
                  pipeline->Settle();
     if (ready && position_ms > 0) {
-      ready = gst::gst_element_seek_simple(pipeline->element, GST_FORMAT_TIME,
-                                      GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                      position_ms * GST_MSECOND) &&
-              pipeline->Settle();
+      ready = pipeline->SeekTo(position_ms) && pipeline->Settle();
     }
     if (!ready) {
       QString why = TakeError(pipeline->bus);
@@ -428,29 +432,20 @@ void MusicPlayer::Play() {
     at_end_ = false;
     last_position_ms_ = 0;
   }
-  if (released_) {
-    // The pipeline let go of the sound output when it stopped: it loads again and goes on
-    // from the kept place.
-    released_ = false;
-    const std::int64_t from = last_position_ms_;
-    Pipeline::Post(pipeline_, [from](Pipeline& p) {
+  // A pipeline that let go of the sound output when it stopped loads again and goes on from
+  // the kept place.
+  const bool reload = released_;
+  released_ = false;
+  const std::int64_t from = last_position_ms_;
+  Pipeline::Post(pipeline_, [reload, rewind, from](Pipeline& p) {
+    if (reload) {
       p.SetState(GST_STATE_PAUSED);
-      if (p.Settle() && from > 0) {
-        gst::gst_element_seek_simple(p.element, GST_FORMAT_TIME,
-                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), from * GST_MSECOND);
-        p.Settle();
-      }
-      p.SetState(GST_STATE_PLAYING);
-    });
-  } else {
-    Pipeline::Post(pipeline_, [rewind](Pipeline& p) {
-      if (rewind) {
-        gst::gst_element_seek_simple(p.element, GST_FORMAT_TIME,
-                                GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE), 0);
-      }
-      p.SetState(GST_STATE_PLAYING);
-    });
-  }
+      if (p.Settle() && from > 0 && p.SeekTo(from)) p.Settle();
+    } else if (rewind) {
+      p.SeekTo(0);
+    }
+    p.SetState(GST_STATE_PLAYING);
+  });
   mode_ = PlayerMode::Playing;
   if (!bus_watch_) poll_->start();
 }

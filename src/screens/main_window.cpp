@@ -260,9 +260,11 @@ void TMain::paintEvent(QPaintEvent* event) {
     const QRect inside = rect & drawn;
     // Clipped to one rectangle the copy is a plain blit; under the whole region's clip Qt would
     // blend it span by span on its thread pool.
-    painter.setClipRect(inside);
-    if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), canvas_, inside);
-    painter.setClipping(false);
+    if (!inside.isEmpty()) {
+      painter.setClipRect(inside);
+      painter.drawImage(inside.topLeft(), canvas_, inside);
+      painter.setClipping(false);
+    }
     // Beyond the play area the window shows its plain background; no canvas is kept for it.
     for (const QRect& outside : QRegion(rect) - QRegion(drawn)) painter.fillRect(outside, palette().color(QPalette::Window));
   }
