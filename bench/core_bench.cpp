@@ -9,7 +9,7 @@
 #include "model/random.h"
 #include "storage/records_codec.h"
 #include "turns/game_end.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
 namespace torvik {
 namespace {

@@ -23,7 +23,7 @@
 #include "screens/dialogs.h"
 #include "storage/records_codec.h"
 #include "storage/records_table.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
 class QEventLoop;
 class QLabel;

@@ -15,17 +15,17 @@
 #include <utility>
 #include <vector>
 
-#include "ai/reference.h"
 #include "model/game_state.h"
 #include "model/random.h"
 #include "model/text.h"
+#include "seats/seat.h"
+#include "seats/turn_loop.h"
 #include "selfplay/bounds.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
 #include "turns/chronicle.h"
 #include "turns/game_end.h"
-#include "turns/sequencer.h"
 
 namespace torvik {
 namespace {
@@ -231,12 +231,6 @@ class SelfPlayHost final : public TurnHost {
   void Pant() override {}
   void Message(std::string_view) override { Violation("a computer turn showed a message box"); }
 
-  bool PlaySeat(GameState& state, Rng& rng) override {
-    if (Kind(state.CurrentPlayer) != 'E') return false;
-    ReferenceMoving(state, rng, *this);
-    return true;
-  }
-
   void TurnStarting() override {
     if (!options_.trace) return;
     draws_.clear();
@@ -360,19 +354,25 @@ int Run(const Options& options) {
     // Each game is a run of the program of its own: a fresh state, no free move remembered.
     GameState state;
     state.KeepHistory = options.log;
+    Seats seats;
     for (char kind : options.seats) {
       if (kind == 'S') {
         state.Players.push_back(NewStrongComputer());
+        seats.push_back(MakeStrongSeat());
       } else {
         state.Players.push_back(NewComputer());
-        if (kind == 'E') state.Players.back().Name = ToCp1251("Эталон");
+        seats.push_back(MakeComputerSeat());
+        if (kind == 'E') {
+          state.Players.back().Name = ToCp1251("Эталон");
+          seats.back() = MakeReferenceSeat();
+        }
       }
     }
     ComputeBoard(state.Board);
     Rng rng(clock);
     SelfPlayHost host(options, state, rng, totals, out, g);
     uint8_t resumeMark = NewGameMark;
-    RunTurns(state, rng, host, resumeMark, 0);
+    RunTurns(state, rng, host, seats, resumeMark, 0);
   }
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -9,7 +9,7 @@
 #include "turns/dialogue.h"
 #include "turns/game_end.h"
 #include "turns/overview.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
 namespace torvik {
 namespace {

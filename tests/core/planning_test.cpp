@@ -9,7 +9,7 @@
 #include "storage/saves.h"
 #include "storage_test_support.h"
 #include "test_support.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
 namespace torvik {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "storage/io_error.h"
 #include "storage/saves.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 #include "storage_test_support.h"
 
 namespace torvik {

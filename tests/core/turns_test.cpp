@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
 #include "model/rules.h"
 #include "test_support.h"
 #include "turns/dialogue.h"
 #include "turns/game_end.h"
-#include "turns/sequencer.h"
+#include "seats/seat.h"
+#include "seats/turn_loop.h"
 
 namespace torvik {
 namespace {
@@ -24,6 +29,7 @@ class ScriptedHost : public TurnHost {
   void TurnStarting() override {
     seats.push_back(s_.CurrentPlayer);
     moves.push_back(s_.MovesMade);
+    if (onTurn) onTurn(static_cast<int>(seats.size()));
   }
   void WaitForPerson() override {
     ++waits;
@@ -49,6 +55,7 @@ class ScriptedHost : public TurnHost {
   int endGames = 0;
   int messages = 0;
   int exitAtTurn = -1;
+  std::function<void(int)> onTurn;
 
  private:
   GameState& s_;
@@ -135,6 +142,79 @@ TEST_F(TurnLoop, ExitDuringAPersonsTurnLeavesAtOnce) {
   EXPECT_EQ(host.seats.size(), 3u);
   EXPECT_EQ(host.turnChanges, 2);  // no box after the turn that was left
   EXPECT_EQ(host.endGames, 0);
+}
+
+// A seat from outside the game's own kinds: it plays every turn through the dialogue's handlers,
+// buying one share of firm 1 and pushing firm 2, as a program at the table would.
+class ScriptedSeat final : public Seat {
+ public:
+  explicit ScriptedSeat(int seat) : seat_(seat) {}
+  void PlayTurn(GameState& s, Rng& rng, TurnHost& host) override {
+    ++turns;
+    EXPECT_EQ(s.CurrentPlayer, seat_);
+    Plmoving(s, host);
+    NoClick(s, rng, host);  // no sale
+    YesClick(s, rng, host);  // buys
+    s.PagerText = "1";
+    YesClick(s, rng, host);
+    s.PagerText = "1";
+    YesClick(s, rng, host);
+    NoClick(s, rng, host);  // no more: the roll
+    s.PagerText = "2";
+    YesClick(s, rng, host);  // the free move on firm 2
+    NoClick(s, rng, host);
+    NoClick(s, rng, host);
+    EXPECT_EQ(s.State, TurnState::all);
+  }
+  int turns = 0;
+
+ private:
+  int seat_;
+};
+
+TEST_F(TurnLoop, ScriptedSeatsPlayAWholeGameBesideTheComputer) {
+  GameState s = NewGame({"Аня", "Компьютер", "Борис"});
+  ScriptedHost host(s, rng);
+  Seats seats;
+  seats.push_back(std::make_unique<ScriptedSeat>(0));
+  seats.push_back(MakeComputerSeat());
+  seats.push_back(std::make_unique<ScriptedSeat>(2));
+  auto* first = static_cast<ScriptedSeat*>(seats[0].get());
+  auto* third = static_cast<ScriptedSeat*>(seats[2].get());
+  uint8_t mark = NewGameMark;
+  EXPECT_TRUE(RunTurns(s, rng, host, seats, mark, 0));
+  EXPECT_EQ(first->turns, 25);
+  EXPECT_EQ(third->turns, 25);
+  EXPECT_EQ(host.waits, 0);  // the host never waited for the person: the seats played
+  EXPECT_EQ(host.turnChanges, 75);
+  EXPECT_EQ(host.endGames, 1);
+  // Each of the scripted seats bought a share in every turn while its money lasted.
+  EXPECT_GT(s.Players[0].Shares[1], 3);
+  EXPECT_GT(s.Players[2].Shares[1], 3);
+}
+
+TEST_F(TurnLoop, SeatsFollowTheStoredNamesOnceAtTheStart) {
+  GameState s = NewGame({"Аня", "Компьютер"});
+  s.Players.push_back(NewStrongComputer());
+  const Seats seats = SeatsFor(s);
+  ASSERT_EQ(seats.size(), 3u);
+  ScriptedHost host(s, rng);
+  uint8_t mark = NewGameMark;
+  // A name changed during the game does not change who plays: the seats were decided.
+  host.onTurn = [&](int turn) {
+    if (turn == 4) s.Players[0].Name = ComputerName();
+  };
+  EXPECT_TRUE(RunTurns(s, rng, host, seats, mark, 0));
+  EXPECT_EQ(host.waits, 25);
+}
+
+TEST_F(TurnLoop, ASeatForEveryPlayerIsNeeded) {
+  GameState s = NewGame({"Аня", "Борис"});
+  ScriptedHost host(s, rng);
+  Seats seats;
+  seats.push_back(MakePersonSeat());
+  uint8_t mark = NewGameMark;
+  EXPECT_THROW(RunTurns(s, rng, host, seats, mark, 0), std::logic_error);
 }
 
 TEST(GameEnd, HoldingsAreValuedAtTheCurrentPrices) {

@@ -9,7 +9,7 @@
 #include "storage/records_codec.h"
 #include "storage/saves.h"
 #include "turns/dialogue.h"
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
 namespace torvik::fuzz {
 namespace {

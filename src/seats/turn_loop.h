@@ -5,6 +5,7 @@
 
 #include "model/game_state.h"
 #include "model/random.h"
+#include "seats/seat.h"
 #include "turns/view.h"
 
 namespace torvik {
@@ -20,16 +21,17 @@ class TurnHost : public TurnView {
   virtual void TurnChange() = 0;
   // The end of the game after the last turn (valuation, records, end screen).
   virtual void EndGame() = 0;
-  // A host may play some seats itself (self-play's reference players); true when it did.
-  virtual bool PlaySeat(GameState&, Rng&) { return false; }
 };
 
 // The resume mark is the current-player byte of the save buffer: below 8 resumes the
 // saved game at that seat and turn; the loop sets it back to 9 once taken over.
 inline constexpr uint8_t NewGameMark = 9;
 
-// Runs turns until the game ends (EndGame called) or a person's turn reports `endg`.
-// Returns true when the game reached its end.
+// Runs turns until the game ends (EndGame called) or a turn reports `endg`. `seats` holds one
+// seat a player. Returns true when the game reached its end.
+bool RunTurns(GameState& state, Rng& rng, TurnHost& host, const Seats& seats, uint8_t& resumeMark,
+              uint8_t savedMovesMade);
+// The same with the seats the players' stored names give.
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade);
 
 // Steps 1-2 and 6-7 of the loop, for callers that drive turns themselves.

@@ -1,9 +1,8 @@
-#include "turns/sequencer.h"
+#include "seats/turn_loop.h"
 
-#include "ai/computer.h"
-#include "ai/strong.h"
+#include <stdexcept>
+
 #include "turns/chronicle.h"
-#include "turns/dialogue.h"
 
 namespace torvik {
 
@@ -26,21 +25,16 @@ bool NextTurn(GameState& state) {
   return state.MovesMade > state.MovesLimit;
 }
 
-bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade) {
+bool RunTurns(GameState& state, Rng& rng, TurnHost& host, const Seats& seats, uint8_t& resumeMark,
+              uint8_t savedMovesMade) {
+  if (seats.size() != state.Players.size()) throw std::logic_error("one seat a player is needed");
   StartTurns(state, resumeMark, savedMovesMade);
   BeginHistory(state);
   for (;;) {
     BeginJournal(state);
     host.TurnStarting();
-    if (IsComputer(state.Mover())) {
-      AImoving(state, rng, host);
-    } else if (IsStrongComputer(state.Mover())) {
-      StrongMoving(state, rng, host);
-    } else if (!host.PlaySeat(state, rng)) {
-      Plmoving(state, host);
-      while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
-      if (state.State == TurnState::endg) return false;
-    }
+    seats[state.CurrentPlayer]->PlayTurn(state, rng, host);
+    if (state.State == TurnState::endg) return false;
     RecordMove(state);
     host.TurnChange();
     if (state.State == TurnState::endg) return false;
@@ -51,6 +45,10 @@ bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, u
       return true;
     }
   }
+}
+
+bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade) {
+  return RunTurns(state, rng, host, SeatsFor(state), resumeMark, savedMovesMade);
 }
 
 }  // namespace torvik

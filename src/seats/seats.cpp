@@ -1,0 +1,57 @@
+#include "seats/seat.h"
+
+#include "ai/computer.h"
+#include "ai/reference.h"
+#include "ai/strong.h"
+#include "seats/turn_loop.h"
+#include "turns/dialogue.h"
+
+namespace torvik {
+namespace {
+
+class PersonSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng&, TurnHost& host) override {
+    Plmoving(state, host);
+    while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
+  }
+};
+
+class ComputerSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { AImoving(state, rng, host); }
+};
+
+class StrongSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { StrongMoving(state, rng, host); }
+};
+
+class ReferenceSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { ReferenceMoving(state, rng, host); }
+};
+
+}  // namespace
+
+std::unique_ptr<Seat> MakePersonSeat() { return std::make_unique<PersonSeat>(); }
+std::unique_ptr<Seat> MakeComputerSeat() { return std::make_unique<ComputerSeat>(); }
+std::unique_ptr<Seat> MakeStrongSeat() { return std::make_unique<StrongSeat>(); }
+std::unique_ptr<Seat> MakeReferenceSeat() { return std::make_unique<ReferenceSeat>(); }
+
+Seats SeatsFor(const GameState& state) {
+  Seats seats;
+  seats.reserve(state.Players.size());
+  for (const TPlayer& player : state.Players) {
+    if (IsComputer(player)) {
+      seats.push_back(MakeComputerSeat());
+    } else if (IsStrongComputer(player)) {
+      seats.push_back(MakeStrongSeat());
+    } else {
+      seats.push_back(MakePersonSeat());
+    }
+  }
+  return seats;
+}
+
+}  // namespace torvik
