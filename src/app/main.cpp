@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "music/music.h"
 #include "screens/main_window.h"
 #include "screens/stored_pictures.h"
 
@@ -69,7 +70,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   // Docks and task bars find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
-  torvik::TMain Main;
+  torvik::Music music;
+  torvik::TMain Main(music);
   // The window icon at the window's own sizes, which the X11 window carries for the window
   // manager; stored with the program in the property's own form, so no file is read or decoded
   // and no pixel converted for it. Given to the application once the window exists, its sizes

@@ -3,15 +3,10 @@
 
 #include <QObject>
 #include <QString>
-#include <stdexcept>
+
+#include "music/background_music.h"
 
 namespace torvik {
-
-// The error of the media player; what() is UTF-8 text for the error box.
-class MediaError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 class MusicPlayer;
 
@@ -21,10 +16,10 @@ inline constexpr int MelodyCount = 7;
 // "Music/<n>.wav", relative to the game folder.
 QString MelodyFile(int track);
 
-// The game's background music. The main window owns it, starts it when the intro is left and
+// The game's background music. The program owns it; the window starts it when the intro is left and
 // passes it the clicks of the sound and next buttons. Every operation that fails throws
 // MediaError; the window shows its text in the error box and goes on.
-class Music : public QObject {
+class Music final : public QObject, public BackgroundMusic {
   Q_OBJECT
 
  public:
@@ -32,11 +27,11 @@ class Music : public QObject {
   ~Music() override;
 
   // Starts melody 1 with a new player, replacing any earlier one.
-  void Start();
+  void Start() override;
   // Stops a playing melody (keeping its place) or plays the stopped or finished one.
-  void MuteClick();
+  void MuteClick() override;
   // Moves on to the next melody (7 is followed by 1) and plays it.
-  void NexClick();
+  void NexClick() override;
 
   int MusicTrack() const { return music_track_; }
   // The current player (a child of this object), null before the first Start().

@@ -1,56 +1,45 @@
-// The play screen: its construction and turn loop (MainLoop), its buttons, and the end screen.
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QLabel>
+// The play screen's controls, the person's keys and the waiting for them.
+#include "screens/play_screen.h"
+
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
-#include <array>
-#include <functional>
+#include <chrono>
+#include <thread>
+#include <utility>
 
-#include "music/music.h"
+#include "music/background_music.h"
+#include "screens/dialogs.h"
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
-#include "screens/help_window.h"
-#include "screens/main_window.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
-#include "storage/records_table.h"
-#include "turns/dialogue.h"
-#include "turns/game_end.h"
+#include "turns/overview.h"
 
 namespace torvik {
 
-void TMain::MainLoop() {
-  // Without its pictures the play screen would come up frameless and on top with no way out,
-  // so they are all checked before the window changes; a missing one is reported and ends the run.
-  // Each is read once, here, and used from memory below.
-  static constexpr std::array<const char*, 7> kFiles{"Images/Play.tvk",  "Images/Copybook.tvk", "Images/Notes.tvk",
-                                                     "Images/Tablo.tvk", "Images/QXlog.tvk",    "Images/Note.tvk",
-                                                     "Images/Next.tvk"};
-  std::array<QImage, kFiles.size()> pictures;
-  try {
-    for (std::size_t i = 0; i < kFiles.size(); ++i) pictures[i] = LoadPicture(QString::fromLatin1(kFiles[i]));
-  } catch (const PictureError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
-    close();
-    return;
-  }
+PlayScreen::Pictures PlayScreen::LoadPictures() {
+  const auto load = [](const char* file) { return LoadPicture(QString::fromLatin1(file)); };
+  return {load("Images/Play.tvk"),  load("Images/Copybook.tvk"), load("Images/Notes.tvk"), load("Images/Tablo.tvk"),
+          load("Images/QXlog.tvk"), load("Images/Note.tvk"),     load("Images/Next.tvk")};
+}
 
-  // The frame: the intro's fixed size goes first, so that the new size is not held to it.
-  setMinimumSize(0, 0);
-  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setWindowTitle(QStringLiteral("Play"));
-  setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  QRect area(0, 0, 812, 605);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-  setGeometry(area.x(), area.y(), area.width(), 605);
-  show();
-  playScreen_ = true;
+PlayScreen::PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures)
+    : Screen(host, window), session_(host.Session()), Game(host.Session().Game), pictures_(std::move(pictures)) {
+  setObjectName(QStringLiteral("PlayScreen"));
+  session_.Attach(this);
+}
 
-  BackBitmap = pictures[0];
+PlayScreen::~PlayScreen() {
+  if (waitLoop_ != nullptr) waitLoop_->quit();
+  session_.Attach(nullptr);
+}
+
+void PlayScreen::Open() {
+  BackBitmap = pictures_.play;
   {
     QPainter painter(&canvas_);
     painter.drawImage(0, 0, BackBitmap);
@@ -60,46 +49,59 @@ void TMain::MainLoop() {
   // bytes a pixel, as in its file, which gives the same pixels and a quarter less memory.
   BackBitmap = BackBitmap.convertToFormat(QImage::Format_RGB888);
 
+  BuildKeypad();
+  BuildButtons();
+  CopybookBitmap = pictures_.copybook;
+  NotesBitmap = pictures_.notes;
+  TabloBitmap = pictures_.tablo;
+  QXlogo = MakePictureButton("QXlogo", pictures_.banner, QRect(472, 24, 297, 81), QStringLiteral("Подсказка"),
+                             [this] { QXlogoClick(); });
+  Mute = MakePictureButton("Mute", pictures_.note, QRect(42, 316, 18, 18), QStringLiteral("Вкл/Выкл звук"),
+                           [this] { MuteClick(); });
+  Nex = MakePictureButton("Nex", pictures_.next, QRect(60, 316, 18, 18), QStringLiteral("Следующая мелодия"),
+                          [this] { NexClick(); });
+  // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
+  // before the turns begin.
+  pictures_ = {};
+  BuildPager();
+  Panel = new ExchangePanel(Game, this);
+}
+
+void PlayScreen::BuildKeypad() {
   static constexpr std::array<QPoint, 11> KeyAt{QPoint(), {24, 136}, {48, 136}, {72, 136}, {24, 160}, {48, 160},
                                                 {72, 160}, {24, 184},  {48, 184}, {72, 184}, {24, 208}};
-  static constexpr std::array<void (TMain::*)(), 11> KeyClick{
-      nullptr,         &TMain::b1Click, &TMain::b2Click, &TMain::b3Click, &TMain::b4Click, &TMain::b5Click,
-      &TMain::b6Click, &TMain::b7Click, &TMain::b8Click, &TMain::b9Click, &TMain::b10Click};
+  static constexpr std::array<void (PlayScreen::*)(), 11> KeyClick{
+      nullptr, &PlayScreen::b1Click, &PlayScreen::b2Click, &PlayScreen::b3Click, &PlayScreen::b4Click,
+      &PlayScreen::b5Click, &PlayScreen::b6Click, &PlayScreen::b7Click, &PlayScreen::b8Click, &PlayScreen::b9Click,
+      &PlayScreen::b10Click};
   QFont bold = font();
   bold.setBold(true);
   for (int k = 1; k <= 10; ++k) {
     const QByteArray name = "b" + QByteArray::number(k);
-    QPushButton* key = MakeButton(name.constData(), QString::number(k % 10), QRect(KeyAt[k], QSize(25, 25)),
-                                  QString(), KeyClick[k]);
+    const auto click = KeyClick[static_cast<std::size_t>(k)];
+    QPushButton* key = MakeButton(name.constData(), QString::number(k % 10), QRect(KeyAt[static_cast<std::size_t>(k)], QSize(25, 25)),
+                                  QString(), [this, click] { (this->*click)(); });
     key->setFont(bold);
     key->setEnabled(false);
-    Keys[k] = key;
+    Keys[static_cast<std::size_t>(k)] = key;
   }
+}
 
-  Yes = MakeButton("Yes", QStringLiteral("Да"), QRect(48, 96, 49, 17), QString(), &TMain::YesClick);
-  No = MakeButton("No", QStringLiteral("Нет"), QRect(104, 96, 49, 17), QString(), &TMain::NoClick);
+void PlayScreen::BuildButtons() {
+  Yes = MakeButton("Yes", QStringLiteral("Да"), QRect(48, 96, 49, 17), QString(), [this] { YesClick(); });
+  No = MakeButton("No", QStringLiteral("Нет"), QRect(104, 96, 49, 17), QString(), [this] { NoClick(); });
   Saveg = MakeButton("Saveg", QStringLiteral("Сохранить"), QRect(24, 264, 73, 17), QStringLiteral("Сохранить игру"),
-                     &TMain::SavegClick);
+                     [this] { SavegClick(); });
   Ext = MakeButton("Ext", QStringLiteral("Выход"), QRect(24, 290, 73, 17), QStringLiteral("Выйти из программы"),
-                   &TMain::ExtClick);
-  Rb = MakeButton("Rb", QStringLiteral("#"), QRect(48, 208, 25, 25), QStringLiteral("Обнулить КПК"), &TMain::RbClick);
+                   [this] { ExtClick(); });
+  Rb = MakeButton("Rb", QStringLiteral("#"), QRect(48, 208, 25, 25), QStringLiteral("Обнулить КПК"),
+                  [this] { RbClick(); });
+  QFont bold = font();
+  bold.setBold(true);
   Rb->setFont(bold);
+}
 
-  CopybookBitmap = pictures[1];
-  NotesBitmap = pictures[2];
-  TabloBitmap = pictures[3];
-
-  QXlogo = MakePictureButton("QXlogo", pictures[4], QRect(472, 24, 297, 81),
-                             QStringLiteral("Подсказка"), &TMain::QXlogoClick);
-  Mute = MakePictureButton("Mute", pictures[5], QRect(42, 316, 18, 18),
-                           QStringLiteral("Вкл/Выкл звук"), &TMain::MuteClick);
-  Nex = MakePictureButton("Nex", pictures[6], QRect(60, 316, 18, 18),
-                          QStringLiteral("Следующая мелодия"), &TMain::NexClick);
-
-  // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
-  // before the turns begin, which run inside this handler.
-  pictures = {};
-
+void PlayScreen::BuildPager() {
   PagerEdit = new QLineEdit(this);
   PagerEdit->setObjectName(QStringLiteral("PagerEdit"));
   PagerEdit->setGeometry(32, 64, 145, 17);
@@ -117,104 +119,131 @@ void TMain::MainLoop() {
   PagerEdit->setText(FromGame(Game.PagerText));
   PagerEdit->setCursorPosition(0);
   PagerEdit->show();
-
-  Panel = new ExchangePanel(Game, this);
-
-  RunTurns(Game, rng_, *this, SaveRecord.CurrentPlayer, SaveRecord.MovesMade);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The person's dialogue and the keypad.
 
-void TMain::YesClick() {
-  torvik::YesClick(Game, rng_, *this);
+void PlayScreen::YesClick() {
+  session_.Yes();
   AfterDialogue();
 }
 
-void TMain::NoClick() {
-  torvik::NoClick(Game, rng_, *this);
+void PlayScreen::NoClick() {
+  session_.No();
   AfterDialogue();
 }
 
-void TMain::DigitKey(int key) { DigitClick(Game, *this, key); }
-void TMain::b1Click() { DigitKey(1); }
-void TMain::b2Click() { DigitKey(2); }
-void TMain::b3Click() { DigitKey(3); }
-void TMain::b4Click() { DigitKey(4); }
-void TMain::b5Click() { DigitKey(5); }
-void TMain::b6Click() { DigitKey(6); }
-void TMain::b7Click() { DigitKey(7); }
-void TMain::b8Click() { DigitKey(8); }
-void TMain::b9Click() { DigitKey(9); }
-void TMain::b10Click() { DigitKey(10); }
+void PlayScreen::DigitKey(int key) { session_.Digit(key); }
+void PlayScreen::b1Click() { DigitKey(1); }
+void PlayScreen::b2Click() { DigitKey(2); }
+void PlayScreen::b3Click() { DigitKey(3); }
+void PlayScreen::b4Click() { DigitKey(4); }
+void PlayScreen::b5Click() { DigitKey(5); }
+void PlayScreen::b6Click() { DigitKey(6); }
+void PlayScreen::b7Click() { DigitKey(7); }
+void PlayScreen::b8Click() { DigitKey(8); }
+void PlayScreen::b9Click() { DigitKey(9); }
+void PlayScreen::b10Click() { DigitKey(10); }
 
-void TMain::RbClick() { torvik::RbClick(Game, *this); }
+void PlayScreen::RbClick() { session_.Reset(); }
+
+void PlayScreen::SavegClick() {
+  const int slot = session_.Save();
+  if (Panel != nullptr) Panel->SetStatus(FromGame(SavedStatus(slot)));
+}
+
+void PlayScreen::QXlogoClick() { host_.ShowHelp(1); }
+
+void PlayScreen::ExtClick() {
+  Leave();
+  host_.Quit();
+}
+
+void PlayScreen::MuteClick() { host_.Tunes().MuteClick(); }
+
+void PlayScreen::NexClick() { host_.Tunes().NexClick(); }
+
+void PlayScreen::Leave() {
+  if (Game.State != TurnState::endg) session_.Leave();
+  AfterDialogue();
+}
+
+// Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window.
+bool PlayScreen::Key(QKeyEvent& event) {
+  const int key = event.key();
+  if (key == Qt::Key_F2 && Panel != nullptr) {
+    if (!event.isAutoRepeat()) Panel->Toggle();
+    return true;
+  }
+  QPushButton* button = nullptr;
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+    button = Keys[static_cast<std::size_t>(key == Qt::Key_0 ? 10 : key - Qt::Key_0)];
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    button = Yes;
+  } else if (key == Qt::Key_Escape) {
+    button = No;
+  } else if (key == Qt::Key_Backspace) {
+    button = Rb;
+  }
+  if (button == nullptr) return false;
+  // click() does nothing on a disabled button, just as the mouse would.
+  if (button->isVisible()) button->click();
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------------
-// Help, exit and music.
+// What the session asks of the screen during the turns.
 
-void TMain::QXlogoClick() {
-  if (Help == nullptr) Help = new HelpWindow(this);
-  Help->ShowContext(1);
-  // Above the panel's own window too, wherever that stands.
-  Help->raise();
+void PlayScreen::Pager() {
+  if (PagerEdit == nullptr) return;
+  PagerEdit->setText(FromGame(Game.PagerText));
+  // A text longer than the display shows its beginning, as a fresh text field does.
+  PagerEdit->setCursorPosition(0);
+  PagerEdit->repaint();
 }
 
-void TMain::ExtClick() {
-  Game.State = TurnState::endg;
-  AfterDialogue();
-  if (Help != nullptr) Help->close();
-  // Gone from the display at once; the application ends when control is back in its event loop.
-  hide();
-  close();
-  QCoreApplication::quit();
+void PlayScreen::KeysChanged() {
+  for (int k = 1; k <= 10; ++k) {
+    if (Keys[static_cast<std::size_t>(k)] != nullptr) Keys[static_cast<std::size_t>(k)]->setEnabled(Game.KeyEnabled[k]);
+  }
+  if (Yes != nullptr) Yes->setEnabled(Game.YesEnabled);
+  if (No != nullptr) No->setEnabled(Game.NoEnabled);
 }
 
-void TMain::MuteClick() { Music->MuteClick(); }
+void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(FromGame(cp1251))); }
 
-void TMain::NexClick() { Music->NexClick(); }
+void PlayScreen::Status(std::string_view cp1251) {
+  if (Panel != nullptr) Panel->SetStatus(FromGame(cp1251));
+}
 
-// ---------------------------------------------------------------------------------------------
-// The end of the game, drawn over the play screen.
+void PlayScreen::TurnStarting() {
+  if (Panel != nullptr) Panel->SetStatus(QString());
+}
 
-void TMain::EndGame() {
-  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"));
-  // Every step is shown at once: the game end handles no events while it runs.
-  const auto draw = [this](const std::function<void(QPainter&)>& paint) {
-    {
-      QPainter painter(&canvas_);
-      paint(painter);
-    }
-    repaint();
-  };
-  draw([this](QPainter& painter) { painter.drawImage(256, 189, RecordsBitmap); });
+void PlayScreen::Pause() {
+  // A short pause that lets no event through. It lasts what an empty count to 65,535 takes
+  // here, but the thread sleeps through it instead of spending the processor on counting.
+  std::this_thread::sleep_for(std::chrono::microseconds(40));
+}
 
-  ValueHoldings(Game);
-  if (Panel != nullptr) Panel->ShowFinal();
-  const TPlayer& winner = Game.Players.at(static_cast<std::size_t>(Winner(Game)));
-  draw([&](QPainter& painter) {
-    TextOut(painter, 353, 217, FromGame(winner.Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red,
-            White);
-  });
+void PlayScreen::WaitForPerson() {
+  // The dialogue's handlers end this loop when the turn is over or the player leaves; waiting
+  // costs no processor time.
+  QEventLoop loop;
+  waitLoop_ = &loop;
+  loop.exec();
+  waitLoop_ = nullptr;
+}
 
-  const QFont lineFont = GameFont(QStringLiteral("TimesNewRoman"), 8, true);
-  const auto line = [&](QPainter& painter, int k, const QString& name, int32_t score) {
-    const int y = 289 + 14 * (k - 1);
-    TextOut(painter, 281, y, name, lineFont, Black, White);
-    TextOut(painter, 406, y, QString::number(score), lineFont, Black, White);
-  };
-  // A records file made new shows its first line before the file is written.
-  const std::string notice =
-      UpdateRecords(".", winner.Name, winner.Money, RecordsTable,
-                    [&] { draw([&](QPainter& painter) { line(painter, 1, FromGame(winner.Name), winner.Money); }); });
-  draw([&](QPainter& painter) {
-    for (int k = 1; k <= 8; ++k) line(painter, k, FromGame(RecordsTable.Name(k)), RecordsTable.Scores[k]);
-  });
-  // A damaged records file was kept aside and the table began anew: said once, over the new table.
-  if (!notice.empty()) ShowFailure(QString::fromStdString(notice));
+void PlayScreen::AfterDialogue() {
+  if (waitLoop_ != nullptr && session_.TurnOver()) waitLoop_->quit();
+}
 
-  Saveg->setEnabled(false);
-  QXlogo->setEnabled(false);
+void PlayScreen::TurnChange() {
+  // The finished move is in the log while the box is up.
+  if (Panel != nullptr) Panel->Refresh();
+  host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
 }
 
 }  // namespace torvik

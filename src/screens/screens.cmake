@@ -7,19 +7,20 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/game_text.h
   src/screens/help_window.cpp src/screens/help_window.h
   src/screens/stored_pictures.h ${TORVIK_STORED_PICTURES_SOURCE}
+  src/screens/intro_screen.cpp src/screens/intro_screen.h
+  src/screens/load_screen.cpp src/screens/load_screen.h
   src/screens/main_window.cpp src/screens/main_window.h
-  src/screens/menu_screens.cpp
+  src/screens/menu_screen.cpp src/screens/menu_screen.h
   src/screens/painting.cpp src/screens/painting.h
   src/screens/pictures.cpp src/screens/pictures.h
-  src/screens/play_screen.cpp
+  src/screens/play_canvas.cpp src/screens/play_screen.cpp src/screens/play_screen.h
+  src/screens/screen.cpp src/screens/screen.h
+  src/screens/setup_screen.cpp src/screens/setup_screen.h
   src/screens/radio_group.cpp src/screens/radio_group.h
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tools/assets)
 target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
-if(TARGET torvik_music)
-  target_link_libraries(torvik_screens PUBLIC torvik_music)
-endif()
 if(TARGET torvik_art)
   target_link_libraries(torvik_screens PUBLIC torvik_art)
 else()
@@ -33,7 +34,7 @@ add_library(torvik_options STATIC src/app/options.cpp src/app/options.h)
 target_include_directories(torvik_options PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_compile_definitions(torvik_options PUBLIC TORVIK_VERSION="${PROJECT_VERSION}")
 add_executable(torvik src/app/main.cpp)
-target_link_libraries(torvik PRIVATE torvik_screens torvik_options)
+target_link_libraries(torvik PRIVATE torvik_screens torvik_music torvik_options)
 target_compile_definitions(torvik PRIVATE TORVIK_APP_ID="${TORVIK_APP_ID}")
 # The data files the game reads lie beside the program.
 foreach(data_target torvik_images torvik_melodies)

@@ -45,7 +45,7 @@ void EndTest::EndScreenAfterTheLastTurn() {
   }
   Recorder boxes;
   FixedClock clock(50'000'000);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   SetUpGame(main, {Computer(), Computer()});
   if (QTest::currentTestFailed()) return;
   ClickNamed(main, "All");
@@ -80,11 +80,11 @@ void EndTest::EndScreenAfterTheLastTurn() {
   QVERIFY(!Button(main, "Saveg")->isEnabled());
   QVERIFY(!Button(main, "QXlogo")->isEnabled());
   QCOMPARE(QFileInfo(QStringLiteral("Records.tvk")).size(), qint64{120});
-  QCOMPARE(main.RecordsTable.Name(1), ComputerName());
-  QCOMPARE(main.RecordsTable.Scores[1], std::max(main.Game.Players[0].Money, main.Game.Players[1].Money));
+  QCOMPARE(main.Session().RecordsTable.Name(1), ComputerName());
+  QCOMPARE(main.Session().RecordsTable.Scores[1], std::max(main.Session().Game.Players[0].Money, main.Session().Game.Players[1].Money));
   for (int k = 2; k <= 8; ++k) {
-    QCOMPARE(main.RecordsTable.Name(k), std::string("-"));
-    QCOMPARE(main.RecordsTable.Scores[k], 0);
+    QCOMPARE(main.Session().RecordsTable.Name(k), std::string("-"));
+    QCOMPARE(main.Session().RecordsTable.Scores[k], 0);
   }
 
   // The records picture lies at (256, 189) beneath the winner's name in red on white.
@@ -105,7 +105,7 @@ void EndTest::EndScreenAfterTheLastTurn() {
   // Uncovered, the window draws the play screen again: the end screen is gone where it was exposed.
   QExposeEvent uncovered(QRegion(256, 189, 300, 215));
   QCoreApplication::sendEvent(main.windowHandle(), &uncovered);
-  QCOMPARE(main.Canvas().pixel(259, 192), main.BackBitmap.pixel(259, 192));
+  QCOMPARE(main.Canvas().pixel(259, 192), main.CurrentScreen()->BackBitmap.pixel(259, 192));
   QVERIFY(main.Canvas().pixel(QPoint(256, 189) + corner) != records.pixel(corner));
 }
 
@@ -121,7 +121,7 @@ void EndTest::MissingPlayPictureEndsTheRunWithItsName() {
   }
   Recorder boxes;
   FixedClock clock(1000);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   SetUpGame(main, {Computer(), Computer()});
   if (QTest::currentTestFailed()) return;
   ClickNamed(main, "All");

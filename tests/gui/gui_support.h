@@ -13,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "data/data_files.h"
 #include "model/text.h"
+#include "music/background_music.h"
 #include "screens/dialogs.h"
 #include "screens/main_window.h"
+#include "screens/play_screen.h"
 #include "screens/radio_group.h"
 
 namespace torvik::guitest {
@@ -62,6 +65,33 @@ class Recorder final : public Dialogs {
   std::vector<Box> shown;
   std::function<void(const Box&)> onShow;
 };
+
+// The music in the window's tests: nothing sounds, but a missing melody fails as in the game.
+class SilentMusic final : public BackgroundMusic {
+ public:
+  void Start() override {
+    track = 1;
+    Check();
+  }
+  void MuteClick() override { playing = !playing; }
+  void NexClick() override {
+    track = track % 7 + 1;
+    Check();
+  }
+  int track = 0;
+  bool playing = true;
+
+ private:
+  void Check() const {
+    const QString file = QStringLiteral("Music/%1.wav").arg(track);
+    if (!QFile::exists(DataFile(file))) throw MediaError("Не удаётся открыть файл «" + file.toStdString() + "»");
+  }
+};
+
+inline SilentMusic& Tunes() {
+  static SilentMusic music;
+  return music;
+}
 
 inline const QString TurnChangeText = QStringLiteral("Переход хода!");
 

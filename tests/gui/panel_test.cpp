@@ -20,7 +20,7 @@
 namespace torvik::guitest {
 namespace {
 
-ExchangePanel* PanelOf(TMain& main) { return main.Panel; }
+ExchangePanel* PanelOf(TMain& main) { return main.Play()->Panel; }
 
 // Runs `script` once the game waits for the person, then leaves the game whatever happened (a
 // failed check returns from the script early and would leave the turn waiting).
@@ -43,7 +43,7 @@ int CountColour(const QImage& image, const QColor& colour) {
 void PanelTest::PanelFollowsAPersonAndTheComputers() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer(), Computer()});
   if (QTest::currentTestFailed()) return;
   QStringList lastLines;
@@ -53,7 +53,7 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
   QTimer::singleShot(0, &main, [&] {
     // A failed check returns early: the game is left rather than waiting for ever.
     const auto leaveOnFailure = qScopeGuard([&] {
-      if (main.Game.State != TurnState::all && main.isVisible()) Button(main, "Ext")->click();
+      if (main.Session().Game.State != TurnState::all && main.isVisible()) Button(main, "Ext")->click();
     });
     main.setGeometry(0, 0, 1280, 605);  // a wide screen: the panel sits in the band
     ExchangePanel* panel = PanelOf(main);
@@ -80,7 +80,7 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
     QVERIFY(CountColour(drawn, art::FirmColour(1)) > 20);  // the firms in their colours
     QVERIFY(CountColour(drawn, art::FirmColour(8)) > 20);
     // Nothing of the panel falls into the play area: its edge shows the play background.
-    for (int y : {5, 150, 300, 450, 600}) QCOMPARE(main.Canvas().pixel(811, y), main.BackBitmap.pixel(811, y));
+    for (int y : {5, 150, 300, 450, 600}) QCOMPARE(main.Canvas().pixel(811, y), main.CurrentScreen()->BackBitmap.pixel(811, y));
     QVERIFY(!panel->geometry().intersects(QRect(0, 0, 812, 605)));
     ClickNamed(main, "Rb");
     Type(main, QStringLiteral("0"));
@@ -95,7 +95,7 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
   int waits = 0;
   QTimer* leave = new QTimer(&main);
   connect(leave, &QTimer::timeout, &main, [&] {
-    if (main.Game.MovesMade == 4 && main.Game.State == TurnState::sell && ++waits == 1) {
+    if (main.Session().Game.MovesMade == 4 && main.Session().Game.State == TurnState::sell && ++waits == 1) {
       QCOMPARE(PanelOf(main)->Status(), QString());  // a new turn starts with a clear status line
       ClickNamed(main, "Ext");
     }
@@ -107,13 +107,13 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
   QVERIFY2(lastLines[0].contains(QStringLiteral("; выбор: фирма 2: ")), qPrintable(lastLines[0]));
   QVERIFY2(lastLines[1].startsWith(QStringLiteral("2. Компьютер 1: купил ")), qPrintable(lastLines[1]));
   QVERIFY2(lastLines[2].startsWith(QStringLiteral("3. Компьютер 2: ")), qPrintable(lastLines[2]));
-  QCOMPARE(main.Game.History.Points.size(), std::size_t{4});
+  QCOMPARE(main.Session().Game.History.Points.size(), std::size_t{4});
 }
 
 void PanelTest::NarrowScreenGivesThePanelAWindow() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
   WhenThePersonWaits(main, [&] {
@@ -147,7 +147,7 @@ void PanelTest::FinalTableStaysAfterARepaint() {
   Workdir work;
   Recorder boxes;
   FixedClock clock(50'000'000);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   SetUpGame(main, {Computer(), Computer()});
   if (QTest::currentTestFailed()) return;
   main.setGeometry(0, 0, 1280, 605);
@@ -155,7 +155,7 @@ void PanelTest::FinalTableStaysAfterARepaint() {
   ExchangePanel* panel = PanelOf(main);
   QVERIFY(panel->Final());
   QCOMPARE(panel->LogLines().size(), 50);
-  QCOMPARE(main.Game.History.Points.size(), std::size_t{51});
+  QCOMPARE(main.Session().Game.History.Points.size(), std::size_t{51});
   const QImage first = panel->grab().toImage();
   QVERIFY(CountColour(first, QColor(255, 214, 90)) > 100);  // the winner's line
   // The window is drawn again as the system asks; the play area loses the end screen, the panel
@@ -172,13 +172,13 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
   Workdir work;
   {
     Recorder boxes;
-    TMain main(nullptr, &boxes);
+    TMain main(Tunes(), nullptr, &boxes);
     SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
     if (QTest::currentTestFailed()) return;
     WhenThePersonWaits(main, [&] {
       ClickNamed(main, "Saveg");
       QCOMPARE(PanelOf(main)->Status(), QStringLiteral("Игра сохранена: Игра 1"));
-      QCOMPARE(main.Game.History.Points.size(), std::size_t{2});
+      QCOMPARE(main.Session().Game.History.Points.size(), std::size_t{2});
     });
     ClickNamed(main, "All");
   }
@@ -188,7 +188,7 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
   for (const bool keepSide : {true, false}) {
     if (!keepSide) QVERIFY(QFile::remove(QStringLiteral("Save1.tvh")));
     Recorder boxes;
-    TMain main(nullptr, &boxes);
+    TMain main(Tunes(), nullptr, &boxes);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     ClickNamed(main, "Logo");
@@ -198,7 +198,7 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
     GameHistory seen;
     QStringList log;
     WhenThePersonWaits(main, [&] {
-      seen = main.Game.History;
+      seen = main.Session().Game.History;
       log = PanelOf(main)->LogLines();
     });
     Choose(choices->Item(0));
@@ -222,7 +222,7 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
 void PanelTest::KeysHeldSinceAnotherWindowDoNotAct() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
   WhenThePersonWaits(main, [&] {
@@ -253,7 +253,7 @@ void PanelTest::KeysHeldSinceAnotherWindowDoNotAct() {
 void PanelTest::EscapeClosesTheHelpWhichKeepsClearOfExit() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
   WhenThePersonWaits(main, [&] {
@@ -270,7 +270,7 @@ void PanelTest::EscapeClosesTheHelpWhichKeepsClearOfExit() {
 void PanelTest::EnterInTheNameFieldPressesTheButton() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToSetup(main);
   EnterCount(main, QStringLiteral("3"));
   auto* kinds = Find<RadioGroup>(main, "PlT");
@@ -278,7 +278,7 @@ void PanelTest::EnterInTheNameFieldPressesTheButton() {
   auto* name = Find<QLineEdit>(main, "NameEdit");
   TypeText(name, QStringLiteral("Вася"));
   QTest::keyClick(name, Qt::Key_Return);
-  QCOMPARE(FromGame(main.Game.Players[0].Name), QStringLiteral("Вася"));
+  QCOMPARE(FromGame(main.Session().Game.Players[0].Name), QStringLiteral("Вася"));
   QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
   QVERIFY(!name->isVisible());
   // With "ВСЁ!" disabled (no kind chosen) Enter does nothing.
@@ -289,7 +289,7 @@ void PanelTest::EnterInTheNameFieldPressesTheButton() {
 void PanelTest::EveryPagerTextFits() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
   WhenThePersonWaits(main, [&] {

@@ -60,7 +60,7 @@ void SavesTest::SavedGameResumesInANewWindow() {
   GameState saved;
   {
     Recorder boxes;
-    TMain main(nullptr, &boxes);
+    TMain main(Tunes(), nullptr, &boxes);
     SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
     if (QTest::currentTestFailed()) return;
     QTimer::singleShot(0, &main, [&] {
@@ -70,10 +70,10 @@ void SavesTest::SavedGameResumesInANewWindow() {
       ClickNamed(main, "Yes");
       Type(main, QStringLiteral("3"));
       ClickNamed(main, "Yes");
-      QCOMPARE(main.Game.Players[1].Shares[2], 0);
+      QCOMPARE(main.Session().Game.Players[1].Shares[2], 0);
       ClickNamed(main, "Saveg");
       ClickNamed(main, "Saveg");
-      saved = main.Game;
+      saved = main.Session().Game;
       ClickNamed(main, "Ext");
     });
     ClickNamed(main, "All");
@@ -88,7 +88,7 @@ void SavesTest::SavedGameResumesInANewWindow() {
   index.close();
 
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToLoadScreen(main);
   if (QTest::currentTestFailed()) return;
   auto* choices = Find<RadioGroup>(main, "SlotGroup");
@@ -98,7 +98,7 @@ void SavesTest::SavedGameResumesInANewWindow() {
 
   GameState resumed;
   QTimer::singleShot(0, &main, [&] {
-    resumed = main.Game;
+    resumed = main.Session().Game;
     QCOMPARE(Pager(main), QStringLiteral("Продаёшь?"));
     ClickNamed(main, "Ext");
   });
@@ -108,7 +108,7 @@ void SavesTest::SavedGameResumesInANewWindow() {
   QCOMPARE(resumed.Board, saved.Board);
   QCOMPARE(int{resumed.CurrentPlayer}, 1);
   QCOMPARE(int{resumed.MovesMade}, int{saved.MovesMade});
-  QCOMPARE(int{main.SaveRecord.CurrentPlayer}, int{NewGameMark});
+  QCOMPARE(int{main.Session().SaveRecord.CurrentPlayer}, int{NewGameMark});
   QVERIFY(boxes.shown.empty());
 }
 
@@ -131,7 +131,7 @@ void SavesTest::LoadScreenListsTheSlots() {
   WriteFile(QStringLiteral("Saves.tvk"), index);
   for (int slot : {1, 2, 5}) WriteFile(QStringLiteral("Save%1.tvk").arg(slot), Bytes(GoodSlot()));
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToLoadScreen(main);
   if (QTest::currentTestFailed()) return;
   auto* choices = Find<RadioGroup>(main, "SlotGroup");
@@ -144,7 +144,7 @@ void SavesTest::LoadScreenListsTheSlots() {
   // The third item is slot 5.
   GameState resumed;
   QTimer::singleShot(0, &main, [&] {
-    resumed = main.Game;
+    resumed = main.Session().Game;
     ClickNamed(main, "Ext");
   });
   Choose(choices->Item(2));
@@ -178,7 +178,7 @@ void SavesTest::UnusableSlotsAreRefused() {
   WriteFile(QStringLiteral("Saves.tvk"), QByteArray(1, '\1'));
   WriteFile(QStringLiteral("Save1.tvk"), slot);
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToLoadScreen(main);
   if (QTest::currentTestFailed()) return;
   if (deleteAfterListing) QVERIFY(QFile::remove(QStringLiteral("Save1.tvk")));
@@ -200,7 +200,7 @@ void SavesTest::UnusableSlotsAreRefused() {
   QCOMPARE(main.isVisible(), screenStays);
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - загрузка"));
   QVERIFY(Find<RadioGroup>(main, "SlotGroup") != nullptr);
-  QVERIFY(main.Game.Players.empty());
+  QVERIFY(main.Session().Game.Players.empty());
 }
 
 void SavesTest::LoadScreenLeadsBackToTheMenu_data() {
@@ -219,7 +219,7 @@ void SavesTest::LoadScreenLeadsBackToTheMenu() {
   WriteFile(QStringLiteral("Saves.tvk"), QByteArray(1, '\1'));
   if (withSlot) WriteFile(QStringLiteral("Save1.tvk"), Bytes(GoodSlot()));
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToLoadScreen(main);
   if (QTest::currentTestFailed()) return;
   // Twice there and back: the menu that comes back works like the first one.
@@ -240,7 +240,7 @@ void SavesTest::LoadScreenLeadsBackToTheMenu() {
     QVERIFY(Button(main, "New") != nullptr && Button(main, "New")->isVisible());
     QVERIFY(Button(main, "Saved") != nullptr && Button(main, "Saved")->isEnabled());
     QVERIFY(!main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QCOMPARE(main.Canvas().pixel(5, 5), main.BackBitmap.pixel(5, 5));
+    QCOMPARE(main.Canvas().pixel(5, 5), main.CurrentScreen()->BackBitmap.pixel(5, 5));
   }
   // A new game still starts from the menu that came back.
   ClickNamed(main, "New");

@@ -13,7 +13,7 @@ namespace torvik::guitest {
 void SetupTest::IntroStaysWhenTheFirstMelodyIsMissing() {
   Workdir work({2, 3, 4, 5, 6, 7});
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - введение"));
@@ -53,7 +53,7 @@ void SetupTest::LoadButtonFollowsTheSaveIndex() {
     QVERIFY(index.open(QIODevice::WriteOnly));
   }
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   main.show();
   QVERIFY(QTest::qWaitForWindowExposed(&main));
   ClickNamed(main, "Logo");
@@ -61,9 +61,9 @@ void SetupTest::LoadButtonFollowsTheSaveIndex() {
   QVERIFY(Button(main, "Saved") != nullptr);
   QCOMPARE(Button(main, "Saved")->isEnabled(), loadEnabled);
   QVERIFY(Button(main, "Saved")->isVisible());
-  QVERIFY(!main.BackBitmap.isNull());
+  QVERIFY(!main.CurrentScreen()->BackBitmap.isNull());
   // The menu picture is what the window shows at its top-left corner.
-  QCOMPARE(main.Canvas().pixel(5, 5), main.BackBitmap.pixel(5, 5));
+  QCOMPARE(main.Canvas().pixel(5, 5), main.CurrentScreen()->BackBitmap.pixel(5, 5));
   QVERIFY(boxes.shown.empty());
 }
 
@@ -91,11 +91,11 @@ void SetupTest::PlayerCountIsReadAndClamped() {
   QFETCH(bool, errorBox);
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToSetup(main);
   EnterCount(main, typed);
 
-  QCOMPARE(int{main.Game.PlayerCount()}, players);
+  QCOMPARE(int{main.Session().Game.PlayerCount()}, players);
   if (errorBox) {
     QCOMPARE(boxes.shown.size(), std::size_t{1});
     const Box expected{Box::Kind::Error, QStringLiteral("Error"),
@@ -111,14 +111,14 @@ void SetupTest::PlayerCountIsReadAndClamped() {
   QVERIFY(Find<RadioGroup>(main, "PlT")->isVisible());
   QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :1"));
   QVERIFY(!Button(main, "All")->isEnabled());
-  QCOMPARE(int{main.Game.Board.RateLevel[1]}, 10);
-  QCOMPARE(int{main.Game.Board.TrackX[8][33]}, 622);
+  QCOMPARE(int{main.Session().Game.Board.RateLevel[1]}, 10);
+  QCOMPARE(int{main.Session().Game.Board.TrackX[8][33]}, 622);
 }
 
 void SetupTest::SpinnerWrapsAndStartsFromTheTypedCount() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToSetup(main);
   auto* edit = Find<QLineEdit>(main, "CountEdit");
   auto* spinner = Find<UpDown>(main, "CountUpDown");
@@ -132,13 +132,13 @@ void SetupTest::SpinnerWrapsAndStartsFromTheTypedCount() {
   spinner->stepUp();
   QCOMPARE(edit->text(), QStringLiteral("6"));
   ClickNamed(main, "All");
-  QCOMPARE(int{main.Game.PlayerCount()}, 6);
+  QCOMPARE(int{main.Session().Game.PlayerCount()}, 6);
 }
 
 void SetupTest::PlayersAreRegisteredOneByOne() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   ToSetup(main);
   EnterCount(main, QStringLiteral("4"));
   auto* kinds = Find<RadioGroup>(main, "PlT");
@@ -150,7 +150,7 @@ void SetupTest::PlayersAreRegisteredOneByOne() {
   QVERIFY(Button(main, "All")->isEnabled());
   TypeText(name, QStringLiteral("Александрина"));
   ClickNamed(main, "All");
-  QCOMPARE(main.Game.Players[0], NewPerson(Cp("Александри")));
+  QCOMPARE(main.Session().Game.Players[0], NewPerson(Cp("Александри")));
   QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
   QCOMPARE(kinds->ItemIndex(), -1);
   QVERIFY(!name->isVisible());
@@ -159,7 +159,7 @@ void SetupTest::PlayersAreRegisteredOneByOne() {
   Choose(kinds->Item(0));
   TypeText(name, QStringLiteral("Боря"));
   Choose(kinds->Item(1));
-  QCOMPARE(main.Game.Players[1], NewComputer());
+  QCOMPARE(main.Session().Game.Players[1], NewComputer());
   QVERIFY(!Button(main, "All")->isEnabled());
   Choose(kinds->Item(0));
   QCOMPARE(name->text(), QStringLiteral("Боря"));
@@ -167,26 +167,26 @@ void SetupTest::PlayersAreRegisteredOneByOne() {
   // An empty name is a name too.
   name->clear();
   ClickNamed(main, "All");
-  QCOMPARE(main.Game.Players[2], NewPerson(""));
+  QCOMPARE(main.Session().Game.Players[2], NewPerson(""));
 
   // The last registration does not start the game: one more press of "ВСЁ!" does.
   Choose(kinds->Item(1));
-  QCOMPARE(main.Game.Players[3], NewComputer());
+  QCOMPARE(main.Session().Game.Players[3], NewComputer());
   QVERIFY(Button(main, "All")->isEnabled());
   QVERIFY(!kinds->isVisible());
   QVERIFY(Find<QLineEdit>(main, "NameEdit") == nullptr || !Find<QLineEdit>(main, "NameEdit")->isVisible());
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
-  QCOMPARE(int{main.SaveRecord.CurrentPlayer}, int{NewGameMark});
+  QCOMPARE(int{main.Session().SaveRecord.CurrentPlayer}, int{NewGameMark});
 }
 
 void SetupTest::PersonNamedComputerIsPlayedByTheComputer() {
   Workdir work;
   Recorder boxes;
   FixedClock clock(40'000'000);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Компьютер")), Computer()});
   if (QTest::currentTestFailed()) return;
-  QCOMPARE(main.Game.Players[0].HighPrice[1], uint16_t{100});
+  QCOMPARE(main.Session().Game.Players[0].HighPrice[1], uint16_t{100});
 
   // Any event handled during the game means it waited for a person: then leave at once.
   bool waitedForPerson = false;
@@ -203,7 +203,7 @@ void SetupTest::PersonNamedComputerIsPlayedByTheComputer() {
   QVERIFY(!waitedForPerson);
   QCOMPARE(boxes.Count(TurnChangeText), 50);
   // The person's memo of 100 stayed: a computer turn never touches HighPrice.
-  for (int f = 1; f <= FirmCount; ++f) QCOMPARE(main.Game.Players[0].HighPrice[f], uint16_t{100});
+  for (int f = 1; f <= FirmCount; ++f) QCOMPARE(main.Session().Game.Players[0].HighPrice[f], uint16_t{100});
   QVERIFY(QFile::exists(QStringLiteral("Records.tvk")));
   QVERIFY(!Button(main, "Saveg")->isEnabled());
 }
@@ -212,7 +212,7 @@ void SetupTest::StrongComputerIsOfferedUnderTheComputer() {
   Workdir work;
   Recorder boxes;
   FixedClock clock(30'000'000);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   ToSetup(main);
   EnterCount(main, QStringLiteral("2"));
   auto* kinds = Find<RadioGroup>(main, "PlT");
@@ -237,11 +237,11 @@ void SetupTest::StrongComputerIsOfferedUnderTheComputer() {
 
   // Like "Компьютер", the choice registers the player at once.
   Choose(kinds->Item(2));
-  QCOMPARE(main.Game.Players[0], NewStrongComputer());
+  QCOMPARE(main.Session().Game.Players[0], NewStrongComputer());
   QCOMPARE(kinds->ItemIndex(), -1);
   QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
   Choose(kinds->Item(2));
-  QCOMPARE(main.Game.Players[1], NewStrongComputer());
+  QCOMPARE(main.Session().Game.Players[1], NewStrongComputer());
   QVERIFY(Button(main, "All")->isEnabled());
 
   // Two of them play the whole game by themselves; the winner's name reaches the records.

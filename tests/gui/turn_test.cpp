@@ -50,7 +50,7 @@ int InkPixels(const QImage& image, const QRect& area) {
 }
 
 void PlayTheFirstTurn(TMain& main) {
-  TPlayer& anya = main.Game.Players[0];
+  TPlayer& anya = main.Session().Game.Players[0];
   QCOMPARE(main.windowTitle(), QStringLiteral("Play"));
   // The play window: no frame, on top, 605 high across the top of the work area.
   const QRect area = main.screen()->availableGeometry();
@@ -60,7 +60,7 @@ void PlayTheFirstTurn(TMain& main) {
   ExpectScreen(main, {QStringLiteral("Продаёшь?"), NoDigits, true, true});
   // Every firm's marker stands at its start level, red on the board.
   for (int f = 1; f <= FirmCount; ++f) {
-    const QPoint at(main.Game.Board.TrackX[f][10], main.Game.Board.TrackY[f][10]);
+    const QPoint at(main.Session().Game.Board.TrackX[f][10], main.Session().Game.Board.TrackY[f][10]);
     QVERIFY2(IsRed(main.Canvas().pixel(at + QPoint(2, 5))), qPrintable(QStringLiteral("firm %1").arg(f)));
   }
   QCOMPARE(InkPixels(main.Canvas(), QRect(480, 265, 30, 12)), 0);  // no roll yet
@@ -101,21 +101,21 @@ void PlayTheFirstTurn(TMain& main) {
   // "Нет" makes the roll: the roll lines appear on their red fields.
   ClickNamed(main, "No");
   ExpectScreen(main, {QStringLiteral("Чей курс изменить?"), FirmDigits, true, false});
-  QVERIFY(main.Game.RollShown);
+  QVERIFY(main.Session().Game.RollShown);
   QVERIFY(InkPixels(main.Canvas(), QRect(480, 265, 30, 12)) > 10);
   QVERIFY(InkPixels(main.Canvas(), QRect(478, 299, 30, 12)) > 10);
   QVERIFY(IsRed(main.Canvas().pixel(480, 265)));
 
   // The keyboard: "8" and Enter pick firm 8 for the free move.
-  const int before = main.Game.Board.RateLevel[8];
-  const int step = main.Game.FreeDown ? -main.Game.FreeStep : main.Game.FreeStep;
+  const int before = main.Session().Game.Board.RateLevel[8];
+  const int step = main.Session().Game.FreeDown ? -main.Session().Game.FreeStep : main.Session().Game.FreeStep;
   QTest::keyClick(&main, Qt::Key_8);
   QCOMPARE(Pager(main), QStringLiteral("8"));
   QTest::keyClick(&main, Qt::Key_Return);
-  QCOMPARE(int{main.Game.Board.RateLevel[8]}, std::clamp(before + step, 1, MaxLevel));
+  QCOMPARE(int{main.Session().Game.Board.RateLevel[8]}, std::clamp(before + step, 1, MaxLevel));
   ExpectScreen(main, {QStringLiteral("Продаёшь?"), NoDigits, true, true});
-  const QPoint marker(main.Game.Board.TrackX[8][main.Game.Board.RateLevel[8]],
-                      main.Game.Board.TrackY[8][main.Game.Board.RateLevel[8]]);
+  const QPoint marker(main.Session().Game.Board.TrackX[8][main.Session().Game.Board.RateLevel[8]],
+                      main.Session().Game.Board.TrackY[8][main.Session().Game.Board.RateLevel[8]]);
   QVERIFY(IsRed(main.Canvas().pixel(marker + QPoint(2, 5))));
 
   // Escape answers "Нет"; a digit typed while the keys are off does nothing; Backspace is "#".
@@ -135,7 +135,7 @@ void TurnTest::PersonPlaysAWholeTurn() {
   Workdir work;
   Recorder boxes;
   FixedClock clock(12'345'678);
-  TMain main(&clock, &boxes);
+  TMain main(Tunes(), &clock, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
 
@@ -148,7 +148,7 @@ void TurnTest::PersonPlaysAWholeTurn() {
   QTimer::singleShot(0, &main, [&main] {
     PlayTheFirstTurn(main);
     // A failed step leaves the turn open: leave the game rather than wait for ever.
-    if (main.Game.State != TurnState::all) ClickNamed(main, "Ext");
+    if (main.Session().Game.State != TurnState::all) ClickNamed(main, "Ext");
   });
   ClickNamed(main, "All");
 
@@ -156,8 +156,8 @@ void TurnTest::PersonPlaysAWholeTurn() {
   const Box turnChange{Box::Kind::Information, QStringLiteral("Information"), TurnChangeText, QPoint(320, 50)};
   QCOMPARE(boxes.shown.size(), std::size_t{2});
   QCOMPARE(boxes.shown[0], turnChange);
-  QCOMPARE(main.Game.State, TurnState::endg);
-  QCOMPARE(int{main.Game.MovesMade}, 3);
+  QCOMPARE(main.Session().Game.State, TurnState::endg);
+  QCOMPARE(int{main.Session().Game.MovesMade}, 3);
   QVERIFY(!main.isVisible());
 }
 
@@ -189,12 +189,12 @@ void TurnTest::RefusedTradesKeepTheQuestion() {
   QFETCH(QString, pagerAfter);
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
   if (QTest::currentTestFailed()) return;
 
   DuringTheFirstWait(main, [&] {
-    TPlayer& anya = main.Game.Players[0];
+    TPlayer& anya = main.Session().Game.Players[0];
     anya.Shares[3] = held;
     anya.Money = money;
     const TPlayer before = anya;
@@ -212,7 +212,7 @@ void TurnTest::RefusedTradesKeepTheQuestion() {
       QCOMPARE(boxes.shown[0], (Box{Box::Kind::Plain, QStringLiteral("Торвик"), box, std::nullopt}));
     }
     QCOMPARE(Pager(main), pagerAfter);
-    QCOMPARE(main.Game.State, buying ? TurnState::ehb : TurnState::ehs);
+    QCOMPARE(main.Session().Game.State, buying ? TurnState::ehb : TurnState::ehs);
     QCOMPARE(EnabledDigits(main), AllDigits);
     QCOMPARE(anya, before);
 
@@ -225,19 +225,19 @@ void TurnTest::RefusedTradesKeepTheQuestion() {
     QCOMPARE(anya.Shares[3], before.Shares[3]);
   });
   ClickNamed(main, "All");
-  QCOMPARE(main.Game.State, TurnState::endg);
+  QCOMPARE(main.Session().Game.State, TurnState::endg);
 }
 
 void TurnTest::ExitDuringATurnEndsAtOnce() {
   Workdir work;
   Recorder boxes;
-  TMain main(nullptr, &boxes);
+  TMain main(Tunes(), nullptr, &boxes);
   SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
   if (QTest::currentTestFailed()) return;
 
   bool helpShown = false;
   QTimer::singleShot(0, &main, [&] {
-    QCOMPARE(int{main.Game.CurrentPlayer}, 1);
+    QCOMPARE(int{main.Session().Game.CurrentPlayer}, 1);
     // The help opens at context 1, above the play window.
     ClickNamed(main, "QXlogo");
     QVERIFY(main.Help != nullptr);
@@ -250,7 +250,7 @@ void TurnTest::ExitDuringATurnEndsAtOnce() {
   ClickNamed(main, "All");
 
   QVERIFY(helpShown);
-  QCOMPARE(main.Game.State, TurnState::endg);
+  QCOMPARE(main.Session().Game.State, TurnState::endg);
   // One box after the computer's turn, none after the person's: the game was left at once.
   QCOMPARE(boxes.shown.size(), std::size_t{1});
   QCOMPARE(boxes.Count(TurnChangeText), 1);

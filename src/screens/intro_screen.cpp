@@ -1,0 +1,61 @@
+#include "screens/intro_screen.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "music/background_music.h"
+#include "screens/stored_pictures.h"
+
+namespace torvik {
+
+IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
+  setObjectName(QStringLiteral("IntroScreen"));
+  Logo = new QPushButton(this);
+  Logo->setObjectName(QStringLiteral("Logo"));
+  Logo->setGeometry(0, 0, 297, 33);
+  const QImage logo = IntroLogo();
+  Logo->setIcon(QPixmap::fromImage(logo));
+  // Wider than the button: its left and right edges fall outside.
+  Logo->setIconSize(logo.size());
+  Logo->setToolTip(QStringLiteral("Щёлкните, чтобы начать игру"));
+  Logo->setFocusPolicy(Qt::NoFocus);
+  Wire(Logo, [this] { LogoClick(); });
+
+  QFont tutorialFont(QStringLiteral("MS Sans Serif"));
+  tutorialFont.setPixelSize(13);
+  tutorialFont.setBold(true);
+  // Slightly wider than the stand-in face's own shape, so that the text's hyphenated pieces and
+  // runs of blanks break the lines where they were put to break them.
+  tutorialFont.setStretch(105);
+  const auto makeText = [&](const char* name, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setGeometry(geometry);
+    label->setFont(tutorialFont);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setLineWidth(1);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+  };
+  Tutorial = makeText("Tutorial",
+                      QStringLiteral("    Торвик - экономическая игра, в кото- рой для достижения победы нужно про- "
+                                     "водить операции с акциями.                          В игре могут принимать "
+                                     "участие до     8 игроков."),
+                      QRect(0, 40, 297, 81));
+  Tutorial1 = makeText("Tutorial1",
+                       QStringLiteral("    Программа распространяется бесплатно. Поэтому автор не даёт никаких "
+                                      "гарантий её работоспособности и не несёт ответственности за любой "
+                                      "ущерб или неудобство, связанные с её использованием."),
+                       QRect(0, 120, 297, 121));
+}
+
+void IntroScreen::LogoClick() {
+  // The music comes first: if the first melody does not play, the intro stays as it is.
+  host_.Tunes().Start();
+  host_.ShowMenu();
+}
+
+}  // namespace torvik

@@ -1,0 +1,24 @@
+// The intro, as the window first opens: the logo to click and two panels of text.
+#pragma once
+
+#include "screens/screen.h"
+
+class QLabel;
+class QPushButton;
+
+namespace torvik {
+
+class IntroScreen final : public Screen {
+  Q_OBJECT
+
+ public:
+  IntroScreen(ScreenHost& host, QWidget* window);
+
+  void LogoClick();
+
+  QPushButton* Logo = nullptr;
+  QLabel* Tutorial = nullptr;
+  QLabel* Tutorial1 = nullptr;
+};
+
+}  // namespace torvik

@@ -1,0 +1,58 @@
+#include "screens/load_screen.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "screens/dialogs.h"
+#include "screens/radio_group.h"
+#include "session/game_session.h"
+#include "storage/saves.h"
+
+namespace torvik {
+
+LoadScreen::LoadScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
+  setObjectName(QStringLiteral("LoadScreen"));
+  SlotGroup = new RadioGroup(this, QStringLiteral("Выбирайте "), 1, QRect(80, 16, 137, 169));
+  SlotGroup->setObjectName(QStringLiteral("SlotGroup"));
+  Load = MakeButton("Load", QStringLiteral("Вот эту"), QRect(120, 200, 57, 25), QString(), [this] { LoadClick(); });
+  GameSession& session = host_.Session();
+  for (const SlotItem& item : ListSlots(session.Folder(), session.LastSlot)) {
+    SlotGroup->AddItem(QStringLiteral("Игра %1%2").arg(item.slot).arg(item.last ? QStringLiteral("(последняя)")
+                                                                                   : QString()));
+    SlotGroup->Item(SlotGroup->Count() - 1)->setProperty("slot", item.slot);
+  }
+  SlotGroup->show();
+}
+
+void LoadScreen::LoadClick() {
+  const int chosen = SlotGroup->ItemIndex();
+  if (chosen < 0) return;
+  const int slot = SlotGroup->Item(chosen)->property("slot").toInt();
+  switch (host_.Session().Load(slot)) {
+    case LoadResult::CannotOpen:  // gone since the list was made: another slot can still be chosen
+    case LoadResult::Broken:      // a file the game could not have written is refused
+      host_.Boxes().Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
+      return;
+    case LoadResult::Loaded:
+      break;
+  }
+  SlotGroup->hide();
+  Load->hide();
+  host_.MainLoop();
+}
+
+void LoadScreen::LeaveLoadScreen() { host_.ShowMenu(); }
+
+bool LoadScreen::Key(QKeyEvent& event) {
+  if (event.key() != Qt::Key_Escape) return false;
+  host_.Guarded([this] { LeaveLoadScreen(); });
+  return true;
+}
+
+bool LoadScreen::CloseAsked() {
+  host_.Guarded([this] { LeaveLoadScreen(); });
+  return true;
+}
+
+}  // namespace torvik

@@ -1,0 +1,29 @@
+// The load screen: the saved games to choose from, and the way back to the menu.
+#pragma once
+
+#include "screens/screen.h"
+
+class QPushButton;
+
+namespace torvik {
+
+class RadioGroup;
+
+class LoadScreen final : public Screen {
+  Q_OBJECT
+
+ public:
+  LoadScreen(ScreenHost& host, QWidget* window);
+
+  void LoadClick();
+  // Escape or the close box: back to the main menu.
+  void LeaveLoadScreen();
+
+  bool Key(QKeyEvent& event) override;
+  bool CloseAsked() override;
+
+  RadioGroup* SlotGroup = nullptr;
+  QPushButton* Load = nullptr;
+};
+
+}  // namespace torvik

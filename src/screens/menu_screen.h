@@ -1,0 +1,27 @@
+// The main menu: a new game, or a saved one when there are saves.
+#pragma once
+
+#include "screens/screen.h"
+
+class QPushButton;
+
+namespace torvik {
+
+class MenuScreen final : public Screen {
+  Q_OBJECT
+
+ public:
+  MenuScreen(ScreenHost& host, QWidget* window);
+  // Shows the menu's picture and looks for saves; a missing picture fails here, after the
+  // buttons are up, so the menu still works.
+  void Open();
+
+  void NewClick();
+  void SavedClick();
+  void CheckSaves();
+
+  QPushButton* New = nullptr;
+  QPushButton* Saved = nullptr;
+};
+
+}  // namespace torvik

@@ -1,0 +1,138 @@
+// What the play screen draws on its canvas: the layers of the board and the mover's notes, and
+// the end of the game over them.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPushButton>
+
+#include "screens/dialogs.h"
+#include "screens/exchange_panel.h"
+#include "screens/fonts.h"
+#include "screens/game_text.h"
+#include "screens/painting.h"
+#include "screens/pictures.h"
+#include "screens/play_screen.h"
+
+namespace torvik {
+
+void PlayScreen::FormPaint(QPainter& painter) {
+  if (!BackBitmap.isNull()) painter.drawImage(0, 0, BackBitmap);
+  DrawLayers(painter);
+}
+
+void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
+  // Every picture, text and marker drawn adds its rectangle to `touched`, so that a repaint
+  // can show exactly the pixels that may have changed.
+  const auto picture = [&](int x, int y, const QImage& image) {
+    if (image.isNull()) return;
+    painter.drawImage(x, y, image);
+    if (touched != nullptr) *touched += QRect(QPoint(x, y), image.size());
+  };
+  // A repaint of part of the window skips the texts whose lines lie wholly outside it: setting
+  // their glyphs costs far more than the clipped drawing saves.
+  const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
+  const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
+    const QFontMetrics metrics(font);
+    const QRect band(x - 2, y - 2, canvas_.width() + 2 - x, metrics.height() + 4);
+    if (!clip.isEmpty() && !clip.intersects(band)) return;
+    const int advance = TextOut(painter, x, y, line, font, ink, fill);
+    // A glyph may reach a little past its advance; a few pixels more cost nothing.
+    if (touched != nullptr) *touched += QRect(x - 2, y - 2, advance + 4 + metrics.maxWidth(), metrics.height() + 4);
+  };
+  picture(205, 340, TabloBitmap);
+  picture(465, 200, NotesBitmap);
+  picture(320, 190, CopybookBitmap);
+  if (Game.CurrentPlayer >= Game.PlayerCount()) return;
+  const TPlayer& mover = Game.Players[Game.CurrentPlayer];
+
+  text(480, 208, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
+  text(530, 238, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
+
+  const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int x = 335 - (f - 1);
+    const int y = 193 + 16 * (f - 1);
+    text(x, y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small, Black, White);
+    text(x + 58, y + 1, QString::number(mover.Shares[f]), small, Black, White);
+  }
+
+  if (Game.RollShown) {
+    RollSign = Game.RollDown ? QStringLiteral("-") : QStringLiteral("+");
+    FreeSign = Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+");
+    text(480, 265, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
+         small, Black, Red);
+    text(478, 299, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black, Red);
+  }
+
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int level = Game.Board.RateLevel[f];
+    if (level < 1 || level > MaxLevel) continue;
+    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
+    if (touched != nullptr) *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, 7, 12);
+  }
+}
+
+void PlayScreen::Pant() {
+  QRegion touched;
+  {
+    QPainter painter(&canvas_);
+    DrawLayers(painter, &touched);
+  }
+  // Shown at once (a computer turn handles no events until it is over), but only where the
+  // layers were drawn: the buttons and the rest of the picture stay as they are.
+  repaint(touched);
+  // A computer's turn is over in a moment: the panel shows it whole when the turn-change box
+  // comes up, rather than after each of its steps.
+  if (Panel != nullptr && !(Game.CurrentPlayer < Game.PlayerCount() && IsComputer(Game.Mover()))) Panel->Refresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the game, drawn over the play screen.
+
+void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
+  {
+    QPainter painter(&canvas_);
+    paint(painter);
+  }
+  repaint();
+}
+
+void PlayScreen::RecordLine(QPainter& painter, int line, const QString& name, int32_t score) {
+  const QFont lineFont = GameFont(QStringLiteral("TimesNewRoman"), 8, true);
+  const int y = 289 + 14 * (line - 1);
+  TextOut(painter, 281, y, name, lineFont, Black, White);
+  TextOut(painter, 406, y, QString::number(score), lineFont, Black, White);
+}
+
+void PlayScreen::ShowRecordsSheet() {
+  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"));
+  DrawNow([this](QPainter& painter) { painter.drawImage(256, 189, RecordsBitmap); });
+}
+
+void PlayScreen::ShowFinalStandings() {
+  if (Panel != nullptr) Panel->ShowFinal();
+}
+
+void PlayScreen::ShowWinner(const std::string& cp1251Name) {
+  DrawNow([&](QPainter& painter) {
+    TextOut(painter, 353, 217, FromGame(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
+  });
+}
+
+void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
+  DrawNow([&](QPainter& painter) { RecordLine(painter, 1, FromGame(cp1251Name), score); });
+}
+
+void PlayScreen::ShowRecords(const TRecords& table) {
+  DrawNow([&](QPainter& painter) {
+    for (int k = 1; k <= 8; ++k) RecordLine(painter, k, FromGame(table.Name(k)), table.Scores[k]);
+  });
+}
+
+void PlayScreen::GameOver(const std::string& notice) {
+  // A damaged records file was kept aside and the table began anew: said once, over the new table.
+  if (!notice.empty()) host_.ShowFailure(QString::fromStdString(notice));
+  Saveg->setEnabled(false);
+  QXlogo->setEnabled(false);
+}
+
+}  // namespace torvik

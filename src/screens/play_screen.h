@@ -1,0 +1,119 @@
+// The play screen: the board and the player's notes on the canvas, the keypad, "Да"/"Нет", the
+// pager, the save/exit/help/music buttons and the exchange panel. It shows the session's game
+// and passes the person's keys on to it.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "screens/screen.h"
+#include "session/game_session.h"
+
+class QEventLoop;
+class QLineEdit;
+class QPushButton;
+
+namespace torvik {
+
+class ExchangePanel;
+
+class PlayScreen final : public Screen, public SessionView {
+  Q_OBJECT
+
+ public:
+  // The pictures the play screen needs, read before the window changes so that a missing one
+  // can be reported while the old screen still stands. Throws PictureError.
+  struct Pictures {
+    QImage play, copybook, notes, tablo, banner, note, next;
+  };
+  static Pictures LoadPictures();
+
+  PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures);
+  ~PlayScreen() override;
+
+  // Draws the background and puts up the controls.
+  void Open();
+
+  // b1..b10 are Keys[1..10] ("1".."9", "0").
+  std::array<QPushButton*, 11> Keys{};
+  QPushButton* Yes = nullptr;
+  QPushButton* No = nullptr;
+  QPushButton* Saveg = nullptr;
+  QPushButton* Ext = nullptr;
+  QPushButton* Rb = nullptr;
+  QPushButton* QXlogo = nullptr;
+  QPushButton* Mute = nullptr;
+  QPushButton* Nex = nullptr;
+  QLineEdit* PagerEdit = nullptr;
+  ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
+
+  QImage CopybookBitmap;
+  QImage NotesBitmap;
+  QImage TabloBitmap;
+  QImage RecordsBitmap;
+  QString RollSign;  // "-" or "+", written whenever the roll lines are drawn
+  QString FreeSign;
+
+  void YesClick();
+  void NoClick();
+  void b1Click();
+  void b2Click();
+  void b3Click();
+  void b4Click();
+  void b5Click();
+  void b6Click();
+  void b7Click();
+  void b8Click();
+  void b9Click();
+  void b10Click();
+  void RbClick();
+  void SavegClick();
+  void QXlogoClick();
+  void ExtClick();
+  void MuteClick();
+  void NexClick();
+
+  // The game is left (the window closes): a waiting turn stops waiting.
+  void Leave();
+  bool Key(QKeyEvent& event) override;
+
+  // SessionView.
+  void Pager() override;
+  void KeysChanged() override;
+  void Pant() override;
+  void Message(std::string_view cp1251) override;
+  void Pause() override;
+  void Status(std::string_view cp1251) override;
+  void TurnStarting() override;
+  void WaitForPerson() override;
+  void TurnChange() override;
+  void ShowRecordsSheet() override;
+  void ShowFinalStandings() override;
+  void ShowWinner(const std::string& cp1251Name) override;
+  void ShowFirstRecord(const std::string& cp1251Name, int32_t score) override;
+  void ShowRecords(const TRecords& table) override;
+  void GameOver(const std::string& notice) override;
+
+ protected:
+  void FormPaint(QPainter& painter) override;
+
+ private:
+  void BuildKeypad();
+  void BuildButtons();
+  void BuildPager();
+  void DigitKey(int key);
+  void AfterDialogue();
+  void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
+  // One step of the game end, drawn into the canvas and shown at once.
+  void DrawNow(const std::function<void(QPainter&)>& paint);
+  void RecordLine(QPainter& painter, int line, const QString& name, int32_t score);
+
+  GameSession& session_;
+  const GameState& Game;
+  Pictures pictures_;
+  QEventLoop* waitLoop_ = nullptr;
+};
+
+}  // namespace torvik

@@ -1,0 +1,109 @@
+#include "screens/screen.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <utility>
+
+namespace torvik {
+namespace {
+// The canvas grows with the window up to the play area; beyond it the screen shows its plain
+// background, and no canvas is kept for that.
+constexpr QSize CanvasLimit(812, 605);
+}  // namespace
+
+Screen::Screen(ScreenHost& host, QWidget* window) : QWidget(window), host_(host) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setGeometry(window->rect());
+  canvas_ = QImage(size().boundedTo(CanvasLimit).expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+  canvas_.fill(palette().color(QPalette::Window));
+}
+
+bool Screen::Key(QKeyEvent& /*event*/) { return false; }
+
+void Screen::FormPaint(QPainter& painter) {
+  if (!BackBitmap.isNull()) painter.drawImage(0, 0, BackBitmap);
+}
+
+void Screen::SystemPaint(const QRegion& region) {
+  {
+    QPainter painter(&canvas_);
+    painter.setClipRegion(region);
+    painter.fillRect(region.boundingRect(), palette().color(QPalette::Window));
+    FormPaint(painter);
+  }
+  update(region);
+}
+
+void Screen::RepaintNow() {
+  SystemPaint(QRegion(canvas_.rect()));
+  repaint();
+}
+
+void Screen::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  const QRect drawn = canvas_.rect();
+  for (const QRect& rect : event->region()) {
+    const QRect inside = rect & drawn;
+    // Clipped to one rectangle the copy is a plain blit; under the whole region's clip Qt would
+    // blend it span by span on its thread pool.
+    if (!inside.isEmpty()) {
+      painter.setClipRect(inside);
+      painter.drawImage(inside.topLeft(), canvas_, inside);
+      painter.setClipping(false);
+    }
+    for (const QRect& outside : QRegion(rect) - QRegion(drawn)) painter.fillRect(outside, palette().color(QPalette::Window));
+  }
+}
+
+void Screen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The canvas only grows, and no further than the play area: what was drawn stays where it was.
+  const QSize wanted = canvas_.size().expandedTo(size()).boundedTo(CanvasLimit).expandedTo(canvas_.size());
+  if (wanted == canvas_.size()) return;
+  QImage grown(wanted, QImage::Format_RGB32);
+  grown.fill(palette().color(QPalette::Window));
+  QPainter painter(&grown);
+  painter.drawImage(0, 0, canvas_);
+  painter.end();
+  const QRegion uncovered = QRegion(grown.rect()) - QRegion(canvas_.rect());
+  canvas_ = grown;
+  // The new part is uncovered as far as the screen is concerned: draw it now, even where the
+  // platform sends no expose of its own.
+  SystemPaint(uncovered);
+}
+
+void Screen::Wire(QAbstractButton* button, std::function<void()> handler) {
+  connect(button, &QAbstractButton::clicked, this, [this, handler = std::move(handler)] { host_.Guarded(handler); });
+}
+
+QPushButton* Screen::MakeButton(const char* name, const QString& caption, const QRect& geometry, const QString& hint,
+                                std::function<void()> handler) {
+  auto* button = new QPushButton(caption, this);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(geometry);
+  if (!hint.isEmpty()) button->setToolTip(hint);
+  if (handler) Wire(button, std::move(handler));
+  button->show();
+  return button;
+}
+
+QPushButton* Screen::MakePictureButton(const char* name, const QImage& picture, const QRect& geometry,
+                                       const QString& hint, std::function<void()> handler) {
+  QPushButton* button = MakeButton(name, QString(), geometry, hint, std::move(handler));
+  button->setIcon(QPixmap::fromImage(picture));
+  button->setIconSize(picture.size());
+  return button;
+}
+
+QLabel* Screen::MakeLabel(const char* name, const QString& caption, QPoint at) {
+  auto* label = new QLabel(caption, this);
+  label->setObjectName(QString::fromLatin1(name));
+  label->move(at);
+  label->adjustSize();
+  return label;
+}
+
+}  // namespace torvik

@@ -1,0 +1,84 @@
+// What every screen of the window shares: the window's services it may call (ScreenHost), and
+// the canvas it shows beneath its controls.
+//
+// Drawing follows the old immediate model: a canvas image holds what the screen shows; the game
+// draws into it and FormPaint redraws it whenever the system uncovers the window. The widget's
+// paint event only shows the canvas.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QRegion;
+
+namespace torvik {
+
+class BackgroundMusic;
+class Dialogs;
+class GameSession;
+
+// The window, as its screens see it.
+class ScreenHost {
+ public:
+  virtual ~ScreenHost() = default;
+  // Runs a click handler: an error no handler catches shows the error box and the game goes on.
+  virtual void Guarded(const std::function<void()>& handler) = 0;
+  virtual void ShowFailure(const QString& text) = 0;
+  virtual Dialogs& Boxes() = 0;
+  virtual GameSession& Session() = 0;
+  virtual BackgroundMusic& Tunes() = 0;
+  // The screens that follow one another.
+  virtual void ShowMenu() = 0;
+  virtual void ShowSetup() = 0;
+  virtual void ShowLoad() = 0;
+  // The play screen, where the game is played to its end or until it is left.
+  virtual void MainLoop() = 0;
+  virtual void ShowHelp(int context) = 0;
+  // Ends the program.
+  virtual void Quit() = 0;
+};
+
+class Screen : public QWidget {
+  Q_OBJECT
+
+ public:
+  Screen(ScreenHost& host, QWidget* window);
+
+  // A key the window saw; true when the screen acted on it.
+  virtual bool Key(QKeyEvent& event);
+  // The window's close box: true when the screen dealt with it and the window stays.
+  virtual bool CloseAsked() { return false; }
+
+  // The picture the screen shows beneath its controls (null where it shows none).
+  QImage BackBitmap;
+
+  // What the screen shows, pixel for pixel, beneath its controls.
+  const QImage& Canvas() const { return canvas_; }
+  // Erases and redraws what the system uncovered (window coordinates).
+  void SystemPaint(const QRegion& region);
+  // Erases and redraws the whole canvas and shows it at once.
+  void RepaintNow();
+
+ protected:
+  // Draws what the screen shows beneath its controls.
+  virtual void FormPaint(QPainter& painter);
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+  void Wire(QAbstractButton* button, std::function<void()> handler);
+  QPushButton* MakeButton(const char* name, const QString& caption, const QRect& geometry, const QString& hint,
+                          std::function<void()> handler);
+  QPushButton* MakePictureButton(const char* name, const QImage& picture, const QRect& geometry, const QString& hint,
+                                 std::function<void()> handler);
+  QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
+
+  ScreenHost& host_;
+  QImage canvas_;
+};
+
+}  // namespace torvik

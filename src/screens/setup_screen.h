@@ -1,0 +1,49 @@
+// The new-game setup: the number of players, then each player's kind and a person's name.
+#pragma once
+
+#include <cstdint>
+
+#include "screens/screen.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvik {
+
+class RadioGroup;
+class UpDown;
+
+class SetupScreen final : public Screen {
+  Q_OBJECT
+
+ public:
+  SetupScreen(ScreenHost& host, QWidget* window);
+
+  void AllClick();
+  void PlTClick(int index);
+
+  QLabel* CountLabel = nullptr;
+  QLineEdit* CountEdit = nullptr;
+  UpDown* CountUpDown = nullptr;
+  QLabel* PlayerLabel = nullptr;
+  RadioGroup* PlT = nullptr;
+  QLabel* NameLabel = nullptr;
+  QLineEdit* NameEdit = nullptr;
+  QPushButton* All = nullptr;
+
+ private:
+  enum class Phase { Count, Players, Ready };
+
+  void AcceptCount();
+  void AcceptPerson();
+  // One more seat is taken: the next player's number, or the end of the registration.
+  void Registered();
+  void FinishRegistration();
+  void ShowPlayerNumber();
+
+  Phase phase_ = Phase::Count;
+  uint16_t RegisteredCount = 0;
+};
+
+}  // namespace torvik
