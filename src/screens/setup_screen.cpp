@@ -27,7 +27,9 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   CountUpDown->setObjectName(QStringLiteral("CountUpDown"));
   CountUpDown->setGeometry(224, 16, 16, 17);
   CountUpDown->show();
+  // The player's number and the name's question wait for their step.
   PlayerLabel = MakeLabel("PlayerLabel", QStringLiteral("Игрок :"), QPoint(120, 48));
+  PlayerLabel->hide();
   PlT = new RadioGroup(this, QStringLiteral("Тип игрока "), 2, QRect(32, 64, 233, 33));
   PlT->setObjectName(QStringLiteral("PlT"));
   PlT->AddItem(QStringLiteral("Человек"));
@@ -37,6 +39,7 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { host_.Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", QStringLiteral("Как Вас называть?"), QPoint(96, 112));
+  NameLabel->hide();
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
   NameEdit->setGeometry(88, 128, 121, 21);
