@@ -1,5 +1,6 @@
 #include "model/game_state.h"
 
+#include "model/board_tracks.h"
 #include "model/text.h"
 
 namespace torvik {
@@ -66,27 +67,8 @@ TPlayer NewStrongComputer() { return StartValues(StrongComputerName(), 330); }
 
 void ComputeBoard(TBoard& board) {
   board = TBoard{};
-  for (int f = 1; f <= FirmCount; ++f) {
-    const int start = 201 - f;
-    for (int l = 1; l <= MaxLevel; ++l) board.TrackX[f][l] = static_cast<uint16_t>(start + 13 * l);
-  }
-  int v = 347;
-  for (int l = 1; l <= MaxLevel; ++l) {
-    for (int f = 1; f <= FirmCount; ++f) {
-      board.TrackY[f][l] = static_cast<uint16_t>(v);
-      v += f <= 5 ? 17 : 15;
-    }
-    switch (l) {
-      case 8: case 13: case 17: case 21: case 25: case 29: case 33: v -= 128; break;
-      case 2: case 4: v -= 129; break;
-      default: v -= 130; break;
-    }
-  }
-  // The bottom track sinks a little further at some levels, as the board picture draws it.
-  for (int l = 1; l <= MaxLevel; ++l) {
-    if (l == 7 || l == 8 || (l >= 11 && l <= 30)) board.TrackY[8][l] = static_cast<uint16_t>(board.TrackY[8][l] + 2);
-    if (l >= 31) board.TrackY[8][l] = static_cast<uint16_t>(board.TrackY[8][l] + 3);
-  }
+  board.TrackX = Tracks.X;
+  board.TrackY = Tracks.Y;
   for (int f = 1; f <= FirmCount; ++f) board.RateLevel[f] = StartLevel;
 }
 

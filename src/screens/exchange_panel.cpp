@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <array>
 
-#include "artwork.h"
+#include "layout/layout_qt.h"
 #include "screens/game_text.h"
 #include "turns/chronicle.h"
 #include "turns/overview.h"
@@ -325,7 +325,7 @@ void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
     const int col = (f - 1) % 4;
     const int row = (f - 1) / 4;
     const QRect c(in.left() + col * cell, in.top() + row * 17, cell - 4, 16);
-    const QColor colour = art::FirmColour(f);
+    const QColor colour = layout::FirmColour(f);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
@@ -379,7 +379,7 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
         path.lineTo(at);
       }
     }
-    p.setPen(QPen(art::FirmColour(f), 1.6));
+    p.setPen(QPen(layout::FirmColour(f), 1.6));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }

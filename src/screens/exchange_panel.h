@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "layout/layout.h"
 #include "model/game_state.h"
 
 class QPushButton;
@@ -23,8 +24,8 @@ class ExchangePanel final : public QWidget {
 
  public:
   // The play area's size; the panel keeps to the right of it.
-  static constexpr int PlayWidth = 812;
-  static constexpr int PlayHeight = 605;
+  static constexpr int PlayWidth = layout::PlayWidth;
+  static constexpr int PlayHeight = layout::PlayHeight;
   // The band must be at least this wide to hold the panel; below it the panel gets a window.
   static constexpr int MinimumWidth = 308;
   static constexpr int WindowWidth = 468;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/stored_pictures.h"
 
@@ -13,7 +14,7 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   setObjectName(QStringLiteral("IntroScreen"));
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
-  Logo->setGeometry(0, 0, 297, 33);
+  Logo->setGeometry(layout::ToQRect(layout::LogoButton));
   const QImage logo = IntroLogo();
   Logo->setIcon(QPixmap::fromImage(logo));
   // Wider than the button: its left and right edges fall outside.

@@ -9,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+#include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/fonts.h"
 #include "screens/help_window.h"
@@ -88,7 +89,7 @@ void TMain::ShowIntro() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont());
-  setFixedSize(297, 245);
+  setFixedSize(layout::IntroWidth, layout::IntroHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // The outer frame is 305 x 272; its middle goes to the middle of the screen.
     const QRect area = screen->availableGeometry();
@@ -133,9 +134,9 @@ void TMain::MainLoop() {
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setWindowTitle(QStringLiteral("Play"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  QRect area(0, 0, 812, 605);
+  QRect area(0, 0, layout::PlayWidth, layout::PlayHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
-  setGeometry(area.x(), area.y(), area.width(), 605);
+  setGeometry(area.x(), area.y(), area.width(), layout::PlayHeight);
   show();
   PlayScreen* play = Swap(new PlayScreen(*this, this, std::move(pictures)));
   play_ = play;

@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 
+#include "layout/layout_qt.h"
 #include "screens/pictures.h"
 #include "session/game_session.h"
 #include "storage/saves.h"
@@ -10,9 +11,9 @@ namespace torvik {
 
 MenuScreen::MenuScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
   setObjectName(QStringLiteral("MenuScreen"));
-  New = MakeButton("New", QStringLiteral("Новая игра"), QRect(88, 128, 121, 33), QStringLiteral("Начать новую игру"),
+  New = MakeButton("New", QStringLiteral("Новая игра"), layout::ToQRect(layout::NewGameButton), QStringLiteral("Начать новую игру"),
                    [this] { NewClick(); });
-  Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), QRect(88, 184, 121, 33),
+  Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), layout::ToQRect(layout::LoadGameButton),
                      QStringLiteral("Отложенная игра"), [this] { SavedClick(); });
 }
 

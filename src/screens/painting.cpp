@@ -40,7 +40,7 @@ void DrawMarker(QPainter& painter, int x, int y) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Red);
   // Filling without an outline covers exactly the pixels of the 5 x 10 box's ellipse.
-  painter.drawEllipse(QRectF(x, y, 5, 10));
+  painter.drawEllipse(QRectF(x, y, layout::MarkerWidth, layout::MarkerHeight));
   painter.restore();
 }
 

@@ -6,22 +6,24 @@
 #include <QFont>
 #include <QString>
 
+#include "layout/layout_qt.h"
+
 class QPainter;
 
 namespace torvik {
 
-inline const QColor Red{255, 0, 0};
-inline const QColor Teal{0, 128, 128};
+inline const QColor Red = layout::ToQColor(layout::Red);
+inline const QColor Teal = layout::ToQColor(layout::Teal);
 inline const QColor White{255, 255, 255};
 inline const QColor Black{0, 0, 0};
-inline const QColor Lime{0, 255, 0};
+inline const QColor Lime = layout::ToQColor(layout::Lime);
 
 // Writes text with its top-left corner at (x, y); the character cells are filled with `fill` first.
 // Returns the text's advance, the width of the fill.
 int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
             const QColor& fill);
 
-// A red ellipse 5 wide and 10 high with its top-left corner at (x, y).
+// A red ellipse of the marker's size (layout::MarkerWidth x MarkerHeight), top-left at (x, y).
 void DrawMarker(QPainter& painter, int x, int y);
 
 }  // namespace torvik

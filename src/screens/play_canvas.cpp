@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "layout/layout_qt.h"
 #include "screens/dialogs.h"
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
@@ -38,36 +39,40 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
     // A glyph may reach a little past its advance; a few pixels more cost nothing.
     if (touched != nullptr) *touched += QRect(x - 2, y - 2, advance + 4 + metrics.maxWidth(), metrics.height() + 4);
   };
-  picture(205, 340, TabloBitmap);
-  picture(465, 200, NotesBitmap);
-  picture(320, 190, CopybookBitmap);
+  picture(layout::TabloAt.x, layout::TabloAt.y, TabloBitmap);
+  picture(layout::NotesAt.x, layout::NotesAt.y, NotesBitmap);
+  picture(layout::CopybookAt.x, layout::CopybookAt.y, CopybookBitmap);
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
 
-  text(480, 208, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
-  text(530, 238, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
+  text(layout::MoverNameAt.x, layout::MoverNameAt.y, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
+  text(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
 
   const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
   for (int f = 1; f <= FirmCount; ++f) {
-    const int x = 335 - (f - 1);
-    const int y = 193 + 16 * (f - 1);
-    text(x, y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small, Black, White);
-    text(x + 58, y + 1, QString::number(mover.Shares[f]), small, Black, White);
+    const layout::Point at = layout::HoldingsAt(f);
+    text(at.x, at.y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small, Black,
+         White);
+    text(at.x + layout::SharesOffset.x, at.y + layout::SharesOffset.y, QString::number(mover.Shares[f]), small, Black,
+         White);
   }
 
   if (Game.RollShown) {
     RollSign = Game.RollDown ? QStringLiteral("-") : QStringLiteral("+");
     FreeSign = Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+");
-    text(480, 265, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
+    text(layout::RollLineAt.x, layout::RollLineAt.y, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
          small, Black, Red);
-    text(478, 299, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black, Red);
+    text(layout::FreeLineAt.x, layout::FreeLineAt.y, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black, Red);
   }
 
   for (int f = 1; f <= FirmCount; ++f) {
     const int level = Game.Board.RateLevel[f];
     if (level < 1 || level > MaxLevel) continue;
     DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
-    if (touched != nullptr) *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, 7, 12);
+    if (touched != nullptr) {
+      *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, layout::MarkerWidth + 2,
+                        layout::MarkerHeight + 2);
+    }
   }
 }
 
@@ -98,14 +103,14 @@ void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
 
 void PlayScreen::RecordLine(QPainter& painter, int line, const QString& name, int32_t score) {
   const QFont lineFont = GameFont(QStringLiteral("TimesNewRoman"), 8, true);
-  const int y = 289 + 14 * (line - 1);
-  TextOut(painter, 281, y, name, lineFont, Black, White);
-  TextOut(painter, 406, y, QString::number(score), lineFont, Black, White);
+  const layout::Point at = layout::RecordLineAt(line);
+  TextOut(painter, at.x, at.y, name, lineFont, Black, White);
+  TextOut(painter, layout::RecordScoreX, at.y, QString::number(score), lineFont, Black, White);
 }
 
 void PlayScreen::ShowRecordsSheet() {
   RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"));
-  DrawNow([this](QPainter& painter) { painter.drawImage(256, 189, RecordsBitmap); });
+  DrawNow([this](QPainter& painter) { painter.drawImage(layout::ToQPoint(layout::RecordsAt), RecordsBitmap); });
 }
 
 void PlayScreen::ShowFinalStandings() {
@@ -114,7 +119,7 @@ void PlayScreen::ShowFinalStandings() {
 
 void PlayScreen::ShowWinner(const std::string& cp1251Name) {
   DrawNow([&](QPainter& painter) {
-    TextOut(painter, 353, 217, FromGame(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
+    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, FromGame(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
   });
 }
 

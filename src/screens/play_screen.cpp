@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/dialogs.h"
 #include "screens/exchange_panel.h"
@@ -54,11 +55,11 @@ void PlayScreen::Open() {
   CopybookBitmap = pictures_.copybook;
   NotesBitmap = pictures_.notes;
   TabloBitmap = pictures_.tablo;
-  QXlogo = MakePictureButton("QXlogo", pictures_.banner, QRect(472, 24, 297, 81), QStringLiteral("Подсказка"),
+  QXlogo = MakePictureButton("QXlogo", pictures_.banner, layout::ToQRect(layout::HelpBanner), QStringLiteral("Подсказка"),
                              [this] { QXlogoClick(); });
-  Mute = MakePictureButton("Mute", pictures_.note, QRect(42, 316, 18, 18), QStringLiteral("Вкл/Выкл звук"),
+  Mute = MakePictureButton("Mute", pictures_.note, layout::ToQRect(layout::MuteButton), QStringLiteral("Вкл/Выкл звук"),
                            [this] { MuteClick(); });
-  Nex = MakePictureButton("Nex", pictures_.next, QRect(60, 316, 18, 18), QStringLiteral("Следующая мелодия"),
+  Nex = MakePictureButton("Nex", pictures_.next, layout::ToQRect(layout::NextTuneButton), QStringLiteral("Следующая мелодия"),
                           [this] { NexClick(); });
   // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
   // before the turns begin.
@@ -68,8 +69,6 @@ void PlayScreen::Open() {
 }
 
 void PlayScreen::BuildKeypad() {
-  static constexpr std::array<QPoint, 11> KeyAt{QPoint(), {24, 136}, {48, 136}, {72, 136}, {24, 160}, {48, 160},
-                                                {72, 160}, {24, 184},  {48, 184}, {72, 184}, {24, 208}};
   static constexpr std::array<void (PlayScreen::*)(), 11> KeyClick{
       nullptr, &PlayScreen::b1Click, &PlayScreen::b2Click, &PlayScreen::b3Click, &PlayScreen::b4Click,
       &PlayScreen::b5Click, &PlayScreen::b6Click, &PlayScreen::b7Click, &PlayScreen::b8Click, &PlayScreen::b9Click,
@@ -79,7 +78,7 @@ void PlayScreen::BuildKeypad() {
   for (int k = 1; k <= 10; ++k) {
     const QByteArray name = "b" + QByteArray::number(k);
     const auto click = KeyClick[static_cast<std::size_t>(k)];
-    QPushButton* key = MakeButton(name.constData(), QString::number(k % 10), QRect(KeyAt[static_cast<std::size_t>(k)], QSize(25, 25)),
+    QPushButton* key = MakeButton(name.constData(), QString::number(k % 10), layout::ToQRect(layout::Keys[static_cast<std::size_t>(k)]),
                                   QString(), [this, click] { (this->*click)(); });
     key->setFont(bold);
     key->setEnabled(false);
@@ -88,13 +87,13 @@ void PlayScreen::BuildKeypad() {
 }
 
 void PlayScreen::BuildButtons() {
-  Yes = MakeButton("Yes", QStringLiteral("Да"), QRect(48, 96, 49, 17), QString(), [this] { YesClick(); });
-  No = MakeButton("No", QStringLiteral("Нет"), QRect(104, 96, 49, 17), QString(), [this] { NoClick(); });
-  Saveg = MakeButton("Saveg", QStringLiteral("Сохранить"), QRect(24, 264, 73, 17), QStringLiteral("Сохранить игру"),
+  Yes = MakeButton("Yes", QStringLiteral("Да"), layout::ToQRect(layout::YesButton), QString(), [this] { YesClick(); });
+  No = MakeButton("No", QStringLiteral("Нет"), layout::ToQRect(layout::NoButton), QString(), [this] { NoClick(); });
+  Saveg = MakeButton("Saveg", QStringLiteral("Сохранить"), layout::ToQRect(layout::SaveButton), QStringLiteral("Сохранить игру"),
                      [this] { SavegClick(); });
-  Ext = MakeButton("Ext", QStringLiteral("Выход"), QRect(24, 290, 73, 17), QStringLiteral("Выйти из программы"),
+  Ext = MakeButton("Ext", QStringLiteral("Выход"), layout::ToQRect(layout::ExitButton), QStringLiteral("Выйти из программы"),
                    [this] { ExtClick(); });
-  Rb = MakeButton("Rb", QStringLiteral("#"), QRect(48, 208, 25, 25), QStringLiteral("Обнулить КПК"),
+  Rb = MakeButton("Rb", QStringLiteral("#"), layout::ToQRect(layout::ResetKey), QStringLiteral("Обнулить КПК"),
                   [this] { RbClick(); });
   QFont bold = font();
   bold.setBold(true);
@@ -104,7 +103,7 @@ void PlayScreen::BuildButtons() {
 void PlayScreen::BuildPager() {
   PagerEdit = new QLineEdit(this);
   PagerEdit->setObjectName(QStringLiteral("PagerEdit"));
-  PagerEdit->setGeometry(32, 64, 145, 17);
+  PagerEdit->setGeometry(layout::ToQRect(layout::Pager));
   PagerEdit->setFrame(false);
   PagerEdit->setReadOnly(true);
   PagerEdit->setFocusPolicy(Qt::NoFocus);

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <utility>
 
+#include "layout/layout_qt.h"
+
 namespace torvik {
 namespace {
 // The canvas grows with the window up to the play area; beyond it the screen shows its plain
 // background, and no canvas is kept for that.
-constexpr QSize CanvasLimit(812, 605);
+constexpr QSize CanvasLimit(layout::PlayWidth, layout::PlayHeight);
 }  // namespace
 
 Screen::Screen(ScreenHost& host, QWidget* window) : QWidget(window), host_(host) {

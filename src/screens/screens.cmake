@@ -19,15 +19,8 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/radio_group.cpp src/screens/radio_group.h
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
-target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR}/tools/assets)
+target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
-if(TARGET torvik_art)
-  target_link_libraries(torvik_screens PUBLIC torvik_art)
-else()
-  # The pictures' library is not part of this tree yet: take its source directly.
-  target_sources(torvik_screens PRIVATE tools/assets/artwork.cpp)
-  target_link_libraries(torvik_screens PUBLIC Qt6::Gui)
-endif()
 
 # The command line has no Qt in it, so that its tests need none.
 add_library(torvik_options STATIC src/app/options.cpp src/app/options.h)

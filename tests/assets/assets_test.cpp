@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "artwork.h"
+#include "layout/layout_qt.h"
 #include "model/game_state.h"
 #include "screens/stored_pictures.h"
 
@@ -157,7 +158,7 @@ TEST(Board, GeneratorUsesTheGamesMarkerPositions) {
   for (int f = 1; f <= torvik::FirmCount; ++f)
     for (int l = 1; l <= torvik::MaxLevel; ++l) {
       const auto fi = static_cast<size_t>(f), li = static_cast<size_t>(l);
-      EXPECT_EQ(torvik::art::BoardMarker(f, l), QPoint(board.TrackX[fi][li], board.TrackY[fi][li])) << f << "/" << l;
+      EXPECT_EQ(torvik::layout::ToQPoint(torvik::layout::MarkerAt(f, l)), QPoint(board.TrackX[fi][li], board.TrackY[fi][li])) << f << "/" << l;
     }
 }
 
@@ -174,7 +175,7 @@ TEST(Board, LevelMarksLieUnderEveryMarker) {
 
   torvik::TBoard board;
   torvik::ComputeBoard(board);
-  const QPoint origin = torvik::art::TabloAt;
+  const QPoint origin = torvik::layout::ToQPoint(torvik::layout::TabloAt);
   for (int f = 1; f <= torvik::FirmCount; ++f)
     for (int l = 1; l <= torvik::MaxLevel; ++l) {
       SCOPED_TRACE(testing::Message() << "firm " << f << ", level " << l);

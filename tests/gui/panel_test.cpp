@@ -9,9 +9,9 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "artwork.h"
 #include "gui_support.h"
 #include "gui_tests.h"
+#include "layout/layout_qt.h"
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
@@ -77,8 +77,8 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
     ClickNamed(main, "Yes");
     QCOMPARE(panel->Status(), QStringLiteral("Не хватает денег: нужно 6000, у вас 5100"));
     const QImage drawn = panel->grab().toImage();
-    QVERIFY(CountColour(drawn, art::FirmColour(1)) > 20);  // the firms in their colours
-    QVERIFY(CountColour(drawn, art::FirmColour(8)) > 20);
+    QVERIFY(CountColour(drawn, layout::FirmColour(1)) > 20);  // the firms in their colours
+    QVERIFY(CountColour(drawn, layout::FirmColour(8)) > 20);
     // Nothing of the panel falls into the play area: its edge shows the play background.
     for (int y : {5, 150, 300, 450, 600}) QCOMPARE(main.Canvas().pixel(811, y), main.CurrentScreen()->BackBitmap.pixel(811, y));
     QVERIFY(!panel->geometry().intersects(QRect(0, 0, 812, 605)));

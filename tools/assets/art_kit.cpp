@@ -10,36 +10,6 @@
 
 namespace torvik::art::kit {
 
-namespace {
-
-// The rule that places the markers, as the game applies it to its board tables.
-Tracks ComputeTracks() {
-  Tracks t;
-  for (int f = 1; f <= Firms; ++f)
-    for (int l = 1; l <= Levels; ++l) t.x[f][l] = 201 - f + 13 * l;
-  int v = 347;
-  for (int l = 1; l <= Levels; ++l) {
-    for (int f = 1; f <= Firms; ++f) {
-      t.y[f][l] = v;
-      v += f <= 5 ? 17 : 15;
-    }
-    const bool lessSink = l == 8 || l == 13 || l == 17 || l == 21 || l == 25 || l == 29 || l == 33;
-    v -= lessSink ? 128 : (l == 2 || l == 4) ? 129 : 130;
-  }
-  for (int l = 1; l <= Levels; ++l) {
-    if (l == 7 || l == 8 || (l >= 11 && l <= 30)) t.y[8][l] += 2;
-    if (l >= 31) t.y[8][l] += 3;
-  }
-  return t;
-}
-
-}  // namespace
-
-const Tracks& Board() {
-  static const Tracks tracks = ComputeTracks();
-  return tracks;
-}
-
 QFont PixelFont(const char* family, int pixels, bool bold, bool italic) {
   QFont font{QString::fromLatin1(family)};
   font.setPixelSize(pixels);
@@ -129,14 +99,6 @@ void EngravedText(QPainter& p, const QRectF& box, int flags, const QString& text
                   QColor colour, QColor light) {
   Text(p, box.translated(0, 1), flags, text, font, light);
   Text(p, box, flags, text, font, colour);
-}
-
-QColor FirmColour(int firm) {
-  static const std::array<QColor, Firms + 1> colours = {
-      QColor(0, 0, 0),       QColor(28, 58, 120),  QColor(0, 112, 112), QColor(36, 112, 48),
-      QColor(128, 112, 20),  QColor(176, 96, 24),  QColor(104, 52, 132), QColor(72, 84, 100),
-      QColor(112, 64, 40)};
-  return colours[static_cast<size_t>(firm)];
 }
 
 // ---- Banner colours and chart, shared by the menu picture, the logo and the icon ----------

@@ -1,5 +1,6 @@
-// Shared tools of the picture files: the board tables, a fixed-seed generator, fonts at pixel
-// sizes, the desk's wood and shadows, and the banner's colours that the logo and icon reuse.
+// Shared tools of the picture files: the play screen's layout in Qt's types, a fixed-seed
+// generator, fonts at pixel sizes, the desk's wood and shadows, and the banner's colours that
+// the logo and icon reuse.
 // Internal to the pictures; the game and the generator use artwork.h.
 #pragma once
 
@@ -13,19 +14,21 @@
 #include <array>
 #include <cstdint>
 
+#include "layout/layout_qt.h"
+
 namespace torvik::art::kit {
 
-inline constexpr int Firms = 8;
-inline constexpr int Levels = 33;
+inline constexpr int Firms = FirmCount;
+inline constexpr int Levels = MaxLevel;
 
-// The board tables, computed by the game's rule: 13 pixels per level, each track one pixel
-// further left than the one above, rows 17 or 15 apart that sink at certain levels, and
-// firm 8 corrected on its own.
-struct Tracks {
-  std::array<std::array<int, Levels + 1>, Firms + 1> x{};
-  std::array<std::array<int, Levels + 1>, Firms + 1> y{};
-};
-const Tracks& Board();
+// The play screen's layout (layout/layout.h) in the painter's types.
+inline constexpr QPoint TabloAt = layout::ToQPoint(layout::TabloAt);
+inline constexpr QPoint NotesAt = layout::ToQPoint(layout::NotesAt);
+inline constexpr QPoint CopybookAt = layout::ToQPoint(layout::CopybookAt);
+inline constexpr QPoint RecordsAt = layout::ToQPoint(layout::RecordsAt);
+// Top-left corner of firm f's marker at rate level l, where the game draws it.
+constexpr QPoint BoardMarker(int firm, int level) { return layout::ToQPoint(layout::MarkerAt(firm, level)); }
+using layout::FirmColour;
 
 // A tiny linear congruential generator: textures must be the same on every build.
 class Rng {
@@ -59,7 +62,6 @@ void Text(QPainter& p, const QRectF& box, int flags, const QString& text, const 
 // Text with a one-pixel light edge below it, as if stamped into the surface.
 void EngravedText(QPainter& p, const QRectF& box, int flags, const QString& text, const QFont& font,
                   QColor colour, QColor light);
-QColor FirmColour(int firm);
 
 // The banner's night-sky gradient, its candle chart with a gold trend line, and gold lettering.
 void BannerBackground(QPainter& p, const QRectF& r);

@@ -7,15 +7,7 @@
 
 namespace torvik::art {
 
-QPoint BoardMarker(int firm, int level) {
-  if (firm < 1 || firm > kit::Firms || level < 1 || level > kit::Levels) return {};
-  const kit::Tracks& t = kit::Board();
-  return {t.x[static_cast<size_t>(firm)][static_cast<size_t>(level)], t.y[static_cast<size_t>(firm)][static_cast<size_t>(level)]};
-}
-
 QImage Logo() { return kit::LogoPicture(); }
-
-QColor FirmColour(int firm) { return kit::FirmColour(firm); }
 
 QStringList PictureFiles() {
   return {QStringLiteral("QXlog.tvk"),    QStringLiteral("Play.tvk"),  QStringLiteral("Copybook.tvk"),

@@ -3,10 +3,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QImage>
 #include <QList>
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -30,18 +28,5 @@ QByteArray IconSvg();
 // An unknown name gives a null image.
 QStringList PictureFiles();
 QImage Picture(const QString& file);
-
-// Where the play screen draws the pictures that carry the game's texts (window pixels).
-inline constexpr QPoint CopybookAt{320, 190};
-inline constexpr QPoint NotesAt{465, 200};
-inline constexpr QPoint TabloAt{205, 340};
-inline constexpr QPoint RecordsAt{256, 189};
-
-// Top-left corner of firm f's 5x10 marker at rate level l (window pixels), by the same rule
-// the game uses for its board tables; the board picture puts its level marks under these.
-QPoint BoardMarker(int firm, int level);
-
-// The colour of firm f (1..8) on the board and in the notes' firm numbers.
-QColor FirmColour(int firm);
 
 }  // namespace torvik::art

@@ -15,7 +15,7 @@
 namespace torvik::art::kit {
 
 QImage BannerPicture() {
-  QImage image = NewImage(297, 81, Qt::black);
+  QImage image = NewImage(layout::HelpBanner.width, layout::HelpBanner.height, Qt::black);
   QPainter p(&image);
   Smooth(p);
   const QRectF r(0, 0, 297, 81);

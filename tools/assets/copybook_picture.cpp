@@ -13,8 +13,7 @@
 
 namespace torvik::art::kit {
 
-// Picture-relative row geometry of the holdings lines (the game writes row f at
-// x = 15 - (f - 1), y = 3 + 16 * (f - 1), shares 58 pixels to the right).
+// The game writes firm f's line at layout::HoldingsAt(f): the rules run between those lines.
 QImage CopybookPicture() {
   QImage image = NewImage(140, 132, Qt::white);
   QPainter p(&image);
@@ -23,12 +22,12 @@ QImage CopybookPicture() {
   // Faint squares in the strips between the rows only, so the white text cells blend in.
   p.setPen(QPen(QColor(214, 226, 244), 1));
   for (int f = 1; f <= Firms; ++f) {
-    const double y = 3 + 16 * (f - 1) + 14;
+    const double y = layout::HoldingsAt(f).y - CopybookAt.y() + 14;
     if (f < Firms) p.drawLine(QPointF(0, y + 0.5), QPointF(140, y + 0.5));
   }
   p.setPen(QPen(rule, 1));
   for (int f = 1; f < Firms; ++f) {
-    const double y = 3 + 16 * f - 1.5;
+    const double y = layout::HoldingsAt(f + 1).y - CopybookAt.y() - 1.5;
     p.drawLine(QPointF(0, y), QPointF(140, y));
   }
   p.drawLine(QPointF(0, 130.5), QPointF(140, 130.5));

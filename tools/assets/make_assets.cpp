@@ -15,10 +15,14 @@
 #include <cstdio>
 
 #include "artwork.h"
+#include "layout/layout_qt.h"
 
 namespace {
 
 using torvik::art::Picture;
+namespace layout = torvik::layout;
+using layout::ToQPoint;
+using layout::ToQRect;
 
 // Windows maps a point size to -MulDiv(points, 96, 72) pixels.
 int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
@@ -32,12 +36,12 @@ QFont GameFont(const QString& family, int points, bool bold, bool italic = false
 }
 
 // Text on an opaque cell of the fill colour, top-left at (x, y), as the game draws it.
-void Cell(QPainter& p, int x, int y, const QString& text, const QFont& font, QColor ink, QColor fill) {
+void Cell(QPainter& p, QPoint at, const QString& text, const QFont& font, QColor ink, QColor fill) {
   const QFontMetrics m(font);
-  p.fillRect(QRect(x, y, m.horizontalAdvance(text), m.height()), fill);
+  p.fillRect(QRect(at.x(), at.y(), m.horizontalAdvance(text), m.height()), fill);
   p.setFont(font);
   p.setPen(ink);
-  p.drawText(x, y + m.ascent(), text);
+  p.drawText(at.x(), at.y() + m.ascent(), text);
 }
 
 void Button(QPainter& p, const QRect& r, const QString& caption, const QFont& font, const QImage& picture = {}) {
@@ -59,87 +63,85 @@ void Button(QPainter& p, const QRect& r, const QString& caption, const QFont& fo
 
 int Preview(const QDir& folder, const QString& sans) {
   const QString serif = QStringLiteral("Liberation Serif");
-  QImage screen(812, 605, QImage::Format_RGB32);
+  QImage screen(layout::PlayWidth, layout::PlayHeight, QImage::Format_RGB32);
   QPainter p(&screen);
   p.setRenderHint(QPainter::TextAntialiasing);
   p.drawImage(0, 0, Picture(QStringLiteral("Play.tvk")));
 
   const QFont window = GameFont(sans, 8, false);
   const QFont bold = GameFont(sans, 8, true);
-  for (int k = 0; k < 10; ++k) {
-    const int x = k == 9 ? 24 : 24 + 24 * (k % 3);
-    const int y = k == 9 ? 208 : 136 + 24 * (k / 3);
-    Button(p, QRect(x, y, 25, 25), QString::number((k + 1) % 10), bold);
-  }
-  Button(p, QRect(48, 208, 25, 25), QStringLiteral("#"), bold);
-  Button(p, QRect(48, 96, 49, 17), QStringLiteral("Да"), window);
-  Button(p, QRect(104, 96, 49, 17), QStringLiteral("Нет"), window);
-  Button(p, QRect(24, 264, 73, 17), QStringLiteral("Сохранить"), window);
-  Button(p, QRect(24, 290, 73, 17), QStringLiteral("Выход"), window);
-  Button(p, QRect(42, 316, 18, 18), {}, window, Picture(QStringLiteral("Note.tvk")));
-  Button(p, QRect(60, 316, 18, 18), {}, window, Picture(QStringLiteral("Next.tvk")));
-  p.drawImage(472, 24, Picture(QStringLiteral("QXlog.tvk")));
-  p.fillRect(QRect(32, 64, 145, 17), QColor(0, 255, 0));
+  for (int k = 1; k <= 10; ++k) Button(p, ToQRect(layout::Keys[k]), QString::number(k % 10), bold);
+  Button(p, ToQRect(layout::ResetKey), QStringLiteral("#"), bold);
+  Button(p, ToQRect(layout::YesButton), QStringLiteral("Да"), window);
+  Button(p, ToQRect(layout::NoButton), QStringLiteral("Нет"), window);
+  Button(p, ToQRect(layout::SaveButton), QStringLiteral("Сохранить"), window);
+  Button(p, ToQRect(layout::ExitButton), QStringLiteral("Выход"), window);
+  Button(p, ToQRect(layout::MuteButton), {}, window, Picture(QStringLiteral("Note.tvk")));
+  Button(p, ToQRect(layout::NextTuneButton), {}, window, Picture(QStringLiteral("Next.tvk")));
+  p.drawImage(ToQRect(layout::HelpBanner).topLeft(), Picture(QStringLiteral("QXlog.tvk")));
+  const QRect pager = ToQRect(layout::Pager);
+  p.fillRect(pager, layout::ToQColor(layout::Lime));
   p.setFont(GameFont(sans, 13, false));
   p.setPen(Qt::black);
-  p.drawText(QRect(34, 64, 143, 17), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Покупаешь?"));
+  p.drawText(pager.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Покупаешь?"));
 
-  p.drawImage(torvik::art::TabloAt, Picture(QStringLiteral("Tablo.tvk")));
-  p.drawImage(torvik::art::NotesAt, Picture(QStringLiteral("Notes.tvk")));
-  p.drawImage(torvik::art::CopybookAt, Picture(QStringLiteral("Copybook.tvk")));
+  p.drawImage(ToQPoint(layout::TabloAt), Picture(QStringLiteral("Tablo.tvk")));
+  p.drawImage(ToQPoint(layout::NotesAt), Picture(QStringLiteral("Notes.tvk")));
+  p.drawImage(ToQPoint(layout::CopybookAt), Picture(QStringLiteral("Copybook.tvk")));
 
-  const QColor red(255, 0, 0), teal(0, 128, 128), white(255, 255, 255), black(0, 0, 0);
-  Cell(p, 480, 208, QStringLiteral("Компьютер"), GameFont(serif, 18, true, true), red, teal);
-  Cell(p, 530, 238, QStringLiteral("2147483647"), GameFont(sans, 10, true, true), red, teal);
+  const QColor red = layout::ToQColor(layout::Red), teal = layout::ToQColor(layout::Teal);
+  const QColor white(255, 255, 255), black(0, 0, 0);
+  Cell(p, ToQPoint(layout::MoverNameAt), QStringLiteral("Компьютер"), GameFont(serif, 18, true, true), red, teal);
+  Cell(p, ToQPoint(layout::MoverMoneyAt), QStringLiteral("2147483647"), GameFont(sans, 10, true, true), red, teal);
   const QFont tahoma = GameFont(sans, 8, true);
   const char* ranges[] = {"330-330", "80-120", "100-100", "10-330", "90-90", "230-250", "10-10", "300-330"};
   const char* shares[] = {"900000", "3", "12", "0", "4500", "77777", "3", "900000"};
   for (int f = 1; f <= 8; ++f) {
-    const int x = 335 - (f - 1), y = 193 + 16 * (f - 1);
-    Cell(p, x, y, QString::fromLatin1(ranges[f - 1]), tahoma, black, white);
-    Cell(p, x + 58, y + 1, QString::fromLatin1(shares[f - 1]), tahoma, black, white);
+    const QPoint at = ToQPoint(layout::HoldingsAt(f));
+    Cell(p, at, QString::fromLatin1(ranges[f - 1]), tahoma, black, white);
+    Cell(p, at + ToQPoint(layout::SharesOffset), QString::fromLatin1(shares[f - 1]), tahoma, black, white);
   }
-  Cell(p, 480, 265, QStringLiteral("8 : -50"), tahoma, black, red);
-  Cell(p, 478, 299, QStringLiteral("? : +30"), tahoma, black, red);
+  Cell(p, ToQPoint(layout::RollLineAt), QStringLiteral("8 : -50"), tahoma, black, red);
+  Cell(p, ToQPoint(layout::FreeLineAt), QStringLiteral("? : +30"), tahoma, black, red);
   p.setPen(red);
   p.setBrush(red);
-  const int levels[] = {10, 10, 10, 10, 10, 10, 10, 10};
-  for (int f = 1; f <= 8; ++f) {
-    const QPoint m = torvik::art::BoardMarker(f, levels[f - 1]);
-    p.drawEllipse(QRect(m.x(), m.y(), 5, 10));
-  }
-  // Two more markers at the track ends to see the extremes.
-  p.drawEllipse(QRect(torvik::art::BoardMarker(1, 33), QSize(5, 10)));
-  p.drawEllipse(QRect(torvik::art::BoardMarker(8, 1), QSize(5, 10)));
+  const QSize marker(layout::MarkerWidth, layout::MarkerHeight);
+  // Every firm at its starting level, and two more markers at the track ends to see the extremes.
+  for (int f = 1; f <= 8; ++f) p.drawEllipse(QRect(ToQPoint(layout::MarkerAt(f, 10)), marker));
+  p.drawEllipse(QRect(ToQPoint(layout::MarkerAt(1, 33)), marker));
+  p.drawEllipse(QRect(ToQPoint(layout::MarkerAt(8, 1)), marker));
   p.end();
   if (!screen.save(folder.filePath(QStringLiteral("play.png")))) return 1;
 
   QPainter e(&screen);
   e.setRenderHint(QPainter::TextAntialiasing);
-  e.drawImage(torvik::art::RecordsAt, Picture(QStringLiteral("TOfRec.tvk")));
-  Cell(e, 353, 217, QStringLiteral("Компьютер"), GameFont(serif, 12, true), red, white);
+  e.drawImage(ToQPoint(layout::RecordsAt), Picture(QStringLiteral("TOfRec.tvk")));
+  Cell(e, ToQPoint(layout::WinnerAt), QStringLiteral("Компьютер"), GameFont(serif, 12, true), red, white);
   const QFont line = GameFont(serif, 8, true);
   const char* names[] = {"Компьютер", "Анастасия", "Ю", "Петров", "Компьютер", "Ёжик", "Мария", "Брокер777"};
   const char* scores[] = {"2147483647", "120500", "98000", "7400", "-350", "5000", "4100", "12"};
   for (int k = 1; k <= 8; ++k) {
-    const int y = 289 + 14 * (k - 1);
-    Cell(e, 281, y, QString::fromUtf8(names[k - 1]), line, black, white);
-    Cell(e, 406, y, QString::fromLatin1(scores[k - 1]), line, black, white);
+    const QPoint at = ToQPoint(layout::RecordLineAt(k));
+    Cell(e, at, QString::fromUtf8(names[k - 1]), line, black, white);
+    Cell(e, QPoint(layout::RecordScoreX, at.y()), QString::fromLatin1(scores[k - 1]), line, black, white);
   }
   e.end();
   if (!screen.save(folder.filePath(QStringLiteral("end.png")))) return 1;
 
   // The intro (logo and icon) beside the main menu, both on the button face.
-  QImage menu(2 * 297 + 60, 245, QImage::Format_RGB32);
+  const int menuLeft = layout::IntroWidth + 60;
+  QImage menu(menuLeft + layout::IntroWidth, layout::IntroHeight, QImage::Format_RGB32);
   menu.fill(QColor(239, 239, 239));
   QPainter m(&menu);
   m.setRenderHint(QPainter::TextAntialiasing);
-  m.drawImage(QPoint(0, 0), torvik::art::Logo(), QRect(16, 0, 297, 33));
+  const QRect logo = ToQRect(layout::LogoButton);
+  const QImage logoPicture = torvik::art::Logo();
+  m.drawImage(logo.topLeft(), logoPicture, logo.translated((logoPicture.width() - logo.width()) / 2, 0));
   m.drawImage(8, 48, torvik::art::Icon());
   m.drawImage(48, 48, torvik::art::Icon().scaled(64, 64));
-  m.drawImage(357, 0, Picture(QStringLiteral("QXlog.tvk")));
-  Button(m, QRect(357 + 88, 128, 121, 33), QStringLiteral("Новая игра"), window);
-  Button(m, QRect(357 + 88, 184, 121, 33), QStringLiteral("Загрузить игру"), window);
+  m.drawImage(menuLeft, 0, Picture(QStringLiteral("QXlog.tvk")));
+  Button(m, ToQRect(layout::NewGameButton).translated(menuLeft, 0), QStringLiteral("Новая игра"), window);
+  Button(m, ToQRect(layout::LoadGameButton).translated(menuLeft, 0), QStringLiteral("Загрузить игру"), window);
   m.end();
   return menu.save(folder.filePath(QStringLiteral("menu.png"))) ? 0 : 1;
 }

@@ -18,12 +18,12 @@ QImage NotesPicture() {
   QImage image = NewImage(185, 120, paper);
   QPainter p(&image);
   Smooth(p);
-  const QColor teal(0, 128, 128);
+  const QColor teal = layout::ToQColor(layout::Teal);
   // Lines of the pad below the band.
   p.setPen(QPen(QColor(190, 206, 226), 1));
   for (const double y : {87.5, 118.5}) p.drawLine(QPointF(0, y), QPointF(185, y));
 
-  // Teal band behind the mover's name (window 480,208) and money (530,238).
+  // Teal band behind the mover's name (layout::MoverNameAt) and money (layout::MoverMoneyAt).
   p.setPen(Qt::NoPen);
   p.setBrush(teal);
   p.drawRoundedRect(QRectF(6, 4, 173, 54), 4, 4);
@@ -35,16 +35,18 @@ QImage NotesPicture() {
   Text(p, QRectF(8, 38, 53, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Деньги:"), PixelFont(NarrowSans, 12, true),
        QColor(214, 244, 240));
 
-  // Pale slots for the two roll lines (window 480,265 and 478,299): the lines come in red over
-  // them during a roll, and an empty slot does not look like a blank red bar.
+  // Pale slots for the two roll lines: the lines come in red over them during a roll, and an
+  // empty slot does not look like a blank red bar.
+  const QPoint roll = layout::ToQPoint(layout::RollLineAt) - NotesAt;
+  const QPoint own = layout::ToQPoint(layout::FreeLineAt) - NotesAt;
   p.setPen(QPen(QColor(200, 120, 120), 1));
   p.setBrush(QColor(252, 230, 230));
-  p.drawRoundedRect(QRectF(11.5, 62.5, 64, 18), 4, 4);
-  p.drawRoundedRect(QRectF(9.5, 96.5, 66, 18), 4, 4);
+  p.drawRoundedRect(QRectF(roll.x() - 3.5, roll.y() - 2.5, 64, 18), 4, 4);
+  p.drawRoundedRect(QRectF(own.x() - 3.5, own.y() - 2.5, 66, 18), 4, 4);
   const QFont label = PixelFont(SerifAlt, 11, false, true);
   const QColor ink(30, 50, 90);
-  Text(p, QRectF(82, 62, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← бросок"), label, ink);
-  Text(p, QRectF(82, 96, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← свой ход"), label, ink);
+  Text(p, QRectF(82, roll.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← бросок"), label, ink);
+  Text(p, QRectF(82, own.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← свой ход"), label, ink);
 
   p.setPen(QPen(QColor(196, 188, 150), 1));
   p.setBrush(Qt::NoBrush);

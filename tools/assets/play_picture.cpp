@@ -56,8 +56,8 @@ void PocketComputer(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(14, 40, 16));
   p.drawRect(QRectF(29, 61, 151, 23));
-  p.setBrush(QColor(0, 255, 0));
-  p.drawRect(QRectF(32, 64, 145, 17));
+  p.setBrush(layout::ToQColor(layout::Lime));
+  p.drawRect(QRectF(layout::ToQRect(layout::Pager)));
 
   recess(QRectF(40.5, 91.5, 121, 26), 5);    // "Да" and "Нет"
   recess(QRectF(19.5, 131.5, 83, 107), 6);   // keypad
@@ -269,7 +269,7 @@ void BrassPlate(QPainter& p, const QRectF& r, const QString& title, const QStrin
 }  // namespace
 
 QImage PlayPicture() {
-  QImage image = NewImage(812, 605, QColor(110, 70, 40));
+  QImage image = NewImage(layout::PlayWidth, layout::PlayHeight, QColor(110, 70, 40));
   {
     QPainter p(&image);
     Smooth(p);
@@ -320,7 +320,7 @@ QImage PlayPicture() {
     p.setBrush(QColor(52, 72, 120));
     p.drawRoundedRect(book, 3, 3);
     for (int f = 1; f <= Firms; ++f) {
-      const double y = CopybookAt.y() + 3 + 16 * (f - 1) - 0.5;
+      const double y = layout::HoldingsAt(f).y - 0.5;
       const QRectF tab(CopybookAt.x() - 17.5, y, 16, 14);
       p.setPen(QPen(FirmColour(f).darker(150), 1));
       p.setBrush(FirmColour(f));

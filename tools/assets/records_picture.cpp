@@ -26,8 +26,9 @@ QImage RecordsPicture() {
   p.drawRect(QRectF(4.5, 4.5, 291, 206));
 
   Text(p, QRectF(0, 6, 300, 22), Qt::AlignCenter, QStringLiteral("Таблица рекордов"), PixelFont(Serif, 19, true), navy);
-  // The winner's name is written at window (353, 217): picture (97, 28).
-  Text(p, QRectF(8, 28, 86, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Победитель:"), PixelFont(Serif, 14, true),
+  // The winner's name is written just right of its label.
+  const QPoint winner = layout::ToQPoint(layout::WinnerAt) - RecordsAt;
+  Text(p, QRectF(8, winner.y(), winner.x() - 3 - 8, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Победитель:"), PixelFont(Serif, 14, true),
        navy);
 
   // A small cup.
@@ -56,14 +57,16 @@ QImage RecordsPicture() {
   p.setPen(QPen(gold, 1));
   p.drawLine(QPointF(20, 62.5), QPointF(236, 62.5));
   const QFont head = PixelFont(SerifAlt, 11, false, true);
-  Text(p, QRectF(25, 80, 100, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игрок"), head, QColor(90, 90, 100));
-  Text(p, QRectF(150, 80, 120, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Итог"), head, QColor(90, 90, 100));
+  const int nameX = layout::RecordLineAt(1).x - RecordsAt.x();
+  const int scoreX = layout::RecordScoreX - RecordsAt.x();
+  Text(p, QRectF(nameX, 80, 100, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игрок"), head, QColor(90, 90, 100));
+  Text(p, QRectF(scoreX, 80, 120, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Итог"), head, QColor(90, 90, 100));
   p.setPen(QPen(QColor(200, 200, 210), 1));
   p.drawLine(QPointF(20, 97.5), QPointF(280, 97.5));
-  // Row numbers left of the names (window x 281: picture x 25), one per 14-pixel line.
+  // Row numbers left of the names, one per line.
   const QFont numbers = PixelFont(Serif, 11, true);
-  for (int k = 1; k <= 8; ++k)
-    Text(p, QRectF(6, 100 + 14 * (k - 1), 16, 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(k) + '.', numbers,
+  for (int k = 1; k <= MaxPlayers; ++k)
+    Text(p, QRectF(6, layout::RecordLineAt(k).y - RecordsAt.y(), nameX - 3 - 6, 13), Qt::AlignRight | Qt::AlignVCenter, QString::number(k) + '.', numbers,
          QColor(120, 120, 130));
   p.setPen(QPen(QColor(220, 220, 228), 1));
   p.drawLine(QPointF(143.5, 82), QPointF(143.5, 208));

@@ -17,7 +17,7 @@ namespace {
 
 QPointF MarkCentre(int firm, int level) {
   const QPoint m = BoardMarker(firm, level);
-  return QPointF(m.x() + 2.5 - TabloAt.x(), m.y() + 5.0 - TabloAt.y());
+  return QPointF(m.x() + layout::MarkerWidth / 2.0 - TabloAt.x(), m.y() + layout::MarkerHeight / 2.0 - TabloAt.y());
 }
 
 }  // namespace
