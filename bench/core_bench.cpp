@@ -7,7 +7,7 @@
 #include "ai/computer.h"
 #include "model/game_state.h"
 #include "model/random.h"
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 #include "turns/game_end.h"
 #include "seats/turn_loop.h"
 

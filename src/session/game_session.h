@@ -10,7 +10,7 @@
 #include "model/random.h"
 #include "seats/seat.h"
 #include "seats/turn_loop.h"
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/game_state.h"
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 
 namespace torvik {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 #include "storage_test_support.h"
 
 namespace torvik {

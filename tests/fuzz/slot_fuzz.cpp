@@ -6,7 +6,7 @@
 #include "fuzz_support.h"
 #include "model/random.h"
 #include "storage/io_error.h"
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 #include "storage/saves.h"
 #include "turns/dialogue.h"
 #include "seats/turn_loop.h"

@@ -6,7 +6,7 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 #include "storage/saves.h"
 
 namespace torvik::guitest {

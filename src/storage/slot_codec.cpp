@@ -1,4 +1,4 @@
-#include "storage/records_codec.h"
+#include "storage/slot_codec.h"
 
 #include <algorithm>
 
