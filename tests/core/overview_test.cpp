@@ -340,18 +340,12 @@ TEST(StatusLine, RefusalsAndSavesInWords) {
 }
 
 // The dialogue tells the status line why a trade was refused.
-class StatusView : public RecordingView {
- public:
-  using RecordingView::RecordingView;
-  void Status(std::string_view text) override { statuses.push_back(FromCp1251(text)); }
-  std::vector<std::string> statuses;
-};
 
 TEST(StatusLine, TheDialogueReportsRefusedTrades) {
   GameState s = NewGame({"Аня", "Борис"});
   FixedClock clock(1);
   Rng rng(clock);
-  StatusView view(s);
+  RecordingView view(s);
   Plmoving(s, view);
   YesClick(s, rng, view);
   s.PagerText = "3";
@@ -367,7 +361,8 @@ TEST(StatusLine, TheDialogueReportsRefusedTrades) {
   YesClick(s, rng, view);
   s.PagerText = "51";
   YesClick(s, rng, view);
-  EXPECT_EQ(view.statuses, (std::vector<std::string>{"У вас только 3 акции фирмы 3",
+  // Each refusal is said, and each accepted entry after it clears the line.
+  EXPECT_EQ(view.statuses, (std::vector<std::string>{"", "У вас только 3 акции фирмы 3", "", "",
                                                      "Не хватает денег: нужно 5100, у вас 5000"}));
 }
 
