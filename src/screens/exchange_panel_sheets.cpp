@@ -300,15 +300,8 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
 
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
   QStringList lines;
-  const auto& moves = game_.History.Moves;
-  const std::size_t from = moves.size() > 4 ? moves.size() - 4 : 0;
-  for (std::size_t i = from; i < moves.size(); ++i) lines << FromGame(MoveLine(game_, moves[i]));
-  // A person's turn in progress shows what it has done so far.
-  if (!final_ && game_.MovesMade >= 1 && !IsComputer(game_.Mover()) &&
-      (!game_.Journal.Trades.empty() || game_.Journal.Rolled)) {
-    lines << FromGame(MoveLine(game_, CurrentMove(game_)));
-    if (lines.size() > 4) lines.removeFirst();
-  }
+  // The turn in progress shows what it has done so far; once recorded, it shows once.
+  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << FromGame(MoveLine(game_, move));
   // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
   // A move's words never change once it is made: each line is laid out once and kept while
   // it is on show.
