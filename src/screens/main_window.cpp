@@ -89,28 +89,46 @@ void TMain::ShowIntro() {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont());
-  setFixedSize(layout::IntroWidth, layout::IntroHeight);
+  SmallFrame(layout::IntroHeight);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  Swap(new IntroScreen(*this, this));
+}
+
+void TMain::SmallFrame(int height) {
+  const bool centre = play_ != nullptr || !isVisible();
+  setFixedSize(layout::IntroWidth, height);
+  if (!centre) return;
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     // The outer frame is 305 x 272; its middle goes to the middle of the screen.
     const QRect area = screen->availableGeometry();
     move(area.x() + (area.width() - 305) / 2, area.y() + (area.height() - 272) / 2);
   }
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  Swap(new IntroScreen(*this, this));
 }
 
 void TMain::ShowMenu() {
+  const bool fromPlay = play_ != nullptr;
+  if (fromPlay) setWindowState(windowState() & ~Qt::WindowFullScreen);
+  SmallFrame(layout::IntroHeight + MenuScreen::RowsHeight);
   SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - главное меню"));
   Swap(new MenuScreen(*this, this))->Open();
 }
 
 void TMain::ShowSetup() {
   session_->NewGame();
-  setWindowTitle(QStringLiteral("Торвик - новая игра"));
+  if (play_ != nullptr) {
+    // A new game after the end of one: the setup's own small window again.
+    setWindowState(windowState() & ~Qt::WindowFullScreen);
+    SmallFrame(layout::IntroHeight);
+    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - новая игра"));
+  } else {
+    SmallFrame(layout::IntroHeight);
+    setWindowTitle(QStringLiteral("Торвик - новая игра"));
+  }
   Swap(new SetupScreen(*this, this))->RepaintNow();
 }
 
 void TMain::ShowLoad() {
+  SmallFrame(layout::IntroHeight);
   // Beyond the old screen: a close box, which (like Escape) leads back to the main menu.
   setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   show();
@@ -149,6 +167,20 @@ void TMain::ShowHelp(int context) {
   Help->ShowContext(context);
   // Above the panel's own window too, wherever that stands.
   Help->raise();
+}
+
+void TMain::ShowRecords() {}
+
+void TMain::ShowSettings() {}
+
+bool TMain::CanContinue() { return false; }
+
+void TMain::Continue() {}
+
+void TMain::ToggleFullScreen() {
+  if (play_ == nullptr) return;
+  // The play area keeps its place and size; the band beside it takes the room.
+  setWindowState(windowState() ^ Qt::WindowFullScreen);
 }
 
 void TMain::Quit() {
@@ -202,11 +234,32 @@ void TMain::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  if (screen_ != nullptr && screen_->Key(*event)) {
+  if (DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TMain::DesktopKey(QKeyEvent& event) {
+  if (event.isAutoRepeat()) return false;
+  const int key = event.key();
+  if (key == Qt::Key_F1) {
+    Guarded([this] { ShowHelp(1); });
+    return true;
+  }
+  if (key == Qt::Key_F11) {
+    ToggleFullScreen();
+    return true;
+  }
+  if (!event.modifiers().testFlag(Qt::ControlModifier) || screen_ == nullptr) return false;
+  switch (key) {
+    case Qt::Key_Q: Guarded([this] { Quit(); }); return true;
+    case Qt::Key_N: return screen_->Do(Command::NewGame);
+    case Qt::Key_O: return screen_->Do(Command::Load);
+    case Qt::Key_S: return screen_->Do(Command::Save);
+    default: return false;
+  }
 }
 
 void TMain::keyReleaseEvent(QKeyEvent* event) {

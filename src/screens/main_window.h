@@ -62,9 +62,18 @@ class TMain final : public QWidget, private ScreenHost {
   void ShowLoad() override;
   void MainLoop() override;
   void ShowHelp(int context) override;
+  void ShowRecords() override;
+  void ShowSettings() override;
+  void Continue() override;
+  bool CanContinue() override;
   void Quit() override;
 
   void ShowIntro();
+  // The small window of the menu, setup and load screens, in the middle of the screen.
+  void SmallFrame(int height);
+  // The desktop's keys that act on every screen: true when one did.
+  bool DesktopKey(QKeyEvent& event);
+  void ToggleFullScreen();
   // Puts a screen up in place of the one before, which goes once its own handler is over.
   template <typename S>
   S* Swap(S* screen);

@@ -1,5 +1,6 @@
 #include "screens/menu_screen.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "layout/layout_qt.h"
@@ -15,6 +16,31 @@ MenuScreen::MenuScreen(ScreenHost& host, QWidget* window) : Screen(host, window)
                    [this] { NewClick(); });
   Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), layout::ToQRect(layout::LoadGameButton),
                      QStringLiteral("Отложенная игра"), [this] { SavedClick(); });
+  // Beneath the classic menu: the game left unfinished, then the records, the help, the
+  // settings and the way out.
+  const int top = layout::IntroHeight + 4;
+  Resume = MakeButton("Continue", QStringLiteral("Продолжить"), QRect(4, top, layout::IntroWidth - 8, 24),
+                      QStringLiteral("Продолжить игру с того места, где она была оставлена (Enter)"),
+                      [this] { host_.Continue(); });
+  Resume->setEnabled(host_.CanContinue());
+  Resume->setDefault(Resume->isEnabled());
+  const int width = (layout::IntroWidth - 8 - 3 * 3) / 4;
+  const auto row = [&](int k) { return QRect(4 + k * (width + 3), top + 28, width, 24); };
+  Records = MakeButton("Records", QStringLiteral("Рекорды"), row(0), QStringLiteral("Таблица рекордов"),
+                       [this] { host_.ShowRecords(); });
+  HelpButton = MakeButton("MenuHelp", QStringLiteral("Справка"), row(1), QStringLiteral("Правила и клавиши (F1)"),
+                          [this] { host_.ShowHelp(1); });
+  SettingsButton = MakeButton("Settings", QStringLiteral("Настройки"), row(2), QStringLiteral("Музыка, темп, экран"),
+                              [this] { host_.ShowSettings(); });
+  Quit = MakeButton("Quit", QStringLiteral("Выход"), row(3), QStringLiteral("Выйти из программы (Ctrl+Q)"),
+                    [this] { host_.Quit(); });
+}
+
+bool MenuScreen::Do(Command command) {
+  QPushButton* button = command == Command::NewGame ? New : command == Command::Load ? Saved : nullptr;
+  if (button == nullptr || !button->isEnabled()) return false;
+  button->click();
+  return true;
 }
 
 void MenuScreen::Open() {
@@ -28,6 +54,13 @@ void MenuScreen::CheckSaves() {
     Saved->setEnabled(false);
     RepaintNow();
   }
+}
+
+// Enter takes up the game left unfinished when there is one.
+bool MenuScreen::Key(QKeyEvent& event) {
+  if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || !Resume->isEnabled()) return false;
+  Resume->click();
+  return true;
 }
 
 void MenuScreen::NewClick() { host_.ShowSetup(); }

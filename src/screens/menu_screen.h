@@ -20,8 +20,20 @@ class MenuScreen final : public Screen {
   void SavedClick();
   void CheckSaves();
 
+  bool Do(Command command) override;
+  bool Key(QKeyEvent& event) override;
+
   QPushButton* New = nullptr;
   QPushButton* Saved = nullptr;
+  // Our own row beneath the menu's picture.
+  QPushButton* Resume = nullptr;
+  QPushButton* Records = nullptr;
+  QPushButton* HelpButton = nullptr;
+  QPushButton* SettingsButton = nullptr;
+  QPushButton* Quit = nullptr;
+
+  // The row's height below the classic 297 x 245 menu.
+  static constexpr int RowsHeight = 58;
 };
 
 }  // namespace torvik

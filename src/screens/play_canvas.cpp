@@ -138,6 +138,10 @@ void PlayScreen::GameOver(const std::string& notice) {
   if (!notice.empty()) host_.ShowFailure(QString::fromStdString(notice));
   Saveg->setEnabled(false);
   QXlogo->setEnabled(false);
+  // Beside "Выход", the way on to another game.
+  Again = MakeButton("Again", QStringLiteral("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
+                                                                   layout::ExitButton.y, 66, layout::ExitButton.height),
+                     QStringLiteral("Начать новую игру (Ctrl+N)"), [this] { host_.ShowSetup(); });
 }
 
 }  // namespace torvik

@@ -36,7 +36,7 @@ PlayScreen::PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures)
 
 PlayScreen::~PlayScreen() {
   if (waitLoop_ != nullptr) waitLoop_->quit();
-  session_.Attach(nullptr);
+  session_.Detach(this);
 }
 
 void PlayScreen::Open() {
@@ -181,6 +181,8 @@ bool PlayScreen::Key(QKeyEvent& event) {
   } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     button = Yes;
   } else if (key == Qt::Key_Escape) {
+    // Escape leaves a firm or an amount being asked; otherwise it is "Нет".
+    if (session_.CancelEntry()) return true;
     button = No;
   } else if (key == Qt::Key_Backspace) {
     button = Rb;
@@ -188,6 +190,13 @@ bool PlayScreen::Key(QKeyEvent& event) {
   if (button == nullptr) return false;
   // click() does nothing on a disabled button, just as the mouse would.
   if (button->isVisible()) button->click();
+  return true;
+}
+
+bool PlayScreen::Do(Command command) {
+  QPushButton* button = command == Command::Save ? Saveg : command == Command::NewGame ? Again : nullptr;
+  if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
+  button->click();
   return true;
 }
 

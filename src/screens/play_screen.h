@@ -47,6 +47,8 @@ class PlayScreen final : public Screen, public SessionView {
   QPushButton* Mute = nullptr;
   QPushButton* Nex = nullptr;
   QLineEdit* PagerEdit = nullptr;
+  // Our own: a new game once this one is over, beside "Выход".
+  QPushButton* Again = nullptr;
   ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
 
   QImage CopybookBitmap;
@@ -78,6 +80,7 @@ class PlayScreen final : public Screen, public SessionView {
   // The game is left (the window closes): a waiting turn stops waiting.
   void Leave();
   bool Key(QKeyEvent& event) override;
+  bool Do(Command command) override;
 
   // SessionView.
   void Pager() override;

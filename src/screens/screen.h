@@ -39,9 +39,17 @@ class ScreenHost {
   // The play screen, where the game is played to its end or until it is left.
   virtual void MainLoop() = 0;
   virtual void ShowHelp(int context) = 0;
-  // Ends the program.
+  // The records table, the settings, and a game left unfinished taken up again.
+  virtual void ShowRecords() = 0;
+  virtual void ShowSettings() = 0;
+  virtual void Continue() = 0;
+  virtual bool CanContinue() = 0;
+  // Ends the program; a game in progress is kept for "Продолжить".
   virtual void Quit() = 0;
 };
+
+// What the desktop's keys ask of the screen that is up.
+enum class Command { NewGame, Load, Save };
 
 class Screen : public QWidget {
   Q_OBJECT
@@ -53,6 +61,8 @@ class Screen : public QWidget {
   virtual bool Key(QKeyEvent& event);
   // The window's close box: true when the screen dealt with it and the window stays.
   virtual bool CloseAsked() { return false; }
+  // Ctrl+N, Ctrl+O, Ctrl+S: true when the screen offers that and did it.
+  virtual bool Do(Command /*command*/) { return false; }
 
   // The picture the screen shows beneath its controls (null where it shows none).
   QImage BackBitmap;

@@ -11,7 +11,11 @@ namespace torvik {
 
 GameSession::GameSession(Clock& clock, std::string folder) : folder_(std::move(folder)), rng_(clock) {}
 
-void GameSession::NewGame() { SaveRecord.CurrentPlayer = NewGameMark; }
+void GameSession::NewGame() {
+  // Nothing of an earlier game at this table is carried into the next.
+  Game = GameState{};
+  SaveRecord.CurrentPlayer = NewGameMark;
+}
 
 void GameSession::SetPlayerCount(int count) {
   Game.Players.assign(static_cast<std::size_t>(count), TPlayer{});
@@ -39,6 +43,7 @@ void GameSession::Yes() { YesClick(Game, rng_, *this); }
 void GameSession::No() { NoClick(Game, rng_, *this); }
 void GameSession::Digit(int key) { DigitClick(Game, *this, key); }
 void GameSession::Reset() { RbClick(Game, *this); }
+bool GameSession::CancelEntry() { return torvik::CancelEntry(Game, rng_, *this); }
 void GameSession::Leave() { Game.State = TurnState::endg; }
 
 bool GameSession::TurnOver() const { return Game.State == TurnState::all || Game.State == TurnState::endg; }

@@ -50,6 +50,10 @@ class GameSession final : public TurnHost {
   uint8_t LastSlot = 0;
 
   void Attach(SessionView* view) { view_ = view; }
+  // A screen that goes lets go of the session, unless another has taken it since.
+  void Detach(const SessionView* view) {
+    if (view_ == view) view_ = nullptr;
+  }
 
   // The setup: a new game is marked as such in the save buffer, then sized and filled seat by seat.
   void NewGame();
@@ -70,6 +74,8 @@ class GameSession final : public TurnHost {
   void No();
   void Digit(int key);
   void Reset();
+  // Leaves a firm or an amount being asked; false when nothing is being asked.
+  bool CancelEntry();
   // The game is left during a turn.
   void Leave();
   // The turn in progress is over (or was left): a waiting screen may stop waiting.
