@@ -4,12 +4,14 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
 
 #include "screens/game_text.h"
 #include "turns/chronicle.h"
+#include "turns/overview.h"
 
 namespace torvik {
 
@@ -51,12 +53,64 @@ void ExchangePanel::Place() {
     resize(WindowWidth, PlayHeight);
     setVisible(wasVisible);
   }
-  QRect area(0, 0, playWindow_->width(), PlayHeight);
-  if (const QScreen* screen = playWindow_->screen()) area = screen->availableGeometry();
-  move(area.right() + 1 - WindowWidth, area.top());
+  PlaceWindow(band);
   edgeButton_->setGeometry(PlayWidth + 4, 4, std::max(band - 8, 60), 22);
   edgeButton_->setVisible(band >= 60);
   edgeButton_->raise();
+  if (compact_ == nullptr) {
+    auto* label = new QLabel(playWindow_);
+    label->setObjectName(QStringLiteral("CompactPanel"));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::RichText);
+    label->setWordWrap(true);
+    label->setAutoFillBackground(true);
+    label->setMargin(6);
+    compact_ = label;
+  }
+  compact_->setGeometry(PlayWidth + 4, 30, std::max(band - 8, 0), PlayHeight - 34);
+  compact_->setVisible(band >= CompactWidth);
+  UpdateCompact();
+}
+
+void ExchangePanel::PlaceWindow(int band) {
+  QRect area(0, 0, playWindow_->width(), PlayHeight);
+  if (const QScreen* screen = playWindow_->screen()) area = screen->availableGeometry();
+  const QPoint origin = playWindow_->mapToGlobal(QPoint(0, 0));
+  const int room = area.right() + 1 - (origin.x() + ClearX);
+  if (room >= MinimumWidth) {
+    // Beside the board rather than over it.
+    const int width = std::min(room, WindowWidth);
+    setGeometry(area.right() + 1 - width, origin.y() + ClearY, width, PlayHeight - ClearY);
+    return;
+  }
+  (void)band;
+  resize(WindowWidth, PlayHeight);
+  move(area.right() + 1 - WindowWidth, area.top());
+}
+
+bool ExchangePanel::StatusSeen() const {
+  if (docked_) return isVisible();
+  return (compact_ != nullptr && compact_->isVisible()) || isVisible();
+}
+
+void ExchangePanel::UpdateCompact() {
+  if (compact_ == nullptr || !compact_->isVisible()) return;
+  QString html;
+  if (game_.CurrentPlayer < game_.PlayerCount() && game_.MovesMade >= 1) {
+    const TurnInfo turn = CurrentTurn(game_);
+    html += QStringLiteral("<b>Ход %1 из %2</b><br>").arg(std::min(turn.Move, turn.MovesLimit)).arg(turn.MovesLimit);
+  }
+  for (const Standing& standing : Standings(game_)) {
+    const QString name = FromGame(DisplayName(game_, standing.Seat)).toHtmlEscaped();
+    html += QStringLiteral("%1%2. %3: %4%5<br>")
+                .arg(standing.Mover ? QStringLiteral("<b>") : QString())
+                .arg(standing.Place)
+                .arg(name)
+                .arg(GroupedNumber(standing.Worth))
+                .arg(standing.Mover ? QStringLiteral("</b>") : QString());
+  }
+  if (!status_.isEmpty()) html += QStringLiteral("<br><span style=\"color:#a00000\">%1</span>").arg(status_.toHtmlEscaped());
+  static_cast<QLabel*>(compact_)->setText(html);
 }
 
 void ExchangePanel::Toggle() {
@@ -87,12 +141,14 @@ void ExchangePanel::Refresh() {
   // Drawn when the events are next handled: a computer's turn refreshes the panel after every
   // step, and the box at the turn's end shows it once, with everything the turn did.
   if (isVisible()) update();
+  UpdateCompact();
 }
 
 void ExchangePanel::SetStatus(const QString& text) {
   if (text == status_) return;
   status_ = text;
   if (isVisible()) update();
+  UpdateCompact();
 }
 
 void ExchangePanel::ShowFinal() {

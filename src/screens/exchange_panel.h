@@ -29,6 +29,12 @@ class ExchangePanel final : public QWidget {
   // The band must be at least this wide to hold the panel; below it the panel gets a window.
   static constexpr int MinimumWidth = 308;
   static constexpr int WindowWidth = 468;
+  // On a narrow screen the panel's window keeps right of the notes and the price board and below
+  // the banner, where the play area shows only the desk, when there is room for it there.
+  static constexpr int ClearX = 680;
+  static constexpr int ClearY = 110;
+  // A band this wide holds the compact view: the turn, the standings and the status line.
+  static constexpr int CompactWidth = 150;
 
   ExchangePanel(const GameState& game, QWidget* playWindow);
 
@@ -48,6 +54,11 @@ class ExchangePanel final : public QWidget {
 
   // The move log's lines as shown, newest last (for the tests).
   QStringList LogLines() const;
+  // The compact view in a band too narrow for the panel; null while the panel is docked.
+  QWidget* Compact() const { return compact_; }
+  // Where a status is seen at this width: the panel, the compact view, or neither (the play
+  // screen then shows it by the keypad).
+  bool StatusSeen() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -86,6 +97,9 @@ class ExchangePanel final : public QWidget {
   const GameState& game_;
   QPointer<QWidget> playWindow_;
   QPushButton* edgeButton_ = nullptr;
+  QWidget* compact_ = nullptr;
+  void PlaceWindow(int band);
+  void UpdateCompact();
   QString status_;
   bool final_ = false;
   bool docked_ = true;

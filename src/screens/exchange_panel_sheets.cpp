@@ -44,11 +44,7 @@ QFont PanelFont(int pixels, bool bold = false) {
 }
 
 // Whole numbers with thin groups of three: 12 345 678.
-QString Money(int64_t value) {
-  QString digits = QString::number(value < 0 ? -value : value);
-  for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
-  return value < 0 ? QStringLiteral("-") + digits : digits;
-}
+QString Money(int64_t value) { return GroupedNumber(value); }
 
 QString SignedMoney(int64_t value) {
   if (value == 0) return QStringLiteral("±0");

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ namespace torvik {
 inline QString FromGame(std::string_view cp1251) { return QString::fromStdString(FromCp1251(cp1251)); }
 
 inline std::string ToGame(const QString& text) { return ToCp1251(text.toStdString()); }
+
+// A number with its thousands set apart by a thin space, as Russian print does ("1 234 567").
+inline QString GroupedNumber(int64_t value) {
+  const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  QString digits = QString::number(magnitude);
+  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
+  return value < 0 ? QStringLiteral("-") + digits : digits;
+}
 
 // Everything the pager is ever given to show: the dialogue's questions, the computer's words and
 // the longest number the keypad can type.

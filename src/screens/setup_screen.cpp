@@ -1,6 +1,8 @@
 #include "screens/setup_screen.h"
 
+#include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
@@ -36,6 +38,9 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   PlT->AddItem(QStringLiteral("Компьютер"));
   // The stronger computer, under the classic one; the two choices above keep their places.
   PlT->AddItemUnder(QStringLiteral("Компьютер+"), 1);
+  PlT->Item(0)->setToolTip(QStringLiteral("Игрок за этим компьютером: ходит клавишами КПК"));
+  PlT->Item(1)->setToolTip(QStringLiteral("Классический компьютер: торгует по простым твёрдым правилам"));
+  PlT->Item(2)->setToolTip(QStringLiteral("Сильный компьютер: просчитывает броски и ходы соперников"));
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { host_.Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", QStringLiteral("Как Вас называть?"), QPoint(96, 112));
@@ -49,6 +54,29 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
     if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
   });
   All = MakeButton("All", QStringLiteral("ВСЁ!"), QRect(120, 176, 57, 25), QString(), [this] { AllClick(); });
+
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  KindsNote = new QLabel(QStringLiteral("Компьютер - простые твёрдые правила.\nКомпьютер+ - сильный: считает ходы "
+                                        "соперников."),
+                         this);
+  KindsNote->setObjectName(QStringLiteral("KindsNote"));
+  KindsNote->setFont(small);
+  KindsNote->setAlignment(Qt::AlignCenter);
+  KindsNote->setGeometry(4, 206, width() - 8, 36);
+  KindsNote->hide();
+  Summary = new QLabel(this);
+  Summary->setObjectName(QStringLiteral("Summary"));
+  Summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Summary->setTextFormat(Qt::PlainText);
+  Summary->setGeometry(40, 8, width() - 48, 164);
+  Summary->hide();
+}
+
+bool SetupScreen::Key(QKeyEvent& event) {
+  if (event.key() != Qt::Key_Escape) return false;
+  host_.Guarded([this] { host_.ShowMenu(); });
+  return true;
 }
 
 void SetupScreen::AllClick() {
@@ -59,6 +87,7 @@ void SetupScreen::AllClick() {
       delete PlT;
       PlT = nullptr;
       All->hide();
+      Summary->hide();
       host_.MainLoop();
       break;
   }
@@ -81,6 +110,7 @@ void SetupScreen::AcceptCount() {
   All->setEnabled(false);
   RegisteredCount = 0;
   PlT->show();
+  KindsNote->show();
   ShowPlayerNumber();
   PlayerLabel->show();
   phase_ = Phase::Players;
@@ -132,6 +162,21 @@ void SetupScreen::FinishRegistration() {
   NameEdit = nullptr;
   NameLabel = nullptr;
   All->setEnabled(true);
+  KindsNote->hide();
+  // Who plays in which seat, to be looked over before "ВСЁ!".
+  QStringList lines;
+  const GameState& game = host_.Session().Game;
+  for (int k = 0; k < game.PlayerCount(); ++k) {
+    const TPlayer& player = game.Players[static_cast<std::size_t>(k)];
+    const QString kind = IsStrongComputer(player) ? QStringLiteral("сильный компьютер")
+                         : IsComputer(player)     ? QStringLiteral("компьютер")
+                                                  : QStringLiteral("человек");
+    const QString name = IsComputer(player) || IsStrongComputer(player) ? QString() : FromGame(player.Name);
+    lines << (name.isEmpty() ? QStringLiteral("%1. %2").arg(k + 1).arg(kind)
+                             : QStringLiteral("%1. %2 - %3").arg(k + 1).arg(name, kind));
+  }
+  Summary->setText(QStringLiteral("Играют:\n") + lines.join(QLatin1Char('\n')));
+  Summary->show();
   phase_ = Phase::Ready;
 }
 

@@ -23,6 +23,9 @@ class SetupScreen final : public Screen {
   void AllClick();
   void PlTClick(int index);
 
+  // Escape goes back to the main menu.
+  bool Key(QKeyEvent& event) override;
+
   QLabel* CountLabel = nullptr;
   QLineEdit* CountEdit = nullptr;
   UpDown* CountUpDown = nullptr;
@@ -31,6 +34,9 @@ class SetupScreen final : public Screen {
   QLabel* NameLabel = nullptr;
   QLineEdit* NameEdit = nullptr;
   QPushButton* All = nullptr;
+  // Our own: what the two computers are, and who plays in which seat before the game starts.
+  QLabel* KindsNote = nullptr;
+  QLabel* Summary = nullptr;
 
  private:
   enum class Phase { Count, Players, Ready };
