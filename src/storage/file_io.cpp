@@ -228,7 +228,7 @@ int Resolve(const std::filesystem::path& path, Place& place) {
     if (fd < 0) return errno == ELOOP ? ELOOP : errno;
     below.emplace_back(fd);
   }
-  return DanglingLink;  // a link to the folder itself or above it ends in no name
+  return EISDIR;  // a link to the game folder itself, or to a folder in it, ends in no name
 }
 
 void WriteAll(int fd, const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -477,6 +477,11 @@ INSTANTIATE_TEST_SUITE_P(
                                   fs::create_directory(p);
                                   return true;
                                 }},
+                      BlockCase{"LinkToTheGameFolder",
+                                [](const fs::path& p) {
+                                  fs::create_directory_symlink(".", p);
+                                  return true;
+                                }},
                       BlockCase{"Fifo", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }},
                       // A temporary that cannot be made beside the slot (its name would be
                       // too long here; a full disk fails at the same step).
