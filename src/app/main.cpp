@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <QtGlobal>
+
 #include <malloc.h>
 #include <unistd.h>
 
@@ -45,6 +47,28 @@ bool EnterUserData() {
   return true;
 }
 
+// Without a display Qt ends the program with its own page of advice and an abort (exit 134).
+// Until the application stands, its messages are held back: a fatal one becomes one line and
+// exit 1; the others are let through once the display is open.
+std::vector<QString>* startMessages = nullptr;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
+  if (type == QtFatalMsg) {
+    std::string where;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+      const char* value = std::getenv(name);
+      if (value == nullptr || *value == '\0') continue;
+      where.append(where.empty() ? "" : ", ").append(name).append("=").append(value);
+    }
+    if (where.empty()) where = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    std::fprintf(stderr, "torvik: cannot open a display (%s): the game needs an X11 or Wayland session\n",
+                 where.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (startMessages != nullptr) startMessages->push_back(text);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -66,7 +90,13 @@ int main(int argc, char* argv[]) {
   // The interface, the sound server's client and the music's pipeline each run threads that
   // allocate a little; a heap of glibc's own for every one of them costs more than it saves.
   mallopt(M_ARENA_MAX, 1);
+  std::vector<QString> held;
+  startMessages = &held;
+  const QtMessageHandler previous = qInstallMessageHandler(HoldStartMessage);
   QApplication application(argc, argv);
+  qInstallMessageHandler(previous);
+  startMessages = nullptr;
+  for (const QString& text : held) qWarning().noquote() << text;
   QApplication::setApplicationName(QStringLiteral("Торвик"));
   // Docks and task bars find the menu entry, and with it the icon, by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));

@@ -72,6 +72,8 @@ struct GameState {
   uint8_t CurrentPlayer = 0;
   uint8_t MovesMade = 0;
   uint8_t MovesLimit = 0;
+  // The end's valuation has added the holdings to the money (the shares stay): the game is over.
+  bool Valued = false;
 
   // Beyond the rules: the trades of the turn in progress and the course of the game so far.
   TurnJournal Journal;
@@ -81,6 +83,9 @@ struct GameState {
   bool KeepHistory = true;
 
   uint8_t PlayerCount() const { return static_cast<uint8_t>(Players.size()); }
+  // Once the last turn is played nothing may save or value the game again, whatever the end's
+  // file writes did: a save of it would be played on past its last move and counted twice.
+  bool Over() const { return Valued || MovesMade > TurnsPerPlayer * PlayerCount(); }
   TPlayer& Mover() { return Players.at(CurrentPlayer); }
   const TPlayer& Mover() const { return Players.at(CurrentPlayer); }
 };

@@ -8,6 +8,7 @@ namespace torvik {
 
 void StartTurns(GameState& state, uint8_t& resumeMark, uint8_t savedMovesMade) {
   state.MovesMade = 1;
+  state.Valued = false;  // a game begins (or resumes) unvalued
   state.MovesLimit = static_cast<uint8_t>(TurnsPerPlayer * state.PlayerCount());
   if (resumeMark < 8) {
     state.CurrentPlayer = resumeMark;

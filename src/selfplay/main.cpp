@@ -232,6 +232,13 @@ class SelfPlayHost final : public TurnHost {
   void Message(std::string_view) override { Violation("a computer turn showed a message box"); }
 
   void TurnStarting() override {
+    // Each game is saved as its last turn begins: a game that is over can no longer be saved,
+    // and this one resumes at that turn.
+    if (options_.dir && state_.MovesMade == state_.MovesLimit) {
+      TSaveGame record;
+      uint8_t lastSlot = 0;
+      SaveGame(*options_.dir, state_, record, lastSlot);
+    }
     if (!options_.trace) return;
     draws_.clear();
     turn_ = state_.MovesMade;
@@ -281,9 +288,6 @@ class SelfPlayHost final : public TurnHost {
     if (options_.dir) {
       TRecords table;
       UpdateRecords(*options_.dir, state_.Players[static_cast<std::size_t>(winner)].Name, result, table);
-      TSaveGame record;
-      uint8_t lastSlot = 0;
-      SaveGame(*options_.dir, state_, record, lastSlot);
     }
 
     if (!options_.trace) return;

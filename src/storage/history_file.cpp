@@ -17,6 +17,8 @@ constexpr std::size_t MaxPoints = 256;
 constexpr std::size_t MaxMoves = 256;
 // Far above what 201 points and 200 moves of 32 trades take (about 80 KB).
 constexpr std::size_t MaxFileSize = 1u << 20;
+// The most a seat can be worth: the most money and the most shares of every firm at the top price.
+constexpr int64_t MaxWorth = int64_t{MoneyMax} + int64_t{FirmCount} * ShareCap * PriceStep * MaxLevel;
 
 class Writer {
  public:
@@ -132,12 +134,15 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
     return std::nullopt;
   }
 
+  // Every figure within what a game can reach: a side file with a valid checksum but impossible
+  // contents is as good as a broken one, and its history is not shown as the game's.
+  const uint64_t lastMove = static_cast<uint64_t>(TurnsPerPlayer * playerCount);
   GameHistory history;
   uint64_t points = 0;
   if (!r.Range(2, 1, MaxPoints, points)) return std::nullopt;
   for (uint64_t i = 0; i < points; ++i) {
     HistoryPoint point;
-    if (!r.Range(1, 0, 255, v)) return std::nullopt;
+    if (!r.Range(1, 0, lastMove, v)) return std::nullopt;
     point.Move = static_cast<uint8_t>(v);
     // The points follow one another move by move.
     if (i > 0 && point.Move != history.Points.back().Move + 1) return std::nullopt;
@@ -146,7 +151,7 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
       point.Levels[f] = static_cast<uint8_t>(v);
     }
     for (int k = 0; k < playerCount; ++k) {
-      if (!r.Le(8, v)) return std::nullopt;
+      if (!r.Range(8, 0, MaxWorth, v)) return std::nullopt;
       point.Worth[static_cast<std::size_t>(k)] = static_cast<int64_t>(v);
     }
     history.Points.push_back(point);
@@ -156,9 +161,11 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
   for (uint64_t i = 0; i < moves; ++i) {
     MoveRecord move;
     uint64_t trades = 0;
-    if (!r.Range(1, 1, 255, v)) return std::nullopt;
+    if (!r.Range(1, 1, lastMove, v)) return std::nullopt;
     move.Move = static_cast<uint8_t>(v);
-    if (!r.Range(1, 0, static_cast<uint64_t>(playerCount - 1), v)) return std::nullopt;
+    // Every game begins with seat 0 and the seats take their turns in order.
+    const uint64_t seat = (v - 1) % static_cast<uint64_t>(playerCount);
+    if (!r.Range(1, seat, seat, v)) return std::nullopt;
     move.Seat = static_cast<uint8_t>(v);
     if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
     move.RollFirm = static_cast<uint8_t>(v);
@@ -182,13 +189,19 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
       if (!r.Flag(note.Sold)) return std::nullopt;
       if (!r.Range(4, 1, ShareCap, v)) return std::nullopt;
       note.Count = static_cast<int32_t>(v);
-      if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v)) return std::nullopt;
+      if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v) || v % PriceStep != 0) return std::nullopt;
       note.Price = static_cast<int32_t>(v);
       move.Trades.push_back(note);
     }
     history.Moves.push_back(std::move(move));
   }
   if (r.At() != body.size()) return std::nullopt;
+  // The moves are those that led to the last points, one to each.
+  if (history.Moves.size() >= history.Points.size()) return std::nullopt;
+  const std::size_t firstLed = history.Points.size() - history.Moves.size();
+  for (std::size_t i = 0; i < history.Moves.size(); ++i) {
+    if (history.Moves[i].Move != history.Points[firstLed + i].Move) return std::nullopt;
+  }
   return history;
 }
 
@@ -219,9 +232,9 @@ LoadResult LoadSlotWithHistory(const std::filesystem::path& dir, int slot, TSave
     if (!fd.IsOpen()) return result;
     std::vector<uint8_t> bytes(MaxFileSize + 1);
     bytes.resize(fileio::ReadPrefix(fd, path, bytes));
-    if (auto history = DecodeHistory(bytes, saveRecord.PlayerCount, Fingerprint(slotBytes))) {
-      state.History = std::move(*history);
-    }
+    // A history that runs past the slot's own turn is not this game's.
+    auto history = DecodeHistory(bytes, saveRecord.PlayerCount, Fingerprint(slotBytes));
+    if (history && history->Points.back().Move <= saveRecord.MovesMade) state.History = std::move(*history);
   } catch (const IoError&) {
     // An unreadable side file is as good as none.
   }

@@ -1,7 +1,6 @@
 #include "storage/records_table.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -71,29 +70,8 @@ namespace {
 std::filesystem::path KeepAside(const std::filesystem::path& dir, std::span<const uint8_t> bytes) {
   for (int n = 1;; ++n) {
     const auto path = DamagedRecordsFile(dir, n);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST && n < 100) continue;
-      fileio::ThrowWriteError(path, errno);
-    }
-    fileio::Fd file(fd);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) {
-        const int err = w < 0 ? errno : ENOSPC;
-        ::unlink(path.c_str());
-        fileio::ThrowWriteError(path, err);
-      }
-      done += static_cast<std::size_t>(w);
-    }
-    if (::fsync(fd) != 0) {
-      const int err = errno;
-      ::unlink(path.c_str());
-      fileio::ThrowWriteError(path, err);
-    }
-    return path;
+    if (fileio::CreateNewFile(path, bytes)) return path;
+    if (n >= 100) fileio::ThrowWriteError(path, EEXIST);
   }
 }
 

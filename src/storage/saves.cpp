@@ -1,7 +1,6 @@
 #include "storage/saves.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 
@@ -43,6 +42,7 @@ std::filesystem::path SlotFile(const std::filesystem::path& dir, int slot) {
 std::filesystem::path IndexFile(const std::filesystem::path& dir) { return dir / "Saves.tvk"; }
 
 int SaveGame(const std::filesystem::path& dir, const GameState& state, TSaveGame& saveRecord, uint8_t& lastSlot) {
+  if (state.Over()) throw IoError(GameOverSaveText);
   saveRecord.Board = state.Board;
   saveRecord.CurrentPlayer = state.CurrentPlayer;
   saveRecord.PlayerCount = state.PlayerCount();
@@ -69,17 +69,15 @@ int SaveGame(const std::filesystem::path& dir, const GameState& state, TSaveGame
   try {
     fileio::ReplaceFile(SlotFile(dir, slot), bytes);
   } catch (const IoError&) {
-    // Something that is not a file (a folder, a FIFO) in the slot's place would fail every
-    // later save at the same slot; the index still moves on to it, as the game always did,
-    // so the next save goes to the next slot. The failure is reported all the same.
-    struct stat st {};
-    if (::stat(SlotFile(dir, slot).c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      try {
-        fileio::ReplaceFile(IndexFile(dir), index);
-        lastSlot = static_cast<uint8_t>(slot);
-      } catch (const IoError&) {
-        // The slot's failure is the one to report.
-      }
+    // Whatever keeps this slot from being written (a folder or FIFO in its place, a file the
+    // player may not write, a link refused, a full disk) would fail every later save at the
+    // same slot; the index still moves on to it, as the game always did for a slot it could
+    // not write, so the next save tries the next slot. The failure is reported all the same.
+    try {
+      fileio::ReplaceFile(IndexFile(dir), index);
+      lastSlot = static_cast<uint8_t>(slot);
+    } catch (const IoError&) {
+      // The slot's failure is the one to report.
     }
     throw;
   }
@@ -116,6 +114,7 @@ LoadResult LoadSlot(const std::filesystem::path& dir, int slot, TSaveGame& saveR
   if (!IsSaneSaveGame(bytes)) return LoadResult::Broken;
 
   saveRecord = DecodeSaveGame(bytes);
+  state.Valued = false;
   state.Players.assign(saveRecord.Players.begin(), saveRecord.Players.begin() + saveRecord.PlayerCount);
   state.Board = saveRecord.Board;
   return LoadResult::Loaded;

@@ -123,7 +123,9 @@ bool IsSaneSaveGame(const std::array<uint8_t, SaveGameSize>& bytes) {
   if (count < MinPlayers || count > MaxPlayers) return false;
   if (bytes[CurrentPlayerAt] >= count) return false;
   const int moves = bytes[MovesMadeAt];
-  if (moves < 1 || moves > TurnsPerPlayer * count + 1) return false;
+  // The game writes a slot only while a turn is still to be played: a turn past the last is a
+  // game that was over, which would be played on and counted twice.
+  if (moves < 1 || moves > TurnsPerPlayer * count) return false;
   for (int f = 1; f <= FirmCount; ++f) {
     int level = GetU16(&bytes[BoardAt + RateLevelAt + 2 * (f - 1)]);
     if (level < 1 || level > MaxLevel) return false;

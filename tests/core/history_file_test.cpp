@@ -40,7 +40,7 @@ GameState GameWithHistory() {
     s.History.Moves.push_back(record);
     s.History.Points.push_back(PointOf(s, move));
   }
-  s.History.Points.back().Worth[0] = int64_t{1} << 40;  // past any 32-bit field
+  s.History.Points.back().Worth[0] = int64_t{1} << 32;  // past any 32-bit field
   s.CurrentPlayer = 0;
   s.MovesMade = 7;
   return s;

@@ -168,7 +168,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SanityCase{"as written", [](Bytes&) {}, true},
         SanityCase{"one player", [](Bytes& b) { b[1712] = 1; b[1713] = 0; }, false},
-        SanityCase{"two players", [](Bytes& b) { b[1712] = 2; b[1713] = 1; b[1714] = 51; }, true},
+        SanityCase{"two players at their last turn", [](Bytes& b) { b[1712] = 2; b[1713] = 1; b[1714] = 50; }, true},
+        // A game of two that was over (move 51 of 50): loaded, it would play a 51st move and be
+        // valued, and counted in the records, a second time.
+        SanityCase{"two players past their last turn", [](Bytes& b) { b[1712] = 2; b[1713] = 0; b[1714] = 51; }, false},
         SanityCase{"eight players", [](Bytes& b) { b[1712] = 8; }, true},
         SanityCase{"nine players", [](Bytes& b) { b[1712] = 9; }, false},
         SanityCase{"mover at the count", [](Bytes& b) { b[1713] = 3; }, false},
@@ -187,8 +190,10 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Bytes& b) { PutI32At(b, 240 + 76, -5); PutI32At(b, 240 + 12, -5); }, true},
         SanityCase{"turn 0", [](Bytes& b) { b[1714] = 0; }, false},
         SanityCase{"turn 1", [](Bytes& b) { b[1714] = 1; }, true},
-        SanityCase{"turn after the last", [](Bytes& b) { b[1714] = 76; }, true},
-        SanityCase{"turn past that", [](Bytes& b) { b[1714] = 77; }, false}),
+        SanityCase{"the last turn", [](Bytes& b) { b[1714] = 75; }, true},
+        SanityCase{"turn after the last", [](Bytes& b) { b[1714] = 76; }, false},
+        SanityCase{"eight players past their last turn", [](Bytes& b) { b[1712] = 8; b[1714] = 201; }, false},
+        SanityCase{"eight players at their last turn", [](Bytes& b) { b[1712] = 8; b[1714] = 200; }, true}),
     [](const auto& tc) { return std::to_string(tc.index); });
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Odd things in the game folder: FIFOs, folders and symbolic links where the files belong, the
+// Odd things in the game folder: FIFOs, folders and symbolic links where the files belong (a link
+// to a file in the folder is written through, a dangling one refused), the
 // player's permission bits, leftovers of killed runs, and a records file too short to be a table.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -108,8 +109,10 @@ TEST_P(OddFiles, InTheIndexPlace) {
   const auto slot1 = ReadBytes(SlotFile(dir.path(), 1));
   switch (odd) {
     case Odd::Fifo:
-    case Odd::Folder: {
-      // The slot cannot be known, so nothing at all is written.
+    case Odd::Folder:
+    case Odd::DanglingLink: {
+      // The slot cannot be known, so nothing at all is written (and nothing is made where the
+      // dangling link points).
       const std::string why = Message([&] { Save(); });
       EXPECT_NE(why.find("Saves.tvk"), std::string::npos) << why;
       EXPECT_EQ(Listing(dir.path()), before);
@@ -120,11 +123,8 @@ TEST_P(OddFiles, InTheIndexPlace) {
       EXPECT_EQ(Save(), 4);
       EXPECT_EQ(ReadBytes(Elsewhere(dir.path(), "Saves.tvk")), std::vector<uint8_t>{4});
       break;
-    case Odd::DanglingLink:
-      EXPECT_EQ(Save(), 1);
-      EXPECT_EQ(ReadBytes(Elsewhere(dir.path(), "Saves.tvk")), std::vector<uint8_t>{1});
-      break;
   }
+  EXPECT_FALSE(fs::exists(Elsewhere(dir.path(), "Saves.tvk")) && odd == Odd::DanglingLink);
   EXPECT_EQ(Kind(IndexFile(dir.path())), kind);
 }
 
@@ -144,15 +144,16 @@ TEST_P(OddFiles, InASlotPlace) {
     EXPECT_EQ(LoadSlot(dir.path(), 2, buffer, loaded), LoadResult::CannotOpen);
   }
 
-  if (odd == Odd::Fifo || odd == Odd::Folder) {
+  if (odd != Odd::LinkToFile) {
     const std::string why = Message([&] { Save(); });
     EXPECT_NE(why.find("Save2.tvk"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(Elsewhere(dir.path(), "Save2.tvk"))) << "a dangling link made its target";
     // The save went no further, but the index moved on: the next save is not stuck on slot 2.
     EXPECT_EQ(ReadBytes(IndexFile(dir.path())), std::vector<uint8_t>{2});
     EXPECT_EQ(Save(1), 3);
     EXPECT_EQ(Listed(), (std::vector<int>{1, 3}));
   } else {
-    // Written through the link, whole, and the link stays a link.
+    // Written through the link (it stays inside the folder), whole, and the link stays a link.
     EXPECT_EQ(Save(), 2);
     const auto written = ReadBytes(Elsewhere(dir.path(), "Save2.tvk"));
     const auto expected = EncodeSaveGame(record);
@@ -179,15 +180,16 @@ TEST_P(OddFiles, InTheRecordsPlace) {
   Make(odd, RecordsFile(dir.path()), std::vector<uint8_t>(oldBytes.begin(), oldBytes.end()));
   const fs::file_type kind = Kind(RecordsFile(dir.path()));
 
-  if (odd == Odd::Fifo || odd == Odd::Folder) {
+  if (odd != Odd::LinkToFile) {
     const std::string why = Message([&] { UpdateRecords(dir.path(), "W", 5500, table); });
     EXPECT_NE(why.find("Records.tvk"), std::string::npos) << why;
+    EXPECT_FALSE(fs::exists(Elsewhere(dir.path(), "Records.tvk")) && odd == Odd::DanglingLink);
   } else {
     EXPECT_EQ(UpdateRecords(dir.path(), "W", 5500, table), "");
     const auto written = ReadBytes(Elsewhere(dir.path(), "Records.tvk"));
     const auto expected = EncodeRecords(table);
     EXPECT_EQ(written, std::vector<uint8_t>(expected.begin(), expected.end()));
-    EXPECT_EQ(table.Scores[odd == Odd::LinkToFile ? 4 : 1], 5500);
+    EXPECT_EQ(table.Scores[4], 5500);
   }
   EXPECT_EQ(Kind(RecordsFile(dir.path())), kind);
 }

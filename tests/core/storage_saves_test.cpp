@@ -275,7 +275,8 @@ TEST_F(SavesTest, ReadOnlySlotFileIsNotReplaced) {
   if (!guard.active()) GTEST_SKIP() << "files cannot be made read-only here";
   EXPECT_THROW(Save(MidGame(3, 3)), IoError);
   EXPECT_EQ(ReadBytes(SlotFile(dir.path(), 2)), slot2);
-  EXPECT_EQ(Index(), std::vector<uint8_t>{1});
+  // Said, and the index moves on, so the next save is not refused at slot 2 for ever.
+  EXPECT_EQ(Index(), std::vector<uint8_t>{2});
 }
 
 TEST_F(SavesTest, ReadOnlyFolderIsReportedAndKeepsItsFiles) {

@@ -1,9 +1,14 @@
 // The game folder with any of its places (index, eight slots, records) absent, a regular file,
-// a folder, a FIFO, a link to a file, a dangling link or a link to a folder, through listing,
-// saving and the records update. Nothing may wait; only regular files count; a save writes the
-// right slot through links and keeps modes, or fails naming the file without touching the rest.
+// a read-only file, a folder, a FIFO, a link to a file or a folder inside it, a dangling link,
+// a link that leads out of the folder (to a file there or to nothing) or a loop, through
+// listing, saving and the records update. Nothing may wait; only regular files count; a save
+// writes the right slot through links that stay inside and keeps modes, or fails naming the
+// file, and the index still moves on past a slot that cannot be written. The game folder lies
+// in a sandbox beside an "outside" folder: nothing outside the game folder may change.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -19,10 +24,29 @@
 namespace torvik::fuzz {
 namespace {
 
-enum Kind : uint8_t { Absent, Regular, Folder, Fifo, LinkToFile, Dangling, LinkToFolder, KindCount };
+enum Kind : uint8_t {
+  Absent, Regular, Folder, Fifo, LinkToFile, Dangling, LinkToFolder,
+  ReadOnly, LinkOutside, LinkOutsideMissing, Loop, KindCount
+};
 
-bool IsFile(Kind k) { return k == Regular || k == LinkToFile; }
-bool Blocks(Kind k) { return k == Folder || k == Fifo || k == LinkToFolder; }  // not a file, yet there
+bool IsFile(Kind k) { return k == Regular || k == LinkToFile || k == ReadOnly; }
+// There, and not a file the game may read.
+bool Blocks(Kind k) { return k != Absent && !IsFile(k); }
+// A write to the place goes through: nothing there, or a file this user may write.
+bool Writable(Kind k, const fs::path& place) {
+  return k == Absent || k == Regular || k == LinkToFile || (k == ReadOnly && ::access(place.c_str(), W_OK) == 0);
+}
+
+// Everything under a folder, links as links.
+std::map<std::string, std::pair<fs::file_type, std::vector<uint8_t>>> Tree(const fs::path& root) {
+  std::map<std::string, std::pair<fs::file_type, std::vector<uint8_t>>> tree;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const fs::file_type type = fs::symlink_status(it->path()).type();
+    tree[it->path().lexically_relative(root).string()] = {type, type == fs::file_type::regular ? ReadAll(it->path())
+                                                                                           : std::vector<uint8_t>{}};
+  }
+  return tree;
+}
 
 // What a place holds now: its own kind (a link stays a link), and the bytes and mode behind it.
 struct Seen {
@@ -44,6 +68,7 @@ Seen Look(const fs::path& p) {
 
 void Make(Kind kind, const fs::path& place, const fs::path& elsewhere, const std::vector<uint8_t>& bytes, mode_t mode) {
   const fs::path target = elsewhere / place.filename();
+  const std::string out = "../outside/";
   switch (kind) {
     case Absent: break;
     case Regular:
@@ -62,6 +87,13 @@ void Make(Kind kind, const fs::path& place, const fs::path& elsewhere, const std
       fs::create_directory(target);
       fs::create_symlink(target, place);
       break;
+    case ReadOnly:
+      WriteAll(place, bytes.data(), bytes.size());
+      ::chmod(place.c_str(), 0444);
+      break;
+    case LinkOutside: fs::create_symlink(out + (bytes.size() % 2 == 0 ? "victim" : "sub"), place); break;
+    case LinkOutsideMissing: fs::create_symlink(out + place.filename().string(), place); break;
+    case Loop: fs::create_symlink(place.filename(), place); break;
     default: break;
   }
 }
@@ -89,9 +121,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torvik;
   using namespace torvik::fuzz;
   Input in(data, size);
-  const fs::path dir = FreshFolder();
+  const fs::path sandbox = FreshFolder();
+  const fs::path dir = sandbox / "game";
+  const fs::path outside = sandbox / "outside";
   const fs::path elsewhere = dir / "elsewhere";
-  fs::create_directory(elsewhere);
+  fs::create_directories(elsewhere);
+  fs::create_directories(outside / "sub");
+  const std::vector<uint8_t> victim{'m', 'i', 'n', 'e'};
+  WriteAll(outside / "victim", victim.data(), victim.size());
+  // A leftover of the temporaries' pattern of a gone process, which no sweep may reach.
+  WriteAll(outside / ".victim.tmp999999-1-1", victim.data(), victim.size());
+  const auto outsideBefore = Tree(outside);
 
   // Places 0 (index), 1..8 (slots), 9 (records).
   std::vector<fs::path> places{IndexFile(dir)};
@@ -154,14 +194,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int slot = named + 1 > SlotCount ? 1 : named + 1;
     const auto s = static_cast<std::size_t>(slot);
     const Seen index = Look(places[0]);
-    FUZZ_CHECK(index.bytes == std::vector<uint8_t>{static_cast<uint8_t>(slot)}, "index does not name slot %d", slot);
+    if (Writable(kinds[0], places[0])) {
+      FUZZ_CHECK(index.bytes == std::vector<uint8_t>{static_cast<uint8_t>(slot)}, "index does not name slot %d", slot);
+      FUZZ_CHECK(last == slot, "last slot %d, %d expected", int{last}, slot);
+    } else {
+      FUZZ_CHECK(index == before[0], "a read-only index changed");
+      FUZZ_CHECK(!why.empty(), "a save with a read-only index went through");
+    }
     FUZZ_CHECK(index.type == before[0].type || kinds[0] == Absent, "the index changed its kind");
     if (IsFile(kinds[0])) FUZZ_CHECK(index.mode == before[0].mode, "index mode %o", index.mode);
-    if (Blocks(kinds[s])) {
+    if (!Writable(kinds[s], places[s])) {
+      // Said, naming the slot, and the index moved on above: the next save tries the next slot.
       FUZZ_CHECK(why.find(places[s].filename().string()) != std::string::npos, "slot failure: %s", why.c_str());
       FUZZ_CHECK(Look(places[s]) == before[s], "the slot's place changed");
     } else {
-      FUZZ_CHECK(why.empty() && saved == slot, "save failed: %s", why.c_str());
+      FUZZ_CHECK(saved == slot || !Writable(kinds[0], places[0]), "save failed: %s", why.c_str());
       const Seen now = Look(places[s]);
       const auto bytes = EncodeSaveGame(record);
       FUZZ_CHECK(now.bytes == std::vector<uint8_t>(bytes.begin(), bytes.end()), "slot %d not written whole", slot);
@@ -177,11 +224,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
 
-  // The records update: a file, or a new one through a dangling link; what is not a file is
-  // reported by name and left.
+  // The records update: a file, or a new one; what is not a file the game may write is reported
+  // by name and left.
   TRecords table;
   const std::string recordsWhy = Failure([&] { UpdateRecords(dir, "w", 1000, table); });
-  if (Blocks(kinds[9])) {
+  if (!Writable(kinds[9], places[9])) {
     FUZZ_CHECK(recordsWhy.find("Records.tvk") != std::string::npos, "records failure: %s", recordsWhy.c_str());
     FUZZ_CHECK(Look(places[9]) == before[9], "the records place changed");
   } else {
@@ -192,5 +239,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   NoTemporaries(dir);
   NoTemporaries(elsewhere);
+  FUZZ_CHECK(Tree(outside) == outsideBefore, "something outside the game folder changed");
+  std::vector<std::string> top;
+  for (const auto& entry : fs::directory_iterator(sandbox)) top.push_back(entry.path().filename().string());
+  std::sort(top.begin(), top.end());
+  FUZZ_CHECK((top == std::vector<std::string>{"game", "outside"}), "%zu entries beside the game folder", top.size());
   return 0;
 }

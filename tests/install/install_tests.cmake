@@ -3,6 +3,15 @@ add_executable(options_tests tests/app/options_test.cpp)
 target_link_libraries(options_tests PRIVATE torvik_options GTest::gtest GTest::gtest_main)
 gtest_discover_tests(options_tests TEST_PREFIX "options." DISCOVERY_TIMEOUT 60)
 
+# Data beside the program in a folder whose name is not UTF-8.
+add_executable(data_files_test tests/app/data_files_test.cpp)
+target_link_libraries(data_files_test PRIVATE torvik_data)
+add_test(NAME app.data_files_in_any_folder COMMAND data_files_test)
+
+# No display: one line on standard error and exit status 1.
+add_test(NAME app.no_display
+         COMMAND ${CMAKE_COMMAND} -DTORVIK=$<TARGET_FILE:torvik> -P ${CMAKE_CURRENT_SOURCE_DIR}/tests/app/no_display.cmake)
+
 # The installed game (cmake --install into a temporary DESTDIR, played through the menu entry)
 # and the Debian package (built by scripts/package, checked with lintian, extracted and run).
 find_program(TORVIK_DESKTOP_VALIDATE desktop-file-validate)

@@ -45,12 +45,12 @@ read_le(${DIR}/Saves.tvk 0 1 index)
 if(NOT index EQUAL 3)
   message(FATAL_ERROR "Saves.tvk names slot ${index} after 11 saves, 3 expected")
 endif()
-# A finished game: 3 players, seat 0 to move (the count wrapped), turn 76 = 25 x 3 + 1.
+# A game saved as its last turn began: 3 players, seat 2 to move, turn 75 = 25 x 3.
 read_le(${DIR}/Save3.tvk 1712 1 count)
 read_le(${DIR}/Save3.tvk 1713 1 mover)
 read_le(${DIR}/Save3.tvk 1714 1 turn)
 read_le(${DIR}/Save3.tvk 1715 1 reserved)
-if(NOT count EQUAL 3 OR NOT mover EQUAL 0 OR NOT turn EQUAL 76 OR NOT reserved EQUAL 0)
+if(NOT count EQUAL 3 OR NOT mover EQUAL 2 OR NOT turn EQUAL 75 OR NOT reserved EQUAL 0)
   message(FATAL_ERROR "Save3.tvk: count ${count}, mover ${mover}, turn ${turn}, reserved ${reserved}")
 endif()
 # Places 3..7 of a 3-player save copy place 0.
