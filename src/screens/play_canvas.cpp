@@ -136,8 +136,12 @@ void PlayScreen::ShowRecords(const TRecords& table) {
 void PlayScreen::GameOver(const std::string& notice) {
   // A damaged records file was kept aside and the table began anew: said once, over the new table.
   if (!notice.empty()) host_.ShowFailure(QString::fromStdString(notice));
-  Saveg->setEnabled(false);
   QXlogo->setEnabled(false);
+}
+
+void PlayScreen::GameEnding() {
+  // Off before the records are written: a game that failed to write them is still over.
+  Saveg->setEnabled(false);
   // Beside "Выход", the way on to another game.
   Again = MakeButton("Again", QStringLiteral("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
                                                                    layout::ExitButton.y, 66, layout::ExitButton.height),

@@ -92,6 +92,7 @@ class PlayScreen final : public Screen, public SessionView {
   void TurnStarting() override;
   void WaitForPerson() override;
   void TurnChange() override;
+  void GameEnding() override;
   void ShowRecordsSheet() override;
   void ShowFinalStandings() override;
   void ShowWinner(const std::string& cp1251Name) override;

@@ -65,6 +65,7 @@ void GameSession::WaitForPerson() {
 }
 
 void GameSession::EndGame() {
+  view_->GameEnding();
   view_->ShowRecordsSheet();
   ValueHoldings(Game);
   view_->ShowFinalStandings();

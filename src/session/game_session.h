@@ -25,6 +25,8 @@ class SessionView : public TurnView {
   virtual void WaitForPerson() = 0;
   // The "Переход хода!" box after every turn.
   virtual void TurnChange() = 0;
+  // The last turn is played: nothing can save the game any more, whatever the end's files do.
+  virtual void GameEnding() = 0;
   // The end of the game, step by step; each step is shown at once, since no event is handled
   // until the end is over. The records sheet comes first, over the play screen.
   virtual void ShowRecordsSheet() = 0;
@@ -34,7 +36,7 @@ class SessionView : public TurnView {
   // The table's first line, shown before a new records file is written.
   virtual void ShowFirstRecord(const std::string& cp1251Name, int32_t score) = 0;
   virtual void ShowRecords(const TRecords& table) = 0;
-  // The game is over: nothing more can be saved. `notice` (UTF-8) is said once when not empty.
+  // The end is shown. `notice` (UTF-8) is said once when not empty.
   virtual void GameOver(const std::string& notice) = 0;
 };
 

@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{"FreeMoveNine", TurnState::ch, "9", "Фирмы 9 нет: номер фирмы от 1 до 8"},
                       RefusedEntry{"NoCountTyped", TurnState::ehs, nullptr, "Наберите число акций (0 - ничего)"},
                       RefusedEntry{"CountPastInt", TurnState::ehb, "99999999999", "Наберите число акций (0 - ничего)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Dialogue, ARefusalClearsWithTheNextAcceptedEntry) {
   Yes();  // which firm to sell
@@ -480,7 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BackOut{"SecondPhaseAfterAnEarlierSale", TurnState::eefs, true, TurnState::esell,
                               "Ещё продашь?"},
                       BackOut{"SecondPhasePurchase", TurnState::eefb, false, TurnState::ebuy, "Покупаешь?"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(Dialogue, BackingOutOfAnAmountIsZeroAndYes) {
   for (const TurnState amount : {TurnState::ehs, TurnState::ehb, TurnState::eehs, TurnState::eehb}) {

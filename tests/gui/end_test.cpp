@@ -58,9 +58,11 @@ void EndTest::EndScreenAfterTheLastTurn() {
     QCOMPARE(boxes.shown.back().kind, Box::Kind::Failure);
     QCOMPARE(boxes.shown.back().caption, QStringLiteral("Торвик"));
     QVERIFY2(boxes.shown.back().text.contains(failure), qPrintable(boxes.shown.back().text));
-    // The end stopped there: the save and help buttons stay usable.
-    QVERIFY(Button(main, "Saveg")->isEnabled());
+    // The end stopped there, but the game is over: it cannot be saved and played again, and
+    // another game can be started; the help stays usable.
+    QVERIFY(!Button(main, "Saveg")->isEnabled());
     QVERIFY(Button(main, "QXlogo")->isEnabled());
+    QVERIFY(Button(main, "Again") != nullptr && Button(main, "Again")->isVisible());
     QCOMPARE(QFileInfo(QStringLiteral("Records.tvk")).size(), qint64{recordsFile == "none" ? 0 : recordsFile.size()});
     return;
   }
