@@ -1,6 +1,7 @@
 #include "screens/intro_screen.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -51,6 +52,13 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
                                       "гарантий её работоспособности и не несёт ответственности за любой "
                                       "ущерб или неудобство, связанные с её использованием."),
                        QRect(0, 120, 297, 121));
+}
+
+bool IntroScreen::Key(QKeyEvent& event) {
+  const int key = event.key();
+  if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space && key != Qt::Key_Escape) return false;
+  host_.Guarded([this] { LogoClick(); });
+  return true;
 }
 
 void IntroScreen::LogoClick() {

@@ -15,6 +15,8 @@ class IntroScreen final : public Screen {
   IntroScreen(ScreenHost& host, QWidget* window);
 
   void LogoClick();
+  // Enter, Space and Escape pass the intro as the logo's click does.
+  bool Key(QKeyEvent& event) override;
 
   QPushButton* Logo = nullptr;
   QLabel* Tutorial = nullptr;

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -66,6 +67,13 @@ void PlayScreen::Open() {
   pictures_ = {};
   BuildPager();
   Panel = new ExchangePanel(Game, this);
+  StatusNote = new QLabel(this);
+  StatusNote->setObjectName(QStringLiteral("StatusNote"));
+  StatusNote->setWordWrap(true);
+  StatusNote->setMargin(4);
+  StatusNote->setStyleSheet(QStringLiteral("background: #fff8d0; color: #7a0000; border: 1px solid #a08040;"));
+  StatusNote->setGeometry(8, 340, 184, 44);
+  StatusNote->hide();
 }
 
 void PlayScreen::BuildKeypad() {
@@ -149,7 +157,7 @@ void PlayScreen::RbClick() { session_.Reset(); }
 
 void PlayScreen::SavegClick() {
   const int slot = session_.Save();
-  if (Panel != nullptr) Panel->SetStatus(FromGame(SavedStatus(slot)));
+  Status(SavedStatus(slot));
 }
 
 void PlayScreen::QXlogoClick() { host_.ShowHelp(1); }
@@ -222,12 +230,16 @@ void PlayScreen::KeysChanged() {
 void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(FromGame(cp1251))); }
 
 void PlayScreen::Status(std::string_view cp1251) {
-  if (Panel != nullptr) Panel->SetStatus(FromGame(cp1251));
+  const QString text = FromGame(cp1251);
+  if (Panel != nullptr) Panel->SetStatus(text);
+  if (StatusNote == nullptr) return;
+  // Where the panel's status line is out of sight, the reason shows by the keypad instead.
+  const bool note = !text.isEmpty() && (Panel == nullptr || !Panel->StatusSeen());
+  if (note) StatusNote->setText(text);
+  if (note != StatusNote->isVisible()) StatusNote->setVisible(note);
 }
 
-void PlayScreen::TurnStarting() {
-  if (Panel != nullptr) Panel->SetStatus(QString());
-}
+void PlayScreen::TurnStarting() { Status({}); }
 
 void PlayScreen::Pause() {
   // A short pause that lets no event through. It lasts what an empty count to 65,535 takes

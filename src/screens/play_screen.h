@@ -12,6 +12,7 @@
 #include "session/game_session.h"
 
 class QEventLoop;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -49,6 +50,9 @@ class PlayScreen final : public Screen, public SessionView {
   QLineEdit* PagerEdit = nullptr;
   // Our own: a new game once this one is over, beside "Выход".
   QPushButton* Again = nullptr;
+  // Our own: why an entry was not taken, under the keypad, when no band beside the play area
+  // shows the status line.
+  QLabel* StatusNote = nullptr;
   ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
 
   QImage CopybookBitmap;
