@@ -16,8 +16,8 @@ extern char** environ;
 namespace torvik::engines {
 namespace {
 
-int MillisecondsLeft(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+int MillisecondsLeft(Steady::time_point deadline) {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
   if (left <= 0) return 0;
   return left > 1'000'000 ? 1'000'000 : static_cast<int>(left);
 }
@@ -120,7 +120,7 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
 
 ChildProcess::~ChildProcess() { Stop(std::chrono::milliseconds(200)); }
 
-bool ChildProcess::WriteLine(std::string_view line, Clock::time_point deadline) {
+bool ChildProcess::WriteLine(std::string_view line, Steady::time_point deadline) {
   if (in_ < 0) return false;
   std::string data(line);
   data += '\n';
@@ -147,7 +147,7 @@ bool ChildProcess::WriteLine(std::string_view line, Clock::time_point deadline) 
   return true;
 }
 
-ChildProcess::Read ChildProcess::ReadLine(std::string& line, Clock::time_point deadline, std::size_t maxBytes) {
+ChildProcess::Read ChildProcess::ReadLine(std::string& line, Steady::time_point deadline, std::size_t maxBytes) {
   for (;;) {
     const std::size_t nl = buffer_.find('\n');
     if (nl != std::string::npos) {
@@ -193,11 +193,11 @@ std::string ChildProcess::Stop(std::chrono::milliseconds grace) {
   CloseQuietly(in_);
   // The child is waited for without reaping it, so that its process group cannot be taken by a
   // new process before the group is killed.
-  const auto until = Clock::now() + grace;
+  const auto until = Steady::now() + grace;
   for (;;) {
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno != EINTR) break;
-    if (info.si_pid == pid_ || Clock::now() >= until) break;
+    if (info.si_pid == pid_ || Steady::now() >= until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // Whatever the program started stays in its group; the whole group goes.

@@ -13,7 +13,7 @@
 
 namespace torvik::engines {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 class ChildProcess {
  public:
@@ -28,10 +28,10 @@ class ChildProcess {
 
   // Writes `line` and a newline; false when the child does not take it before `deadline` or its
   // input is closed. A closed pipe never raises SIGPIPE in this process.
-  bool WriteLine(std::string_view line, Clock::time_point deadline);
+  bool WriteLine(std::string_view line, Steady::time_point deadline);
   // The next line without its newline (and without a '\r' before it). A line longer than
   // `maxBytes` is refused without waiting for its end.
-  Read ReadLine(std::string& line, Clock::time_point deadline, std::size_t maxBytes);
+  Read ReadLine(std::string& line, Steady::time_point deadline, std::size_t maxBytes);
   // Whether the child has written anything not yet read (output nobody asked for).
   bool HasOutput();
   // Closes the child's input, gives it `grace` to end, then kills its group; reaps it. Returns a

@@ -11,7 +11,7 @@
 namespace torvik::engines {
 namespace {
 
-Clock::time_point After(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+Steady::time_point After(int ms) { return Steady::now() + std::chrono::milliseconds(ms); }
 
 void ShowPager(GameState& state, TurnView& view, const std::string& text) {
   state.PagerText = text;
