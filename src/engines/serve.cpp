@@ -89,6 +89,9 @@ class Adapter {
     marksTaken_ = false;
   }
 
+  // Whether a position of this game has come, so that there is a table to decide on.
+  bool Placed() const { return planned_; }
+
   void Player(const HostLine& m) {
     if (m.seat >= state_.PlayerCount()) return;
     TPlayer& p = state_.Players[static_cast<std::size_t>(m.seat)];
@@ -259,6 +262,10 @@ int ServeSeat(char kind, int in, int out) {
         }
         break;
       case HostLine::Type::Ask:
+        if (!adapter.Placed()) {
+          std::fprintf(stderr, "engine-serve: asked before any position\n");
+          return 1;
+        }
         if (!WriteAll(out, WriteDecision(adapter.Decide(m.question)))) return 0;
         break;
       case HostLine::Type::Refused:
