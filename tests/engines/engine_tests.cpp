@@ -1,6 +1,8 @@
 // The seat protocol's reader and writer, the engine seat against programs that misbehave on
 // purpose (tests/engines/scripted_engine.py), and the tournament's ratings.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -384,6 +386,16 @@ TEST(EngineSeat, AcceptedTradesChangeTheTableAsTheComputersDo) {
   EXPECT_EQ(p.counts.refusals, 0u);
   // Three decisions a turn (done, the free move, done) and the two trades.
   EXPECT_EQ(p.counts.decisions, 3u * TurnsPerPlayer + 2);
+}
+
+TEST(EngineSeat, AProgramInheritsNoDescriptorOfTheGame) {
+  // A descriptor the game opened without close-on-exec, as a file kept open would be.
+  const int fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(fd, 3);
+  const Played p = PlayAgainst(Scripted("fds", std::to_string(fd)), 2000);
+  ::close(fd);
+  ExpectSaneEnd(p);
+  EXPECT_EQ(p.counts.faults, 0u) << (p.faults.empty() ? "" : p.faults[0]);
 }
 
 // ---- Ratings ----------------------------------------------------------------------------------------

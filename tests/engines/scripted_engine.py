@@ -14,6 +14,7 @@ MODE names what it does when first asked for a decision (until then it greets an
   spawn       starts a sleeping process of its own, then sleeps
   silent      never greets (sleeps from the start)
   version     greets with another version
+  fds         answers "done" when the descriptor ARG is not open in it, and a broken line when it is
   script      answers the questions in turn with ARG's lines (separated by '|'), then "done" or
               "free none"; every "refused" line it receives is written to the file in MODE's
               second argument."""
@@ -72,6 +73,13 @@ def main():
                 if mode == "deaf":
                     misbehave(mode)
             elif words[0] == "ask":
+                if mode == "fds":
+                    try:
+                        os.fstat(int(sys.argv[2]))
+                        say("inherited %s" % sys.argv[2])
+                    except OSError:
+                        say("free none" if words[1] == "free" else "done")
+                    continue
                 if mode == "unasked":
                     say("done")
                     say("done")
