@@ -26,7 +26,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  // Writes `line` and a newline; false when the child does not take it before `deadline` or its
+  // Writes `line` (one line or several joined by newlines) and a newline; false when the child does not take it before `deadline` or its
   // input is closed. A closed pipe never raises SIGPIPE in this process.
   bool WriteLine(std::string_view line, Steady::time_point deadline);
   // The next line without its newline (and without a '\r' before it). A line longer than

@@ -153,7 +153,17 @@ bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& 
     Fault("it wrote when it was not asked");
     return false;
   }
-  if (!FlushEvents() || !Send(WritePosition(ViewOf(state, phase))) || !Send(WriteAsk(q))) return false;
+  // The events, the position and the question go out in one write: one wake-up of the program.
+  std::string batch;
+  for (const std::string& e : events_) {
+    batch += e;
+    batch += '\n';
+  }
+  events_.clear();
+  batch += WritePosition(ViewOf(state, phase));
+  batch += '\n';
+  batch += WriteAsk(q);
+  if (!Send(batch)) return false;
   std::string line;
   switch (child_->ReadLine(line, After(config_.timeoutMs), MaxLineBytes)) {
     case ChildProcess::Read::Line: break;
