@@ -322,6 +322,21 @@ def main():
         rates.append(20000 / max(usage.ru_utime + usage.ru_stime, 1e-9))
     row("selfplay --games 20000 --players 8, games per CPU s", rates, [], ">= 20000", 0)
 
+    # A seat played through the seat protocol by our own "Компьютер+" in a child process, beside
+    # the same player inside: processor time a game of both processes (the host reaps the program,
+    # so its time is in the host's), the two taking turns.
+    selfplay = os.path.join(BUILD, "selfplay")
+    served, inside = [], []
+    for _ in range(ROUNDS):
+        for seats, extra, into in (("SX", ["--engine", f"X={selfplay} --engine-serve S"], served),
+                                   ("SS", [], inside)):
+            p = subprocess.Popen([selfplay, "--games", "20", "--seats", seats, "--seed", "7"] + extra,
+                                 stdout=subprocess.DEVNULL)
+            _, _, usage = os.wait4(p.pid, 0)
+            p.returncode = 0
+            into.append((usage.ru_utime + usage.ru_stime) * 1000 / 20)
+    row("S through the seat protocol, CPU ms per 2-player game", served, inside, "<= 2x", 1, "S inside")
+
     stop_sound_server()
     shutil.rmtree(root, ignore_errors=True)
 

@@ -1,5 +1,8 @@
 // Self-play: whole games of computer players through the game's own turn loop, checked after
 // every turn. Usage: selfplay --games N (--players K | --seats CES...) --seed S [--dir D] [--trace] [--log]
+// Programs take seats through the seat protocol (--engine X=PROGRAM), our own players serve as
+// programs (--engine-serve S), and a tournament rates every kind (--tournament C,S,X=PROGRAM).
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>
@@ -9,12 +12,18 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "engines/engine_seat.h"
+#include "engines/rating.h"
+#include "engines/serve.h"
 #include "model/game_state.h"
 #include "model/random.h"
 #include "model/text.h"
@@ -41,15 +50,28 @@ struct Options {
   std::optional<std::filesystem::path> dir;
   bool trace = false;
   bool log = false;
+  // Programs by their seat letter.
+  std::map<char, engines::EngineConfig> engines;
+  // --engine-serve: the kind to serve over standard input and output.
+  char serve = 0;
+  // --tournament: the entrants' letters in the order given.
+  std::string entrants;
+  int jobs = 1;
 };
 
 void Usage(const char* why) {
   std::fprintf(stderr,
                "selfplay: %s\n"
                "usage: selfplay --games N (--players K | --seats SEATS) --seed S [--dir D] [--trace] [--log]\n"
-               "  N  games to play (1 or more)\n"
+               "                [--engine X=PROGRAM]... [--engine-timeout X=MS]...\n"
+               "       selfplay --tournament C,S,E,X=PROGRAM --games N [--seed S] [--jobs 2] [--engine-timeout X=MS]\n"
+               "       selfplay --engine-serve C|E|S\n"
+               "  N  games to play (1 or more; in a tournament, at each table size)\n"
                "  K  classic computer players per game (2 to 8)\n"
-               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\"\n"
+               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
+               "         or a letter given a program with --engine\n"
+               "  PROGRAM  a program and its arguments, split into words without a shell\n"
+               "  MS  a program's time for each decision in milliseconds (2000 unless given)\n"
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
                "  D  folder whose records table and save slots get every game's end\n"
                "  --trace  one JSON line per turn and per game end before the summary\n"
@@ -64,9 +86,24 @@ bool ParseNumber(std::string_view text, T& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// X=PROGRAM: a letter other than C, E and S, and a command split without a shell.
+bool ParseEngine(std::string_view value, Options& o) {
+  std::vector<std::string> argv;
+  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' ||
+      value[0] == 'S' || !engines::SplitCommand(value.substr(2), argv)) {
+    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E and S");
+    return false;
+  }
+  engines::EngineConfig& config = o.engines[value[0]];
+  config.argv = std::move(argv);
+  config.label = std::string(1, value[0]) + " (" + std::filesystem::path(config.argv[0]).filename().string() + ")";
+  return true;
+}
+
 std::optional<Options> ParseArguments(int argc, char** argv) {
   Options o;
   bool haveGames = false, havePlayers = false, haveSeed = false;
+  std::map<char, int> timeouts;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--trace") {
@@ -77,7 +114,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       o.log = true;
       continue;
     }
-    if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir") {
+    if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir" &&
+        arg != "--engine" && arg != "--engine-timeout" && arg != "--engine-serve" && arg != "--tournament" &&
+        arg != "--jobs") {
       Usage(("unknown argument " + std::string(arg)).c_str());
       return std::nullopt;
     }
@@ -100,12 +139,56 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       }
     } else if (arg == "--seats") {
       havePlayers = value.size() >= MinPlayers && value.size() <= MaxPlayers &&
-                    value.find_first_not_of("CES") == std::string_view::npos;
+                    value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
       if (!havePlayers) {
-        Usage("--seats takes 2 to 8 letters C, E or S");
+        Usage("--seats takes 2 to 8 letters C, E, S or a program's letter");
         return std::nullopt;
       }
       o.seats = std::string(value);
+    } else if (arg == "--engine") {
+      if (!ParseEngine(value, o)) return std::nullopt;
+    } else if (arg == "--engine-timeout") {
+      int ms = 0;
+      if (value.size() < 3 || value[1] != '=' || !ParseNumber(value.substr(2), ms) || ms < 1 || ms > 600000) {
+        Usage("--engine-timeout takes X=MS, MS from 1 to 600000");
+        return std::nullopt;
+      }
+      timeouts[value[0]] = ms;
+    } else if (arg == "--engine-serve") {
+      if (value != "C" && value != "E" && value != "S") {
+        Usage("--engine-serve takes C, E or S");
+        return std::nullopt;
+      }
+      o.serve = value[0];
+      return o;
+    } else if (arg == "--tournament") {
+      std::string_view rest = value;
+      while (!rest.empty() || o.entrants.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view entry = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        if (entry == "C" || entry == "E" || entry == "S") {
+          // taken as it is
+        } else if (entry.size() < 3 || entry[1] != '=' || !ParseEngine(entry, o)) {
+          Usage("--tournament takes C, E, S or X=PROGRAM, separated by commas");
+          return std::nullopt;
+        }
+        if (o.entrants.find(entry[0]) != std::string::npos) {
+          Usage("--tournament names each letter once");
+          return std::nullopt;
+        }
+        o.entrants += entry[0];
+        if (comma == std::string_view::npos) break;
+      }
+      if (o.entrants.size() < 2) {
+        Usage("--tournament needs two entrants or more");
+        return std::nullopt;
+      }
+    } else if (arg == "--jobs") {
+      if (!ParseNumber(value, o.jobs) || o.jobs < 1 || o.jobs > 8) {
+        Usage("--jobs takes 1 to 8");
+        return std::nullopt;
+      }
     } else if (arg == "--seed") {
       haveSeed = ParseNumber(value, o.seed);
       if (!haveSeed) {
@@ -120,9 +203,29 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       o.dir = std::filesystem::path(value);
     }
   }
+  for (const auto& [letter, ms] : timeouts) {
+    if (o.engines.count(letter) == 0) {
+      Usage("--engine-timeout names a letter that has no program");
+      return std::nullopt;
+    }
+    o.engines[letter].timeoutMs = ms;
+  }
+  if (!o.entrants.empty()) {
+    if (!haveGames || havePlayers || o.dir || o.trace || o.log) {
+      Usage("--tournament takes --games and optionally --seed, --jobs and --engine-timeout");
+      return std::nullopt;
+    }
+    return o;
+  }
   if (!haveGames || !havePlayers || !haveSeed) {
     Usage("--games, --players (or --seats) and --seed are required");
     return std::nullopt;
+  }
+  for (char kind : o.seats) {
+    if (kind != 'C' && kind != 'E' && kind != 'S' && o.engines.count(kind) == 0) {
+      Usage("a seat letter other than C, E and S needs --engine LETTER=PROGRAM");
+      return std::nullopt;
+    }
   }
   if (o.seats.empty()) o.seats.assign(static_cast<std::size_t>(o.players), 'C');
   o.players = static_cast<int>(o.seats.size());
@@ -344,6 +447,65 @@ class SelfPlayHost final : public TurnHost {
   int reported_ = 0;
 };
 
+// The seats of one letter string, made once for a run: the computers keep nothing between turns,
+// and a program keeps its process from game to game.
+struct Table {
+  Seats seats;
+  std::vector<engines::EngineSeat*> programs;  // by seat, nullptr for our own players
+};
+
+// A seat that lends a seat kept elsewhere (a tournament's program plays at many tables).
+class LentSeat final : public Seat {
+ public:
+  explicit LentSeat(Seat& seat) : seat_(seat) {}
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { seat_.PlayTurn(state, rng, host); }
+
+ private:
+  Seat& seat_;
+};
+
+std::unique_ptr<Seat> OwnSeat(char kind) {
+  if (kind == 'S') return MakeStrongSeat();
+  if (kind == 'E') return MakeReferenceSeat();
+  return MakeComputerSeat();
+}
+
+TPlayer PlayerOf(char kind, bool program) {
+  if (kind == 'S' && !program) return NewStrongComputer();
+  TPlayer p = NewComputer();
+  // A program plays as a computer (the classic one's bargain marks to start with) under a name
+  // of its own, so that no player models it as the classic computer.
+  if (program) p.Name = ToCp1251("Программа");
+  if (kind == 'E' && !program) p.Name = ToCp1251("Эталон");
+  return p;
+}
+
+// One game on `table` with a fresh state; returns it after its end.
+GameState PlayGame(const Options& options, Table& table, Clock& clock, Totals& totals, Out& out, uint64_t game) {
+  // Each game is a run of the program of its own: a fresh state, no free move remembered.
+  GameState state;
+  state.KeepHistory = options.log;
+  for (std::size_t k = 0; k < options.seats.size(); ++k) state.Players.push_back(PlayerOf(options.seats[k], table.programs[k] != nullptr));
+  ComputeBoard(state.Board);
+  Rng rng(clock);
+  SelfPlayHost host(options, state, rng, totals, out, game);
+  uint8_t resumeMark = NewGameMark;
+  if (std::all_of(table.programs.begin(), table.programs.end(), [](auto* p) { return p == nullptr; })) {
+    RunTurns(state, rng, host, table.seats, resumeMark, 0);
+  } else {
+    engines::TableHost programs(host, state, table.programs);
+    RunTurns(state, rng, programs, table.seats, resumeMark, 0);
+  }
+  return state;
+}
+
+void PrintEngineCounts(char letter, const engines::EngineSeat& seat) {
+  const engines::EngineCounts& c = seat.Counts();
+  std::printf("engine %c: decisions %llu, refusals %llu, faults %llu\n", letter,
+              static_cast<unsigned long long>(c.decisions), static_cast<unsigned long long>(c.refusals),
+              static_cast<unsigned long long>(c.faults));
+}
+
 int Run(const Options& options) {
   if (options.dir) {
     std::error_code ec;
@@ -354,30 +516,23 @@ int Run(const Options& options) {
   Out out;
   const auto started = std::chrono::steady_clock::now();
 
-  for (uint64_t g = 1; g <= options.games; ++g) {
-    // Each game is a run of the program of its own: a fresh state, no free move remembered.
-    GameState state;
-    state.KeepHistory = options.log;
-    Seats seats;
-    for (char kind : options.seats) {
-      if (kind == 'S') {
-        state.Players.push_back(NewStrongComputer());
-        seats.push_back(MakeStrongSeat());
-      } else {
-        state.Players.push_back(NewComputer());
-        seats.push_back(MakeComputerSeat());
-        if (kind == 'E') {
-          state.Players.back().Name = ToCp1251("Эталон");
-          seats.back() = MakeReferenceSeat();
-        }
-      }
+  uint64_t game = 0;
+  Table table;
+  for (char kind : options.seats) {
+    const auto engine = options.engines.find(kind);
+    if (engine == options.engines.end()) {
+      table.seats.push_back(OwnSeat(kind));
+      table.programs.push_back(nullptr);
+      continue;
     }
-    ComputeBoard(state.Board);
-    Rng rng(clock);
-    SelfPlayHost host(options, state, rng, totals, out, g);
-    uint8_t resumeMark = NewGameMark;
-    RunTurns(state, rng, host, seats, resumeMark, 0);
+    // A fault belongs in the move log beside the moves when one is printed.
+    auto seat = std::make_unique<engines::EngineSeat>(engine->second, [&](const std::string& line) {
+      if (options.log) out << std::to_string(game) << " " << line << "\n";
+    });
+    table.programs.push_back(seat.get());
+    table.seats.push_back(std::move(seat));
   }
+  for (game = 1; game <= options.games; ++game) PlayGame(options, table, clock, totals, out, game);
 
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   out.Flush();
@@ -397,7 +552,163 @@ int Run(const Options& options) {
     wins += part;
   }
   std::printf("%s\n", wins.c_str());
+  for (std::size_t k = 0; k < options.seats.size(); ++k) {
+    if (table.programs[k] != nullptr) PrintEngineCounts(options.seats[k], *table.programs[k]);
+  }
   return totals.violations == 0 ? 0 : 1;
+}
+
+// The tournament's seat orders at a table of `size`: every order of `size` different entrants,
+// or, with fewer entrants than seats, every order of all of them repeated round the table.
+std::vector<std::string> SeatOrders(const std::string& entrants, std::size_t size) {
+  std::string sorted = entrants;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::string> orders;
+  if (entrants.size() >= size) {
+    std::vector<std::string> seen;
+    do {
+      std::string order = sorted.substr(0, size);
+      if (std::find(seen.begin(), seen.end(), order) == seen.end()) seen.push_back(order);
+    } while (std::next_permutation(sorted.begin(), sorted.end()));
+    orders = seen;
+  } else {
+    do {
+      std::string order;
+      while (order.size() < size) order += sorted[order.size() % sorted.size()];
+      orders.push_back(order);
+    } while (std::next_permutation(sorted.begin(), sorted.end()));
+  }
+  return orders;
+}
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+int Tournament(const Options& options) {
+  const std::string& entrants = options.entrants;
+  struct Planned {
+    std::string order;
+    uint64_t seed;
+  };
+  std::vector<Planned> plan;
+  for (std::size_t size : {std::size_t{2}, std::size_t{4}}) {
+    const std::vector<std::string> orders = SeatOrders(entrants, size);
+    for (uint64_t i = 0; i < options.games; ++i) {
+      plan.push_back({orders[i % orders.size()], Mix(options.seed ^ Mix(size * 1'000'003ull + i))});
+    }
+  }
+  std::vector<engines::GameResult> results(plan.size());
+  std::vector<uint64_t> violations(static_cast<std::size_t>(options.jobs), 0);
+  std::vector<std::map<char, engines::EngineCounts>> counts(static_cast<std::size_t>(options.jobs));
+
+  // Each job plays every jobs-th game with programs of its own; a game's seed is its own, so the
+  // results do not depend on the number of jobs.
+  const auto work = [&](int job) {
+    std::map<char, std::vector<std::unique_ptr<engines::EngineSeat>>> pool;
+    Out out;
+    Totals totals;
+    for (std::size_t g = static_cast<std::size_t>(job); g < plan.size(); g += static_cast<std::size_t>(options.jobs)) {
+      Options gameOptions;
+      gameOptions.seats = plan[g].order;
+      Table table;
+      std::map<char, std::size_t> used;
+      for (char kind : plan[g].order) {
+        const auto engine = options.engines.find(kind);
+        if (engine == options.engines.end()) {
+          table.seats.push_back(OwnSeat(kind));
+          table.programs.push_back(nullptr);
+          continue;
+        }
+        auto& seats = pool[kind];
+        const std::size_t n = used[kind]++;
+        if (seats.size() <= n) seats.push_back(std::make_unique<engines::EngineSeat>(engine->second));
+        table.programs.push_back(seats[n].get());
+        table.seats.push_back(std::make_unique<LentSeat>(*seats[n]));
+      }
+      SimulatedClock clock(plan[g].seed);
+      const GameState state = PlayGame(gameOptions, table, clock, totals, out, g + 1);
+      engines::GameResult& r = results[g];
+      for (std::size_t k = 0; k < plan[g].order.size(); ++k) {
+        r.kinds.push_back(static_cast<int>(entrants.find(plan[g].order[k])));
+        r.money.push_back(state.Players[k].Money);
+      }
+    }
+    violations[static_cast<std::size_t>(job)] = totals.violations;
+    for (auto& [kind, seats] : pool) {
+      for (auto& seat : seats) {
+        engines::EngineCounts& c = counts[static_cast<std::size_t>(job)][kind];
+        c.decisions += seat->Counts().decisions;
+        c.refusals += seat->Counts().refusals;
+        c.faults += seat->Counts().faults;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < options.jobs; ++j) threads.emplace_back(work, j);
+  work(0);
+  for (std::thread& t : threads) t.join();
+
+  const int kinds = static_cast<int>(entrants.size());
+  const std::vector<engines::Rating> ratings = engines::RateKinds(results, kinds, 200, options.seed);
+  std::printf("tournament: %llu games at 2 players and %llu at 4, every kind in every seat order\n",
+              static_cast<unsigned long long>(options.games), static_cast<unsigned long long>(options.games));
+  std::printf("kind  Elo     95%% interval      games 2p  wins 2p  games 4p  wins 4p\n");
+  for (int k = 0; k < kinds; ++k) {
+    uint64_t played[2] = {0, 0}, won[2] = {0, 0};
+    for (const engines::GameResult& r : results) {
+      const int t = r.kinds.size() == 2 ? 0 : 1;
+      if (std::find(r.kinds.begin(), r.kinds.end(), k) == r.kinds.end()) continue;
+      ++played[t];
+      std::size_t best = 0;
+      for (std::size_t s = 1; s < r.money.size(); ++s) {
+        if (r.money[s] > r.money[best]) best = s;
+      }
+      if (r.kinds[best] == k) ++won[t];
+    }
+    const engines::Rating& e = ratings[static_cast<std::size_t>(k)];
+    std::printf("%c     %+6.0f  [%+6.0f, %+6.0f]  %8llu  %7llu  %8llu  %7llu\n", entrants[static_cast<std::size_t>(k)], e.elo,
+                e.low, e.high, static_cast<unsigned long long>(played[0]), static_cast<unsigned long long>(won[0]),
+                static_cast<unsigned long long>(played[1]), static_cast<unsigned long long>(won[1]));
+  }
+  std::printf("(Bradley-Terry over every pair at a table, the mean at 0; intervals from 200 resamplings of the games)\n");
+  // The stopping rule for each pair, the higher rated asked whether it is the stronger.
+  constexpr double Margin = 50;
+  for (int a = 0; a < kinds; ++a) {
+    for (int b = 0; b < kinds; ++b) {
+      if (a == b || ratings[static_cast<std::size_t>(a)].elo < ratings[static_cast<std::size_t>(b)].elo ||
+          (ratings[static_cast<std::size_t>(a)].elo == ratings[static_cast<std::size_t>(b)].elo && a > b)) {
+        continue;
+      }
+      const std::vector<double> points = engines::Meetings(results, a, b);
+      const engines::SprtVerdict v = engines::Sprt(points, Margin);
+      const char* verdict = v.outcome == engines::SprtVerdict::Outcome::Stronger      ? "yes"
+                            : v.outcome == engines::SprtVerdict::Outcome::NotStronger ? "no"
+                                                                                       : "undecided, play more games";
+      std::printf("SPRT is %c stronger than %c (H1 +%.0f Elo, alpha = beta = 0.05): %s after %zu of %zu meetings, LLR %.2f, bounds +-%.2f\n",
+                  entrants[static_cast<std::size_t>(a)], entrants[static_cast<std::size_t>(b)], Margin, verdict, v.at,
+                  points.size(), v.llr, v.bound);
+    }
+  }
+  uint64_t broken = 0;
+  for (uint64_t v : violations) broken += v;
+  std::map<char, engines::EngineCounts> total;
+  for (const auto& job : counts) {
+    for (const auto& [kind, c] : job) {
+      total[kind].decisions += c.decisions;
+      total[kind].refusals += c.refusals;
+      total[kind].faults += c.faults;
+    }
+  }
+  for (const auto& [kind, c] : total) {
+    std::printf("engine %c: decisions %llu, refusals %llu, faults %llu\n", kind, static_cast<unsigned long long>(c.decisions),
+                static_cast<unsigned long long>(c.refusals), static_cast<unsigned long long>(c.faults));
+  }
+  std::printf("invariant violations %llu\n", static_cast<unsigned long long>(broken));
+  return broken == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -406,7 +717,9 @@ int Run(const Options& options) {
 int main(int argc, char** argv) {
   const auto options = torvik::ParseArguments(argc, argv);
   if (!options) return 2;
+  if (options->serve != 0) return torvik::engines::ServeSeat(options->serve, 0, 1);
   try {
+    if (!options->entrants.empty()) return torvik::Tournament(*options);
     return torvik::Run(*options);
   } catch (const torvik::IoError& e) {
     std::fflush(stdout);

@@ -1,0 +1,115 @@
+// A seat played by a program in a child process through the seat protocol. The host keeps the
+// dice, the generator and the rules: the program only decides, every decision is checked as the
+// keypad's would be, and a program that breaks the protocol, sleeps past its time, crashes or is
+// refused three times running is replaced by the classic computer's rule until the game ends.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engines/child_process.h"
+#include "engines/protocol.h"
+#include "seats/seat.h"
+#include "seats/turn_loop.h"
+
+namespace torvik::engines {
+
+struct EngineConfig {
+  std::vector<std::string> argv;     // the program and its arguments, no shell
+  int timeoutMs = DefaultTimeoutMs;  // for each decision
+  int startTimeoutMs = 10000;        // for the program to start and greet
+  std::string label;                 // how the faults name it ("X", a file name)
+};
+
+struct EngineCounts {
+  uint64_t decisions = 0;  // accepted
+  uint64_t refusals = 0;
+  uint64_t faults = 0;
+};
+
+class EngineSeat final : public Seat {
+ public:
+  // `noteFault` gets every fault as a line for the move log; it also goes to standard error.
+  explicit EngineSeat(EngineConfig config, std::function<void(const std::string&)> noteFault = {});
+  ~EngineSeat() override;
+
+  // A game begins at `seat`; the program is started (again, after a fault) and told the table.
+  void BeginGame(const GameState& state, int seat, const std::vector<Kind>& kinds);
+  // Another seat's event, sent before the next position.
+  void Event(std::string line);
+  // The game's end with its final table (after the valuation).
+  void EndGame(const GameState& state);
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
+
+  // Whether the classic computer plays this seat for the rest of the game.
+  bool Replaced() const { return replaced_; }
+  const std::string& LastFault() const { return lastFault_; }
+  const EngineCounts& Counts() const { return counts_; }
+
+ private:
+  bool Send(const std::string& line);
+  bool FlushEvents();
+  // One decision: position and question out, an answer back. False after a fault.
+  bool Ask(const GameState& state, Phase phase, Question q, Decision& d);
+  // A trading pass of the program's decisions; false when it faulted on the way.
+  bool Pass(GameState& state, TurnView& view, Phase phase);
+  // The free move's firm (0 for none), or -1 after a fault.
+  int FreeChoice(GameState& state);
+  // Checks a decision by the keypad's rules; the refusal word and text, or an empty word.
+  std::pair<std::string, std::string> Check(const GameState& state, Question q, const Decision& d) const;
+  void Fault(const std::string& what);
+
+  EngineConfig config_;
+  std::function<void(const std::string&)> noteFault_;
+  std::unique_ptr<ChildProcess> child_;
+  std::vector<std::string> events_;
+  int seat_ = 0;
+  bool replaced_ = false;
+  std::string lastFault_;
+  EngineCounts counts_;
+};
+
+// The turn loop's host for a table with program seats: it starts each program's game, tells
+// each one the other seats' turns (each pass's trades per firm, the roll, the free move) and
+// the end, and passes everything else to the real host.
+class TableHost final : public TurnHost {
+ public:
+  // `programs[k]` is the program at seat k, or nullptr.
+  TableHost(TurnHost& inner, GameState& state, std::vector<EngineSeat*> programs);
+
+  void Pager() override;
+  void KeysChanged() override;
+  void Pant() override;
+  void Message(std::string_view cp1251) override;
+  void Pause() override;
+  void Status(std::string_view cp1251) override;
+  void TurnStarting() override;
+  void WaitForPerson() override;
+  void TurnChange() override;
+  void EndGame() override;
+
+ private:
+  struct Holdings {
+    std::vector<FirmArray<int32_t>> shares;
+  };
+  Holdings Take() const;
+  void Watch();
+  void Tell(int mover, const std::string& line);
+
+  TurnHost& inner_;
+  GameState& state_;
+  std::vector<EngineSeat*> programs_;
+  bool begun_ = false;
+  bool rolled_ = false;
+  Holdings start_, mid_;
+  FirmArray<int> startLevels_{};
+};
+
+// The protocol's view of the table for the seat to decide.
+TableView ViewOf(const GameState& state, Phase phase);
+// The kind a stored name marks (a program's seat is known only to its host).
+Kind KindOf(const TPlayer& player);
+
+}  // namespace torvik::engines
