@@ -53,7 +53,7 @@ void ExchangePanel::Place() {
     resize(WindowWidth, PlayHeight);
     setVisible(wasVisible);
   }
-  PlaceWindow(band);
+  PlaceWindow();
   edgeButton_->setGeometry(PlayWidth + 4, 4, std::max(band - 8, 60), 22);
   edgeButton_->setVisible(band >= 60);
   edgeButton_->raise();
@@ -72,20 +72,20 @@ void ExchangePanel::Place() {
   UpdateCompact();
 }
 
-void ExchangePanel::PlaceWindow(int band) {
-  QRect area(0, 0, playWindow_->width(), PlayHeight);
-  if (const QScreen* screen = playWindow_->screen()) area = screen->availableGeometry();
-  const QPoint origin = playWindow_->mapToGlobal(QPoint(0, 0));
-  const int room = area.right() + 1 - (origin.x() + ClearX);
+QRect ExchangePanel::WindowPlace(const QRect& available, QPoint playOrigin) {
+  const int room = available.right() + 1 - (playOrigin.x() + ClearX);
   if (room >= MinimumWidth) {
     // Beside the board rather than over it.
     const int width = std::min(room, WindowWidth);
-    setGeometry(area.right() + 1 - width, origin.y() + ClearY, width, PlayHeight - ClearY);
-    return;
+    return {available.right() + 1 - width, playOrigin.y() + ClearY, width, PlayHeight - ClearY};
   }
-  (void)band;
-  resize(WindowWidth, PlayHeight);
-  move(area.right() + 1 - WindowWidth, area.top());
+  return {available.right() + 1 - WindowWidth, available.top(), WindowWidth, PlayHeight};
+}
+
+void ExchangePanel::PlaceWindow() {
+  QRect area(0, 0, playWindow_->width(), PlayHeight);
+  if (const QScreen* screen = playWindow_->screen()) area = screen->availableGeometry();
+  setGeometry(WindowPlace(area, playWindow_->mapToGlobal(QPoint(0, 0))));
 }
 
 bool ExchangePanel::StatusSeen() const {

@@ -56,6 +56,9 @@ class ExchangePanel final : public QWidget {
   QStringList LogLines() const;
   // The compact view in a band too narrow for the panel; null while the panel is docked.
   QWidget* Compact() const { return compact_; }
+  // Where the panel's own window goes on a screen with this room for windows, for a play window
+  // whose top-left corner is at `playOrigin`.
+  static QRect WindowPlace(const QRect& available, QPoint playOrigin);
   // Where a status is seen at this width: the panel, the compact view, or neither (the play
   // screen then shows it by the keypad).
   bool StatusSeen() const;
@@ -98,7 +101,7 @@ class ExchangePanel final : public QWidget {
   QPointer<QWidget> playWindow_;
   QPushButton* edgeButton_ = nullptr;
   QWidget* compact_ = nullptr;
-  void PlaceWindow(int band);
+  void PlaceWindow();
   void UpdateCompact();
   QString status_;
   bool final_ = false;

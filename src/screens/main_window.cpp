@@ -35,8 +35,12 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
   ShowIntro();
 }
 
-// The play screen goes first: it may still be waiting for a person's key.
-TMain::~TMain() { delete screen_; }
+// The screens go first, while the session they show is still there: the play screen may still be
+// waiting for a person's key.
+TMain::~TMain() {
+  delete screen_;
+  for (const QPointer<Screen>& gone : retired_) delete gone.data();
+}
 
 PlayScreen* TMain::Play() const { return play_; }
 
@@ -74,6 +78,8 @@ S* TMain::Swap(S* screen) {
     before->hide();
     before->setParent(nullptr);
     before->deleteLater();
+    std::erase_if(retired_, [](const QPointer<Screen>& gone) { return gone.isNull(); });
+    retired_.emplace_back(before);
   }
   return screen;
 }

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/random.h"
 #include "screens/dialogs.h"
@@ -87,6 +88,8 @@ class TMain final : public QWidget, private ScreenHost {
   BackgroundMusic& music_;
   Screen* screen_ = nullptr;
   PlayScreen* play_ = nullptr;
+  // Screens that went while their own handler ran, until the event loop deletes them.
+  std::vector<QPointer<Screen>> retired_;
   QPointer<QWindow> watched_;
   // Keys whose press this window saw; a key held down since another window does not act here.
   QSet<int> keysDown_;

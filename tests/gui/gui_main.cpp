@@ -30,5 +30,9 @@ int main(int argc, char* argv[]) {
     torvik::guitest::PanelTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
+  {
+    torvik::guitest::FlowTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
   return failures == 0 ? 0 : 1;
 }

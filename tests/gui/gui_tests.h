@@ -61,4 +61,18 @@ class PanelTest : public QObject {
   void EveryPagerTextFits();
 };
 
+class FlowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void KeysPassTheIntro_data();
+  void KeysPassTheIntro();
+  void DesktopKeysOnTheMenuAndTheSetup();
+  void SetupShowsWhoPlaysBeforeTheStart();
+  void LoadScreenComesBackEveryTime();
+  void RefusalsAreSaidAtEveryWidth_data();
+  void RefusalsAreSaidAtEveryWidth();
+  void PanelWindowKeepsClearOfTheBoard();
+  void NewGameAfterTheEnd();
+};
+
 }  // namespace torvik::guitest
