@@ -40,7 +40,8 @@ void ExchangePanel::Place() {
       docked_ = true;
     }
     edgeButton_->hide();
-    setGeometry(PlayWidth, 0, std::min(band, 640), PlayHeight);
+    // A taller window (full screen) gives the band its whole height.
+    setGeometry(PlayWidth, 0, std::min(band, 640), std::max(PlayHeight, playWindow_->height()));
     show();
     return;
   }
