@@ -13,10 +13,12 @@ HistoryPoint PointOf(const GameState& state, int move);
 
 // At the start of the turn loop: a history that leads up to this move (a loaded side file) is
 // kept; any other starts afresh at the current board, as the state after the previous move.
-void BeginHistory(GameState& state);
+// A game resumed after its move was recorded (`moveDone`) keeps a history through this move.
+void BeginHistory(GameState& state, bool moveDone = false);
 // Before every turn: an empty journal.
 void BeginJournal(GameState& state);
-// After every finished turn: its record and the point after it.
+// After every finished turn: its record and the point after it. The journal is emptied, since
+// the move is no longer in progress (the log would show it twice).
 void RecordMove(GameState& state);
 
 // The turn in progress as far as it has gone (the free move once it is made).
