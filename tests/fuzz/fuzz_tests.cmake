@@ -3,7 +3,7 @@
 # code with a small driver, so a found input becomes a regression test by adding its file.
 
 set(TORVIK_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(TORVIK_FUZZ_HARNESSES slot records folder)
+set(TORVIK_FUZZ_HARNESSES slot records folder resume)
 
 foreach(harness ${TORVIK_FUZZ_HARNESSES})
   add_executable(fuzz_replay_${harness} ${TORVIK_FUZZ_DIR}/${harness}_fuzz.cpp ${TORVIK_FUZZ_DIR}/replay_main.cpp)
