@@ -16,11 +16,15 @@ constexpr std::size_t MaxFileSize = 4096;
 constexpr uint64_t KeyBits = 0x7FE;  // keys 1..10
 
 // The slot file's own bytes: the side files are tied to them, not to what they decode to.
+// Read as LoadSlot reads them: the first 1716 bytes, whatever follows.
 bool ReadSlotBytes(const std::filesystem::path& dir, int slot, std::array<uint8_t, SaveGameSize>& out) {
-  std::vector<uint8_t> bytes;
-  if (!bytes::ReadSmallFile(SlotFile(dir, slot), SaveGameSize * 2, bytes) || bytes.size() < SaveGameSize) return false;
-  std::copy_n(bytes.begin(), SaveGameSize, out.begin());
-  return true;
+  const auto path = SlotFile(dir, slot);
+  try {
+    const fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
+    return fd.IsOpen() && fileio::ReadPrefix(fd, path, out) == out.size();
+  } catch (const IoError&) {
+    return false;
+  }
 }
 
 std::optional<SavedProgress> ReadProgressFile(const std::filesystem::path& dir, int slot, uint64_t slotFingerprint) {
