@@ -62,7 +62,6 @@ void RecordMove(GameState& state) {
   if (!state.KeepHistory) return;
   state.History.Moves.push_back(CurrentMove(state));
   state.History.Points.push_back(PointOf(state, state.MovesMade));
-  BeginJournal(state);
 }
 
 namespace {

@@ -17,8 +17,7 @@ HistoryPoint PointOf(const GameState& state, int move);
 void BeginHistory(GameState& state, bool moveDone = false);
 // Before every turn: an empty journal.
 void BeginJournal(GameState& state);
-// After every finished turn: its record and the point after it. The journal is emptied, since
-// the move is no longer in progress (the log would show it twice).
+// After every finished turn: its record and the point after it.
 void RecordMove(GameState& state);
 
 // The turn in progress as far as it has gone (the free move once it is made).

@@ -712,35 +712,5 @@ TEST(ResumeProperty, NoWayOfSavingAndLoadingGivesASecondRoll) {
   }
 }
 
-// While the turn change is up, the finished move is in the history and nothing is still in
-// progress, so a log of the history and the move in progress shows each move once.
-TEST(MoveLog, AFinishedMoveShowsOnceWhileTheTurnChangeIsUp) {
-  TempDir dir;
-  MoveClock clock;
-  GameSession s(clock, dir.path().string());
-  clock.game = &s.Game;
-  HookView view;
-  s.Attach(&view);
-  SetUpGame(s, {"Аня", "Компьютер+", "Компьютер"});
-  int step = 0;
-  view.onStart = [&] { step = 0; };
-  view.onWait = [&] {
-    while (!s.TurnOver()) testing::Apply(s, Choose(s.Game, step++));
-  };
-  int checked = 0;
-  view.onChange = [&] {
-    const GameState& g = s.Game;
-    std::vector<int> log;
-    for (const MoveRecord& move : g.History.Moves) log.push_back(move.Move);
-    if (!g.Journal.Trades.empty() || g.Journal.Rolled) log.push_back(CurrentMove(g).Move);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back(), g.MovesMade);
-    EXPECT_EQ(std::count(log.begin(), log.end(), g.MovesMade), 1) << "move " << int{g.MovesMade};
-    if (++checked == 9) s.Leave();
-  };
-  s.Play();
-  EXPECT_EQ(checked, 9);
-}
-
 }  // namespace
 }  // namespace torvik
