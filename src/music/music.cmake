@@ -1,7 +1,8 @@
 # Background music: the media player on GStreamer, the game's music, and the seven melodies,
 # which a small synthesiser renders at build time into Music/ beside the program.
 
-add_executable(make_music tools/music/make_music.cpp tools/music/synth.cpp
+add_executable(make_music tools/music/make_music.cpp tools/music/synth.cpp tools/music/instruments.cpp
+  tools/music/instruments.h tools/music/mastering.cpp
   tools/music/scores/1_korobeiniki.cpp tools/music/scores/2_ode_to_joy.cpp tools/music/scores/3_minuet.cpp
   tools/music/scores/4_waltz.cpp tools/music/scores/5_fur_elise.cpp tools/music/scores/6_mountain_king.cpp
   tools/music/scores/7_nocturne.cpp)
@@ -29,7 +30,8 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(TORVIK_GST REQUIRED IMPORTED_TARGET gstreamer-1.0)
 add_library(torvik_music STATIC
-  src/music/music_player.cpp src/music/music_player.h
+  src/music/gstreamer_library.cpp src/music/gstreamer_library.h src/music/media_failure.h
+  src/music/music_player.cpp src/music/music_player.h src/music/wave_header.cpp
   src/music/music.cpp src/music/music.h)
 target_include_directories(torvik_music PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_include_directories(torvik_music SYSTEM PRIVATE ${TORVIK_GST_INCLUDE_DIRS})

@@ -1,126 +1,28 @@
 #include "music/music_player.h"
 
-#include <dlfcn.h>
-#include <gst/gst.h>
-
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <cstring>
 #include <memory>
 #include <utility>
+
+#include "music/gstreamer_library.h"
+#include "music/media_failure.h"
 
 namespace torvik {
 namespace {
 
-[[noreturn]] void Fail(const QString& text) { throw MediaError(text.toStdString()); }
-
-QString Quoted(const QString& name) { return QStringLiteral("«%1»").arg(name); }
-
-std::uint32_t Le32(const unsigned char* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
-}
-
-std::uint16_t Le16(const unsigned char* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-bool ReadExactly(QFile& file, unsigned char* buffer, qint64 count) {
-  return file.read(reinterpret_cast<char*>(buffer), count) == count;
-}
-
-constexpr std::uint16_t kFormatPcm = 1;
-constexpr std::uint16_t kFormatExtensible = 0xFFFE;
-
-// GStreamer is opened by name with the first melody rather than linked: linked, its libraries
-// would be loaded and relocated before the intro shows, for music that starts only when the
-// intro is left. These are the few functions the player calls, resolved from it.
-#define TORVIK_GST_FUNCTIONS(X)                                                                  \
-  X(gst_init_check) X(gst_parse_launch) X(gst_bin_get_by_name) X(gst_element_get_bus)            \
-  X(gst_element_set_state) X(gst_element_get_state) X(gst_element_query_position)               \
-  X(gst_element_seek_simple) X(gst_system_clock_obtain) X(gst_pipeline_use_clock)               \
-  X(gst_bus_add_watch) X(gst_bus_remove_watch) X(gst_bus_pop_filtered)                          \
-  X(gst_message_parse_error) X(gst_mini_object_unref) X(gst_object_unref)                       \
-  X(gst_util_set_object_arg) X(g_object_set) X(g_object_class_find_property)                    \
-  X(g_signal_connect_data) X(g_error_free)
-
-namespace gst {
-#define TORVIK_GST_POINTER(name) decltype(&::name) name = nullptr;
-TORVIK_GST_FUNCTIONS(TORVIK_GST_POINTER)
-#undef TORVIK_GST_POINTER
-}  // namespace gst
-
-constexpr const char* kGstLibrary = "libgstreamer-1.0.so.0";
-
-// Opens GStreamer's library and finds its functions; returns why it cannot, empty when it can.
-// The library stays loaded for the rest of the run (GStreamer cannot be unloaded).
-QString LoadGstreamer() {
-  void* library = dlopen(kGstLibrary, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* why = dlerror();
-    return QStringLiteral("нет библиотеки %1 (пакет libgstreamer1.0-0): %2")
-        .arg(QLatin1String(kGstLibrary), QString::fromLocal8Bit(why != nullptr ? why : "?"));
-  }
-  // GLib's functions are found through GStreamer's own dependencies.
-#define TORVIK_GST_RESOLVE(name)                                                    \
-  gst::name = reinterpret_cast<decltype(gst::name)>(dlsym(library, #name));         \
-  if (gst::name == nullptr) {                                                       \
-    return QStringLiteral("в библиотеке %1 нет функции %2")                          \
-        .arg(QLatin1String(kGstLibrary), QLatin1String(#name));                     \
-  }
-  TORVIK_GST_FUNCTIONS(TORVIK_GST_RESOLVE)
-#undef TORVIK_GST_RESOLVE
-  return {};
-}
-
-// Opens and starts GStreamer once per process.
-void InitGstreamer() {
-  static const QString failure = [] {
-    QString text = LoadGstreamer();
-    if (!text.isEmpty()) return text;
-    GError* error = nullptr;
-    if (gst::gst_init_check(nullptr, nullptr, &error)) return QString();
-    text = error != nullptr ? QString::fromUtf8(error->message) : QString();
-    if (error != nullptr) gst::g_error_free(error);
-    return text.isEmpty() ? QStringLiteral("?") : text;
-  }();
-  if (!failure.isEmpty()) {
-    Fail(QStringLiteral("Звуковая система не запускается: %1").arg(failure));
-  }
-}
-
-// The text carried by an error message of the bus.
-QString ErrorText(GstMessage* message) {
-  QString text;
-  GError* error = nullptr;
-  gst::gst_message_parse_error(message, &error, nullptr);
-  if (error != nullptr) {
-    text = QString::fromUtf8(error->message);
-    gst::g_error_free(error);
-  }
-  return text;
-}
-
-// The text of the first error waiting on `bus`, empty when there is none.
-QString TakeError(GstBus* bus) {
-  QString text;
-  while (GstMessage* message = gst::gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR)) {
-    if (text.isEmpty()) text = ErrorText(message);
-    gst::gst_mini_object_unref(GST_MINI_OBJECT_CAST(message));
-  }
-  return text;
-}
+using media::Fail;
+using media::Quoted;
 
 // Sets an audio output that the automatic sink puts into the pipeline to play by the
 // pipeline's clock as it is, without correcting for drift.
@@ -232,87 +134,6 @@ struct MusicPlayer::Pipeline {
            GST_STATE_CHANGE_SUCCESS;
   }
 };
-
-std::int64_t WaveInfo::DurationMs() const {
-  const std::int64_t bytes_per_second =
-      std::int64_t{sample_rate} * channels * (bits_per_sample / 8);
-  if (bytes_per_second <= 0) return 0;
-  return std::int64_t{data_bytes} * 1000 / bytes_per_second;
-}
-
-WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
-  const QString name = Quoted(shown_name);
-  const QFileInfo info(path);
-  if (!info.exists()) Fail(QStringLiteral("Не удаётся открыть файл %1: файл не найден.").arg(name));
-  if (info.isDir()) Fail(QStringLiteral("Не удаётся открыть файл %1: это папка.").arg(name));
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Fail(QStringLiteral("Не удаётся открыть файл %1: нет доступа на чтение.").arg(name));
-  }
-  const qint64 file_size = file.size();
-  const QString not_wave = QStringLiteral("Файл %1 не является звуковым файлом WAVE.").arg(name);
-
-  std::array<unsigned char, 12> riff{};
-  if (!ReadExactly(file, riff.data(), 12) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
-      std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
-    Fail(not_wave);
-  }
-
-  WaveInfo wave;
-  bool have_format = false;
-  qint64 offset = 12;
-  for (;;) {
-    std::array<unsigned char, 8> chunk{};
-    if (!file.seek(offset) || !ReadExactly(file, chunk.data(), 8)) {
-      if (!have_format) {
-        Fail(QStringLiteral("В звуковом файле %1 нет описания формата звука.").arg(name));
-      }
-      Fail(QStringLiteral("В звуковом файле %1 нет звуковых данных.").arg(name));
-    }
-    const std::uint32_t size = Le32(chunk.data() + 4);
-    const qint64 body = offset + 8;
-    if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
-      std::array<unsigned char, 40> fmt{};
-      const qint64 wanted = size < fmt.size() ? qint64{size} : qint64{fmt.size()};
-      if (size < 16 || !ReadExactly(file, fmt.data(), wanted)) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
-      }
-      std::uint16_t tag = Le16(fmt.data());
-      if (tag == kFormatExtensible && size >= 40 && Le16(fmt.data() + 16) >= 22) {
-        tag = Le16(fmt.data() + 24);  // the sub-format's first two bytes name the encoding
-      }
-      if (tag != kFormatPcm) {
-        Fail(QStringLiteral("Звук в файле %1 записан не в формате PCM; такие файлы не "
-                            "воспроизводятся.")
-                 .arg(name));
-      }
-      wave.channels = Le16(fmt.data() + 2);
-      wave.sample_rate = static_cast<int>(Le32(fmt.data() + 4));
-      wave.bits_per_sample = Le16(fmt.data() + 14);
-      const int block_align = Le16(fmt.data() + 12);
-      const bool sane = wave.channels >= 1 && wave.channels <= 8 && wave.sample_rate >= 1000 &&
-                        wave.sample_rate <= 384000 &&
-                        (wave.bits_per_sample == 8 || wave.bits_per_sample == 16 ||
-                         wave.bits_per_sample == 24 || wave.bits_per_sample == 32) &&
-                        block_align == wave.channels * wave.bits_per_sample / 8;
-      if (!sane) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
-      }
-      have_format = true;
-    } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
-      if (!have_format) {
-        Fail(QStringLiteral("В звуковом файле %1 нет описания формата звука.").arg(name));
-      }
-      if (size == 0) Fail(QStringLiteral("В звуковом файле %1 нет звуковых данных.").arg(name));
-      if (body + qint64{size} > file_size) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: он обрезан.").arg(name));
-      }
-      wave.data_bytes = size;
-      return wave;
-    }
-    offset = body + qint64{size} + (size & 1U);  // chunks are padded to an even length
-  }
-}
 
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent), poll_(new QTimer(this)) {
   // Qt's GLib main loop dispatches the bus watch; any other main loop gets the timer instead.

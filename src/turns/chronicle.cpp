@@ -64,6 +64,21 @@ void RecordMove(GameState& state) {
   state.History.Points.push_back(PointOf(state, state.MovesMade));
 }
 
+std::vector<MoveRecord> RecentMoves(const GameState& state, std::size_t count) {
+  const auto& moves = state.History.Moves;
+  const bool recorded = !moves.empty() && moves.back().Move == state.MovesMade;
+  const bool inProgress = !recorded && state.MovesMade >= 1 && state.MovesMade <= state.MovesLimit &&
+                          state.CurrentPlayer < state.PlayerCount() &&
+                          (!state.Journal.Trades.empty() || state.Journal.Rolled);
+  std::vector<MoveRecord> recent;
+  if (count == 0) return recent;
+  const std::size_t fromHistory = inProgress ? count - 1 : count;
+  const std::size_t from = moves.size() > fromHistory ? moves.size() - fromHistory : 0;
+  recent.assign(moves.begin() + static_cast<std::ptrdiff_t>(from), moves.end());
+  if (inProgress) recent.push_back(CurrentMove(state));
+  return recent;
+}
+
 namespace {
 
 std::string Signed(bool down, int step) {

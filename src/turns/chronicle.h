@@ -2,7 +2,9 @@
 // turn loop keeps it; the side panel, the history side file and the self-play log read it.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "model/game_state.h"
 
@@ -22,6 +24,11 @@ void RecordMove(GameState& state);
 
 // The turn in progress as far as it has gone (the free move once it is made).
 MoveRecord CurrentMove(const GameState& state);
+
+// The last `count` moves for the move log, oldest first: the recorded ones and, while a turn is
+// still in progress and has done something, that turn as far as it has gone. A finished turn is
+// recorded before the turn-change box, and shows once.
+std::vector<MoveRecord> RecentMoves(const GameState& state, std::size_t count);
 
 // One move in words, code page 1251, for example
 // "12. Компьютер 2: продал 5 ф.3 по 120; бросок: фирма 4: -30; выбор: фирма 2: +50; купил 2 ф.1 по 100".

@@ -45,6 +45,18 @@ bool TypedFirm(const GameState& state, int& firm) {
   return true;
 }
 
+// Why "Да" did not take the typed firm.
+bool AllDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string FirmRefusal(const GameState& state) {
+  if (!AllDigits(state.PagerText)) return ToCp1251("Наберите номер фирмы, от 1 до 8");
+  return ToCp1251("Фирмы ") + state.PagerText + ToCp1251(" нет: номер фирмы от 1 до 8");
+}
+
+std::string CountRefusal() { return ToCp1251("Наберите число акций (0 - ничего)"); }
+
 bool IsSecondPhase(TurnState s) {
   return s == TurnState::esell || s == TurnState::eefs || s == TurnState::eehs || s == TurnState::ebuy ||
          s == TurnState::eefb || s == TurnState::eehb;
@@ -62,7 +74,11 @@ void AskFirm(GameState& state, TurnView& view, TurnState next) {
 // "Да" with a firm typed: ask for the number of shares.
 void AcceptFirm(GameState& state, TurnView& view, TurnState next) {
   int firm = 0;
-  if (!TypedFirm(state, firm)) return;
+  if (!TypedFirm(state, firm)) {
+    view.Status(FirmRefusal(state));
+    return;
+  }
+  view.Status({});
   state.TradeFirm = static_cast<uint8_t>(firm);
   Show(state, view, pager::HowMany());
   SetDigits(state, 9, 10, true);
@@ -72,6 +88,7 @@ void AcceptFirm(GameState& state, TurnView& view, TurnState next) {
 
 // Back to a question after a completed trade.
 void TradeDone(GameState& state, TurnView& view, const std::string& question, TurnState next) {
+  view.Status({});
   SetDigits(state, 1, 10, false);
   state.NoEnabled = true;
   view.KeysChanged();
@@ -82,7 +99,10 @@ void TradeDone(GameState& state, TurnView& view, const std::string& question, Tu
 
 void AcceptSale(GameState& state, TurnView& view, TurnState next) {
   int32_t n = 0;
-  if (!TypedNumber(state, n)) return;
+  if (!TypedNumber(state, n)) {
+    view.Status(CountRefusal());
+    return;
+  }
   state.TradeAmount = n;
   const TradeResult result = Sell(state, state.CurrentPlayer, state.TradeFirm, n);
   if (result != TradeResult::Done) {
@@ -95,7 +115,10 @@ void AcceptSale(GameState& state, TurnView& view, TurnState next) {
 
 void AcceptPurchase(GameState& state, TurnView& view, TurnState next) {
   int32_t n = 0;
-  if (!TypedNumber(state, n)) return;
+  if (!TypedNumber(state, n)) {
+    view.Status(CountRefusal());
+    return;
+  }
   state.TradeAmount = n;
   const TradeResult result = Buy(state, state.CurrentPlayer, state.TradeFirm, n);
   if (result != TradeResult::Done) view.Status(RefusalStatus(state, result, state.TradeFirm, n));
@@ -112,7 +135,11 @@ void AcceptPurchase(GameState& state, TurnView& view, TurnState next) {
 
 void AcceptFreeMove(GameState& state, TurnView& view) {
   int firm = 0;
-  if (!TypedFirm(state, firm)) return;
+  if (!TypedFirm(state, firm)) {
+    view.Status(FirmRefusal(state));
+    return;
+  }
+  view.Status({});
   FreeMove(state, firm);
   // Repainted while the roll is still shown, so its lines stay up during the second phase.
   view.Pant();
@@ -201,11 +228,50 @@ void Reseton(GameState& state, TurnView& view) {
 void DigitClick(GameState& state, TurnView& view, int key) {
   // A disabled key does nothing, whichever way it was pressed.
   if (key < 1 || key > 10 || !state.KeyEnabled[key]) return;
+  int32_t ignored = 0;
+  if (AllDigits(state.PagerText) && !ParseInt32(state.PagerText, ignored)) {
+    view.Status(ToCp1251("Слишком большое число: наберите заново"));
+  }
   Reseton(state, view);
   if (state.PagerText.size() < static_cast<std::size_t>(PagerCapacity)) {
     state.PagerText += static_cast<char>('0' + key % 10);
   }
   view.Pager();
+}
+
+bool CancelEntry(GameState& state, Rng& rng, TurnView& view) {
+  const TurnState s = state.State;
+  switch (s) {
+    case TurnState::ehs: case TurnState::eehs: case TurnState::ehb: case TurnState::eehb:
+      // Exactly what typing 0 and "Да" does.
+      state.PagerText = "0";
+      view.Pager();
+      YesClick(state, rng, view);
+      return true;
+    case TurnState::efs: case TurnState::eefs: case TurnState::efb: case TurnState::eefb: {
+      const bool selling = s == TurnState::efs || s == TurnState::eefs;
+      const bool second = IsSecondPhase(s);
+      // The question that "Да" answered: asked again if this side already traded in this phase.
+      const auto& trades = state.Journal.Trades;
+      const std::size_t from = second ? state.Journal.RollAt : 0;
+      const std::size_t to = second || !state.Journal.Rolled ? trades.size() : state.Journal.RollAt;
+      bool traded = false;
+      for (std::size_t i = from; i < to && i < trades.size(); ++i) traded = traded || trades[i].Sold == selling;
+      const std::string& question = selling ? (traded ? pager::SellMore() : pager::Sell())
+                                            : (traded ? pager::BuyMore() : pager::Buy());
+      const TurnState back = selling ? (second ? TurnState::esell : TurnState::sell)
+                                     : (second ? TurnState::ebuy : TurnState::buy);
+      view.Status({});
+      SetDigits(state, 1, 10, false);
+      state.NoEnabled = true;
+      view.KeysChanged();
+      Show(state, view, question);
+      state.State = back;
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 void RbClick(GameState& state, TurnView& view) {

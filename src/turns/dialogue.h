@@ -27,6 +27,9 @@ void NoClick(GameState& state, Rng& rng, TurnView& view);
 // Keypad: key 1..10 appends "1".."9","0"; a disabled key does nothing.
 void DigitClick(GameState& state, TurnView& view, int key);
 void RbClick(GameState& state, TurnView& view);
+// Leaves a firm or an amount being asked: an amount as if 0 were typed and "Да" pressed, a firm
+// back to the question "Да" answered. False when nothing is being asked.
+bool CancelEntry(GameState& state, Rng& rng, TurnView& view);
 // Empties the pager when its text is not a signed 32-bit number.
 void Reseton(GameState& state, TurnView& view);
 

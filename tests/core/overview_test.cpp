@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/computer.h"
+#include "ai/strong.h"
 #include "model/rules.h"
 #include "test_support.h"
 #include "turns/chronicle.h"
@@ -340,18 +341,12 @@ TEST(StatusLine, RefusalsAndSavesInWords) {
 }
 
 // The dialogue tells the status line why a trade was refused.
-class StatusView : public RecordingView {
- public:
-  using RecordingView::RecordingView;
-  void Status(std::string_view text) override { statuses.push_back(FromCp1251(text)); }
-  std::vector<std::string> statuses;
-};
 
 TEST(StatusLine, TheDialogueReportsRefusedTrades) {
   GameState s = NewGame({"Аня", "Борис"});
   FixedClock clock(1);
   Rng rng(clock);
-  StatusView view(s);
+  RecordingView view(s);
   Plmoving(s, view);
   YesClick(s, rng, view);
   s.PagerText = "3";
@@ -367,8 +362,62 @@ TEST(StatusLine, TheDialogueReportsRefusedTrades) {
   YesClick(s, rng, view);
   s.PagerText = "51";
   YesClick(s, rng, view);
-  EXPECT_EQ(view.statuses, (std::vector<std::string>{"У вас только 3 акции фирмы 3",
+  // Each refusal is said, and each accepted entry after it clears the line.
+  EXPECT_EQ(view.statuses, (std::vector<std::string>{"", "У вас только 3 акции фирмы 3", "", "",
                                                      "Не хватает денег: нужно 5100, у вас 5000"}));
+}
+
+}  // namespace
+}  // namespace torvik
+
+namespace torvik {
+namespace {
+
+// The move log: a finished turn shows once while the turn-change box is up, whoever played it;
+// a turn in progress shows what it has done so far.
+TEST(MoveLog, EachMoveShowsOnceWhateverTheKindOfPlayer) {
+  for (const auto& names : {std::vector<std::string>{"Аня", "Борис"}, std::vector<std::string>{"Компьютер", "Аня"}}) {
+    GameState s = NewGame(names);
+    if (names[0] == "Аня") s.Players[1] = NewStrongComputer();
+    FixedClock clock(77);
+    Rng rng(clock);
+    RecordingView view(s);
+    BeginHistory(s);
+    for (int turn = 1; turn <= 6; ++turn) {
+      BeginJournal(s);
+      EXPECT_TRUE(RecentMoves(s, 4).size() == std::min<std::size_t>(s.History.Moves.size(), 4));
+      if (IsComputer(s.Mover())) {
+        AImoving(s, rng, view);
+      } else if (IsStrongComputer(s.Mover())) {
+        StrongMoving(s, rng, view);
+      } else {
+        Plmoving(s, view);
+        YesClick(s, rng, view);
+        s.PagerText = "1";
+        YesClick(s, rng, view);
+        s.PagerText = "1";
+        YesClick(s, rng, view);  // sold one share of firm 1: the turn shows in progress
+        const auto during = RecentMoves(s, 4);
+        ASSERT_FALSE(during.empty());
+        EXPECT_EQ(during.back().Move, s.MovesMade);
+        NoClick(s, rng, view);
+        NoClick(s, rng, view);
+        s.PagerText = "2";
+        YesClick(s, rng, view);
+        NoClick(s, rng, view);
+        NoClick(s, rng, view);
+      }
+      RecordMove(s);
+      // The box is up: the move is recorded, and the log holds it once.
+      const auto shown = RecentMoves(s, 4);
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.back().Move, s.MovesMade);
+      int times = 0;
+      for (const MoveRecord& m : shown) times += m.Move == s.MovesMade ? 1 : 0;
+      EXPECT_EQ(times, 1) << "turn " << turn;
+      NextTurn(s);
+    }
+  }
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ class RecordingView : public TurnView {
   void Pant() override { ++pants; }
   void Message(std::string_view text) override { messages.push_back(FromCp1251(text)); }
   void Pause() override { ++pauses; }
+  void Status(std::string_view text) override { statuses.push_back(FromCp1251(text)); }
 
   std::vector<std::string> pagerShown;
+  std::vector<std::string> statuses;
   std::vector<std::string> messages;
   int keysChanged = 0;
   int pants = 0;

@@ -2,7 +2,8 @@
 
 # The test program lives in a folder of its own, without Music/ beside it, so that a working
 # directory without melodies really has none to find.
-add_executable(music_tests tests/music/music_tests.cpp)
+add_executable(music_tests tests/music/music_tests.cpp tests/music/player_tests.cpp
+  tests/music/music_test_support.cpp tests/music/music_test_support.h)
 target_link_libraries(music_tests PRIVATE torvik_music Qt6::Test)
 target_compile_definitions(music_tests PRIVATE TORVIK_MELODY_DIR="${CMAKE_BINARY_DIR}")
 set_target_properties(music_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests_music)

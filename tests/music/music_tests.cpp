@@ -1,385 +1,33 @@
-// The media player and the game's music on real files. Sound plays through whatever the machine
-// has; without a sound server the player plays silently and the positions still move on in real
-// time. ctest runs these tests both ways.
-
-#include "music/music.h"
-#include "music/music_player.h"
+// The media player and the game's music on real files: the game's music here, the player's own
+// tests in player_tests.cpp. Sound plays through whatever the machine has; without a sound server
+// the player plays silently and the positions still move on in real time. ctest runs these tests
+// both ways.
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <cmath>
-#include <cstdint>
-#include <functional>
 #include <memory>
-#include <numbers>
-#include <vector>
+
+#include "music/music.h"
+#include "music/music_player.h"
+#include "music_test_support.h"
 
 using torvik::MediaDevice;
 using torvik::MediaError;
 using torvik::Music;
 using torvik::MusicPlayer;
 using torvik::PlayerMode;
+using namespace music_test;
 
-namespace {
-
-constexpr int kWait = 15000;  // ms; generous for a loaded machine under the sanitizers
-
-void PutLe(QByteArray& out, std::uint32_t value, int bytes) {
-  for (int b = 0; b < bytes; ++b) out.append(static_cast<char>((value >> (8 * b)) & 0xFF));
-}
-
-void PutChunk(QByteArray& out, const char* id, const QByteArray& body) {
-  out.append(id, 4);
-  PutLe(out, static_cast<std::uint32_t>(body.size()), 4);
-  out.append(body);
-  if (body.size() % 2 != 0) out.append('\0');
-}
-
-struct WaveShape {
-  double seconds = 1.0;
-  int rate = 11025;
-  int channels = 1;
-  int bits = 16;
-  std::uint16_t format = 1;  // PCM
-  bool extensible = false;
-  bool extra_chunk = false;  // an odd-sized chunk between "fmt " and "data"
-};
-
-// A wave file of a soft 440 Hz tone.
-QByteArray WaveBytes(const WaveShape& wave) {
-  const int frames = static_cast<int>(wave.seconds * wave.rate);
-  const int block = wave.channels * wave.bits / 8;
-  QByteArray fmt;
-  PutLe(fmt, wave.extensible ? 0xFFFE : wave.format, 2);
-  PutLe(fmt, static_cast<std::uint32_t>(wave.channels), 2);
-  PutLe(fmt, static_cast<std::uint32_t>(wave.rate), 4);
-  PutLe(fmt, static_cast<std::uint32_t>(wave.rate * block), 4);
-  PutLe(fmt, static_cast<std::uint32_t>(block), 2);
-  PutLe(fmt, static_cast<std::uint32_t>(wave.bits), 2);
-  if (wave.extensible) {
-    PutLe(fmt, 22, 2);                                 // size of the extension
-    PutLe(fmt, static_cast<std::uint32_t>(wave.bits), 2);  // valid bits
-    PutLe(fmt, 0x4, 4);                                // channel mask: front centre
-    PutLe(fmt, wave.format, 2);                        // sub-format GUID, first two bytes
-    fmt.append(QByteArray::fromHex("000000001000800000aa00389b71"));
-  }
-  QByteArray data;
-  for (int i = 0; i < frames; ++i) {
-    const double v = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * i / wave.rate);
-    for (int c = 0; c < wave.channels; ++c) {
-      if (wave.bits == 8) {
-        data.append(static_cast<char>(static_cast<std::uint8_t>(128 + std::lround(v * 127))));
-      } else {
-        PutLe(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767))),
-              2);
-      }
-    }
-  }
-  QByteArray body("WAVE");
-  PutChunk(body, "fmt ", fmt);
-  if (wave.extra_chunk) PutChunk(body, "LIST", QByteArray("INFOISFT\x05\0\0\0torv", 17));
-  PutChunk(body, "data", data);
-  QByteArray file("RIFF");
-  PutLe(file, static_cast<std::uint32_t>(body.size()), 4);
-  file.append(body);
-  return file;
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile f(path);
-  QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-  QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QString Text(const MediaError& e) { return QString::fromUtf8(e.what()); }
-
-// Runs `op` and returns the text of the MediaError it throws (empty when it throws none).
-QString ErrorOf(const std::function<void()>& op) {
-  try {
-    op();
-  } catch (const MediaError& e) {
-    return Text(e);
-  }
-  return {};
-}
-
-// Lets the event loop run for a while (positions and end-of-media arrive through it).
-void Spin(int ms) {
-  QElapsedTimer t;
-  t.start();
-  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-}  // namespace
-
-Q_DECLARE_METATYPE(WaveShape)
-
-class MusicTest : public QObject {
+class GameMusicTest : public QObject, private MelodyFolder {
   Q_OBJECT
 
- private:
-  std::unique_ptr<QTemporaryDir> dir_;
-  QString saved_cwd_;
-
-  QString Path(const QString& name) const { return dir_->filePath(name); }
-
-  QString GoodWave(const QString& name, double seconds) {
-    WaveShape wave;
-    wave.seconds = seconds;
-    WriteFile(Path(name), WaveBytes(wave));
-    return Path(name);
-  }
-
  private slots:
-  void init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    saved_cwd_ = QDir::currentPath();
-    // A working directory without Music/; the test program's own folder has none either.
-    QVERIFY(QDir::setCurrent(dir_->path()));
-  }
-
-  void cleanup() {
-    QDir::setCurrent(saved_cwd_);
-    dir_.reset();
-  }
-
-  // ---------------------------------------------------------------------------------------
-  // The player
-
-  void openRejectsWhatIsNoSoundFile_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes");  // null: no such file
-    QTest::addColumn<QString>("reason");
-
-    const QByteArray good = WaveBytes({});
-    WaveShape floats;
-    floats.format = 3;  // IEEE float, not PCM
-    floats.bits = 32;
-    WaveShape ext_float = floats;
-    ext_float.extensible = true;
-    QByteArray no_data = good.left(36);  // RIFF header and "fmt ", then the file ends
-    QByteArray cut = good.left(good.size() / 2);
-    QByteArray data_first("RIFF\x1c\0\0\0WAVEdata\x04\0\0\0\0\0\0\0", 24);
-    QByteArray bad_format = good;
-    bad_format[22] = 0;  // no channels
-
-    QTest::newRow("missing") << "missing.wav" << QByteArray() << "файл не найден";
-    QTest::newRow("text named .wav")
-        << "notes.wav" << QByteArray("This is not a melody.\n") << "не является звуковым файлом";
-    QTest::newRow("empty") << "empty.wav" << QByteArray("") << "не является звуковым файлом";
-    QTest::newRow("truncated in the data") << "cut.wav" << cut << "обрезан";
-    QTest::newRow("truncated after the format") << "nodata.wav" << no_data
-                                                << "нет звуковых данных";
-    QTest::newRow("data before format") << "order.wav" << data_first << "нет описания формата";
-    QTest::newRow("impossible format") << "zero.wav" << bad_format << "неверное описание";
-    QTest::newRow("float samples") << "float.wav" << WaveBytes(floats) << "не в формате PCM";
-    QTest::newRow("extensible float") << "xfloat.wav" << WaveBytes(ext_float)
-                                      << "не в формате PCM";
-    QTest::newRow("wave under another extension")
-        << "melody.mp3" << good << "только файлы «.wav»";
-  }
-
-  void openRejectsWhatIsNoSoundFile() {
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, reason);
-    if (!bytes.isNull()) WriteFile(Path(name), bytes);
-
-    MusicPlayer player;
-    player.SetAutoRewind(true);
-    // A melody is open and playing: a failed open must close it first.
-    player.SetFileName(GoodWave("good.wav", 2.0));
-    player.Open();
-    player.Play();
-    QCOMPARE(player.Mode(), PlayerMode::Playing);
-
-    player.SetFileName(Path(name));
-    const QString error = ErrorOf([&] { player.Open(); });
-    QVERIFY2(error.contains(reason), qPrintable(error));
-    QVERIFY2(error.contains(Path(name)), qPrintable(error));  // names the file
-    QVERIFY(!player.IsOpen());
-    QCOMPARE(player.Mode(), PlayerMode::NotReady);
-
-    // With nothing open, both buttons' operations report the device that is not open.
-    for (const auto& op : {std::function<void()>([&] { player.Play(); }),
-                           std::function<void()>([&] { player.Stop(); })}) {
-      const QString not_open = ErrorOf(op);
-      QVERIFY2(not_open.contains("устройство не открыто"), qPrintable(not_open));
-    }
-  }
-
-  void openRejectsFolderAndEmptyName() {
-    QVERIFY(QDir().mkpath(Path("folder.wav")));
-    MusicPlayer player;
-    player.SetFileName(Path("folder.wav"));
-    QVERIFY(ErrorOf([&] { player.Open(); }).contains("это папка"));
-    player.SetFileName(QString());
-    QVERIFY(ErrorOf([&] { player.Open(); }).contains("Не задано имя"));
-  }
-
-  void openAcceptsPcmWaves_data() {
-    QTest::addColumn<WaveShape>("wave");
-    QTest::addColumn<QString>("name");
-    WaveShape plain;
-    WaveShape eight;
-    eight.bits = 8;
-    eight.channels = 2;
-    eight.rate = 22050;
-    WaveShape extra;
-    extra.extra_chunk = true;
-    WaveShape ext;
-    ext.extensible = true;
-    QTest::newRow("16-bit mono") << plain << "a.wav";
-    QTest::newRow("8-bit stereo") << eight << "b.wav";
-    QTest::newRow("odd chunk before the data") << extra << "c.wav";
-    QTest::newRow("extensible PCM") << ext << "d.wav";
-    QTest::newRow("upper-case extension") << plain << "E.WAV";
-  }
-
-  void openAcceptsPcmWaves() {
-    QFETCH(WaveShape, wave);
-    QFETCH(QString, name);
-    WriteFile(Path(name), WaveBytes(wave));
-    MusicPlayer player;
-    player.SetFileName(Path(name));
-    player.Open();
-    QVERIFY(player.IsOpen());
-    QCOMPARE(player.Mode(), PlayerMode::Stopped);
-    QVERIFY2(std::abs(player.Length() - 1000) <= 1, qPrintable(QString::number(player.Length())));
-    player.Play();
-    QCOMPARE(player.Mode(), PlayerMode::Playing);
-    QTRY_VERIFY_WITH_TIMEOUT(player.Position() > 100, kWait);
-    QVERIFY2(player.PlaybackError().isEmpty(), qPrintable(player.PlaybackError()));
-  }
-
-  void waveDeviceTakesAnyExtension() {
-    WriteFile(Path("tune.snd"), WaveBytes({}));
-    MusicPlayer player;
-    player.SetFileName(Path("tune.snd"));
-    QVERIFY(!ErrorOf([&] { player.Open(); }).isEmpty());  // automatic choice knows no ".snd"
-    player.SetDeviceType(MediaDevice::WaveAudio);
-    player.Open();
-    QCOMPARE(player.Mode(), PlayerMode::Stopped);
-  }
-
-  void stopKeepsThePlaceAndPlayGoesOnFromIt() {
-    MusicPlayer player;
-    player.SetAutoRewind(true);
-    player.SetFileName(GoodWave("long.wav", 4.0));
-    player.Open();
-    player.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 600, kWait);
-
-    player.Stop();
-    QCOMPARE(player.Mode(), PlayerMode::Stopped);
-    Spin(200);  // the pipeline settles into its pause
-    const std::int64_t kept = player.Position();
-    Spin(400);
-    QVERIFY2(std::abs(player.Position() - kept) <= 30,
-             qPrintable(QString("%1 -> %2").arg(kept).arg(player.Position())));
-
-    player.Play();
-    QCOMPARE(player.Mode(), PlayerMode::Playing);
-    // Every position seen from now on lies at or after the kept one: no restart from 0.
-    std::int64_t lowest = player.Position();
-    QElapsedTimer t;
-    t.start();
-    while (player.Position() < kept + 400 && t.elapsed() < kWait) {
-      lowest = std::min(lowest, player.Position());
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QVERIFY2(player.Position() >= kept + 400,
-             qPrintable(QString("the melody did not go on after Play: kept %1, now %2, mode %3, "
-                                "error '%4'")
-                            .arg(kept)
-                            .arg(player.Position())
-                            .arg(static_cast<int>(player.Mode()))
-                            .arg(player.PlaybackError())));
-    QVERIFY2(lowest >= kept - 30, qPrintable(QString("kept %1, then %2").arg(kept).arg(lowest)));
-  }
-
-  void playAfterTheEnd_data() {
-    QTest::addColumn<bool>("auto_rewind");
-    QTest::newRow("auto rewind starts again") << true;
-    QTest::newRow("without rewind nothing plays") << false;
-  }
-
-  void playAfterTheEnd() {
-    QFETCH(bool, auto_rewind);
-    MusicPlayer player;
-    player.SetAutoRewind(auto_rewind);
-    player.SetFileName(GoodWave("short.wav", 0.3));
-    player.Open();
-    QSignalSpy finished(&player, &MusicPlayer::Finished);
-    player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
-    QCOMPARE(player.Mode(), PlayerMode::Stopped);  // ended by itself, nothing follows
-    QCOMPARE(player.Position(), player.Length());
-
-    player.Play();
-    if (auto_rewind) {
-      QCOMPARE(player.Mode(), PlayerMode::Playing);
-      QVERIFY(player.Position() < player.Length());
-      QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kWait);  // the whole melody once more
-    } else {
-      QCOMPARE(player.Mode(), PlayerMode::Stopped);
-      Spin(600);
-      QCOMPARE(finished.count(), 1);
-    }
-  }
-
-  void openClosesTheOpenMelody() {
-    MusicPlayer player;
-    player.SetAutoRewind(true);
-    player.SetFileName(GoodWave("first.wav", 4.0));
-    player.Open();
-    player.Play();
-    QTRY_VERIFY_WITH_TIMEOUT(player.Position() >= 500, kWait);
-    player.SetFileName(GoodWave("second.wav", 1.0));
-    player.Open();
-    QCOMPARE(player.Mode(), PlayerMode::Stopped);
-    QCOMPARE(player.Length(), std::int64_t{1000});
-    QSignalSpy finished(&player, &MusicPlayer::Finished);
-    player.Play();
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);  // the second file, from its start
-  }
-
-  // The player hears the end of the melody through its bus, not by looking every few
-  // milliseconds: no timer of its own runs while it is stopped, and under Qt's GLib main loop
-  // none runs while it plays either.
-  void noTimerRunsWhileStopped() {
-    MusicPlayer player;
-    const auto timersRunning = [&] {
-      int running = 0;
-      for (const QTimer* timer : player.findChildren<QTimer*>()) running += timer->isActive() ? 1 : 0;
-      return running;
-    };
-    player.SetAutoRewind(true);
-    player.SetFileName(GoodWave("short.wav", 0.4));
-    player.Open();
-    QCOMPARE(timersRunning(), 0);
-    QSignalSpy finished(&player, &MusicPlayer::Finished);
-    player.Play();
-    if (QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib")) QCOMPARE(timersRunning(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kWait);
-    QCOMPARE(timersRunning(), 0);  // ended by itself
-    player.Play();
-    player.Stop();
-    QCOMPARE(timersRunning(), 0);
-    player.Close();
-    QCOMPARE(timersRunning(), 0);
-  }
+  void init() { Enter(); }
+  void cleanup() { Leave(); }
 
   // ---------------------------------------------------------------------------------------
   // The game's music
@@ -521,10 +169,21 @@ class MusicTest : public QObject {
   }
 };
 
+namespace music_test {
+
+int RunGameMusicTests(int argc, char** argv) {
+  GameMusicTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace music_test
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  MusicTest test;
-  return QTest::qExec(&test, argc, argv);
+  // The player's tests and the game music's, one after the other; the failures of both count.
+  const int player = RunPlayerTests(argc, argv);
+  const int music = RunGameMusicTests(argc, argv);
+  return player + music;
 }
 
 #include "music_tests.moc"

@@ -2,7 +2,7 @@
 # Included by the top CMakeLists.txt (no Qt needed).
 
 # An independent replay of the computer's rules, fed by the self-play trace.
-add_executable(trace_check ${CMAKE_CURRENT_LIST_DIR}/trace_check.cpp)
+add_executable(trace_check ${CMAKE_CURRENT_LIST_DIR}/trace_check.cpp ${CMAKE_CURRENT_LIST_DIR}/trace_state.cpp)
 
 set(TORVIK_SELFPLAY_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 

@@ -1,8 +1,8 @@
-// The synthesiser: instruments, the score reader, rendering, the room, mastering, WAV writing.
+// The synthesiser: rendering, the score reader and WAV writing. The instruments are in
+// instruments.cpp, the room and the mastering in mastering.cpp.
 #include "synth.h"
 
 #include <algorithm>
-#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
@@ -14,187 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "instruments.h"
+
 namespace torvik::music {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kNyquistGuard = 0.45 * kRate;  // partials above this would fold back
-constexpr double kPeak = 0.7079;                // -3 dBFS
 constexpr double kLeadIn = 0.08;                // seconds of silence before the first note
-
-// ---------------------------------------------------------------------------------------------
-// Instruments
-
-struct Partial {
-  double ratio;  // frequency as a multiple of the note's
-  double amp;
-  double decay;  // extra decay of this partial, per second (upper partials die first)
-};
-
-struct Instrument {
-  std::vector<Partial> partials;
-  double attack = 0.01;   // seconds to full level
-  double decay = 0.1;     // seconds from full level down to the sustain level
-  double sustain = 0.8;   // level held while the key is down
-  double release = 0.1;   // seconds from key-up to silence
-  double fade = 0.0;      // decay of the whole note per second (plucked and struck sounds)
-  double vibrato_cents = 0.0;
-  double vibrato_hz = 5.0;
-  double vibrato_delay = 0.25;
-  double tremolo = 0.0;   // depth of amplitude wobble (vibraphone)
-  double tremolo_hz = 5.0;
-  double chorus_cents = 0.0;  // a second voice this much sharp, for width and warmth
-  double gate = 0.92;     // default fraction of the written length that the key is held
-};
-
-enum class Drum { Kick, Snare, Hat };
-
-Instrument Accordion() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {2, 0.75, 0}, {3, 0.55, 0}, {4, 0.42, 0}, {5, 0.32, 0},
-                {6, 0.22, 0}, {7, 0.16, 0}, {8, 0.11, 0}, {9, 0.07, 0}};
-  i.attack = 0.025;
-  i.decay = 0.12;
-  i.sustain = 0.82;
-  i.release = 0.09;
-  i.chorus_cents = 9;  // the musette's beating pair of reeds
-  i.gate = 0.88;
-  return i;
-}
-
-Instrument Flute() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {2, 0.28, 0}, {3, 0.12, 0}, {4, 0.05, 0}};
-  i.attack = 0.06;
-  i.decay = 0.15;
-  i.sustain = 0.85;
-  i.release = 0.16;
-  i.vibrato_cents = 12;
-  i.vibrato_hz = 5.2;
-  i.vibrato_delay = 0.22;
-  return i;
-}
-
-Instrument Strings() {
-  Instrument i;
-  for (int k = 1; k <= 10; ++k) i.partials.push_back({double(k), 0.9 / k, 0.0});
-  i.attack = 0.22;
-  i.decay = 0.3;
-  i.sustain = 0.85;
-  i.release = 0.45;
-  i.vibrato_cents = 7;
-  i.vibrato_hz = 5.5;
-  i.vibrato_delay = 0.3;
-  i.chorus_cents = 11;
-  i.gate = 1.0;
-  return i;
-}
-
-Instrument Piano() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0.0},   {2.001, 0.55, 0.6}, {3.004, 0.32, 1.2},
-                {4.008, 0.2, 1.8}, {5.013, 0.12, 2.5}, {6.02, 0.07, 3.2}};
-  i.attack = 0.004;
-  i.decay = 0.05;
-  i.sustain = 1.0;
-  i.release = 0.18;
-  i.fade = 1.1;
-  i.chorus_cents = 1.5;
-  return i;
-}
-
-Instrument Harpsichord() {
-  Instrument i;
-  const std::array<double, 12> amps = {1.0, 0.85, 0.75, 0.6, 0.55, 0.42, 0.36, 0.28,
-                                       0.22, 0.17, 0.13, 0.1};
-  for (std::size_t k = 0; k < amps.size(); ++k) {
-    i.partials.push_back({double(k + 1), amps[k], 0.35 * double(k)});
-  }
-  i.attack = 0.002;
-  i.decay = 0.03;
-  i.sustain = 1.0;
-  i.release = 0.07;
-  i.fade = 2.2;
-  return i;
-}
-
-Instrument Celesta() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {2, 0.25, 2.5}, {3, 0.08, 3.0}, {4.0, 0.22, 6.0}, {6.8, 0.05, 9.0}};
-  i.attack = 0.003;
-  i.decay = 0.05;
-  i.sustain = 1.0;
-  i.release = 0.3;
-  i.fade = 1.6;
-  return i;
-}
-
-Instrument Vibraphone() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {4.0, 0.3, 4.0}, {10.0, 0.08, 12.0}};
-  i.attack = 0.004;
-  i.decay = 0.05;
-  i.sustain = 1.0;
-  i.release = 0.35;
-  i.fade = 0.7;
-  i.tremolo = 0.22;
-  i.tremolo_hz = 5.0;
-  return i;
-}
-
-Instrument Pizzicato() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {2, 0.5, 2.0}, {3, 0.28, 4.0}, {4, 0.15, 6.0}, {5, 0.08, 8.0}};
-  i.attack = 0.004;
-  i.decay = 0.05;
-  i.sustain = 1.0;
-  i.release = 0.08;
-  i.fade = 4.5;
-  return i;
-}
-
-Instrument Bass() {
-  Instrument i;
-  i.partials = {{1, 1.0, 0}, {2, 0.5, 0.8}, {3, 0.22, 1.5}, {4, 0.1, 2.5}};
-  i.attack = 0.008;
-  i.decay = 0.25;
-  i.sustain = 0.6;
-  i.release = 0.09;
-  i.fade = 1.2;
-  return i;
-}
-
-Instrument Reed() {
-  Instrument i;
-  i.partials = {{1, 0.8, 0}, {2, 1.0, 0}, {3, 0.75, 0}, {4, 0.5, 0}, {5, 0.45, 0},
-                {6, 0.25, 0}, {7, 0.2, 0}, {8, 0.1, 0}};
-  i.attack = 0.02;
-  i.decay = 0.08;
-  i.sustain = 0.75;
-  i.release = 0.06;
-  i.gate = 0.6;
-  return i;
-}
-
-Instrument Organ() {
-  Instrument i;
-  i.partials = {{0.5, 0.35, 0}, {1, 1.0, 0}, {2, 0.6, 0}, {3, 0.25, 0}, {4, 0.3, 0},
-                {6, 0.1, 0},    {8, 0.12, 0}};
-  i.attack = 0.03;
-  i.decay = 0.1;
-  i.sustain = 0.9;
-  i.release = 0.12;
-  i.chorus_cents = 4;
-  return i;
-}
-
-const std::map<std::string, Instrument>& Instruments() {
-  static const std::map<std::string, Instrument> all = {
-      {"accordion", Accordion()}, {"flute", Flute()},       {"strings", Strings()},
-      {"piano", Piano()},         {"harpsichord", Harpsichord()}, {"celesta", Celesta()},
-      {"vibraphone", Vibraphone()}, {"pizzicato", Pizzicato()}, {"bass", Bass()},
-      {"reed", Reed()},           {"organ", Organ()},      {"drums", Instrument{}}};
-  return all;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Rendering
@@ -319,7 +145,6 @@ void RenderDrum(std::vector<double>& mix, Drum drum, double start, double veloci
 
 // ---------------------------------------------------------------------------------------------
 // Scores
-
 
 [[noreturn]] void ScoreError(const std::string& where, const std::string& what) {
   throw std::runtime_error(where + ": " + what);
@@ -481,116 +306,6 @@ std::vector<double> Render(const Song& song) {
   }
   EnsureLength(mix, std::size_t((time + 0.5) * kRate));
   return mix;
-}
-
-// A small room: four parallel feedback combs and two all-passes (Schroeder), mixed in lightly.
-void AddRoom(std::vector<double>& mix, double wet) {
-  const std::size_t tail = std::size_t(1.6 * kRate);
-  mix.resize(mix.size() + tail, 0.0);
-  const std::array<double, 4> comb_ms = {29.7, 37.1, 41.1, 43.7};
-  std::vector<double> room(mix.size(), 0.0);
-  for (const double ms : comb_ms) {
-    const std::size_t d = std::size_t(ms * kRate / 1000.0);
-    std::vector<double> line(d, 0.0);
-    double damp = 0.0;
-    std::size_t k = 0;
-    for (std::size_t n = 0; n < mix.size(); ++n) {
-      const double out = line[k];
-      damp = 0.7 * out + 0.3 * damp;  // high frequencies die faster, as in a real room
-      line[k] = mix[n] + 0.78 * damp;
-      k = (k + 1) % d;
-      room[n] += out / comb_ms.size();
-    }
-  }
-  for (const double ms : {5.0, 1.7}) {
-    const std::size_t d = std::size_t(ms * kRate / 1000.0);
-    std::vector<double> line(d, 0.0);
-    std::size_t k = 0;
-    for (double& x : room) {
-      const double delayed = line[k];
-      const double in = x;
-      x = -0.7 * in + delayed;
-      line[k] = in + 0.7 * x;
-      k = (k + 1) % d;
-    }
-  }
-  for (std::size_t n = 0; n < mix.size(); ++n) mix[n] = (1.0 - wet) * mix[n] + wet * room[n];
-}
-
-// Evens out the loudness of the melodies and keeps every peak at or under -3 dBFS: the mix is
-// scaled to a common RMS level, then a look-ahead limiter lowers the gain smoothly around the
-// few peaks that would pass the ceiling (a hard clip there would crackle).
-void Level(std::vector<double>& mix) {
-  double sum = 0.0;
-  for (const double x : mix) sum += x * x;
-  const double rms = std::sqrt(sum / double(mix.size()));
-  if (rms <= 0.0) throw std::runtime_error("silent melody");
-  constexpr double kTargetRms = 0.125;  // -18 dBFS
-  for (double& x : mix) x *= kTargetRms / rms;
-
-  const std::size_t n = mix.size();
-  const std::size_t look = std::size_t(0.005 * kRate);
-  std::vector<double> need(n, 1.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (std::abs(mix[i]) > kPeak) need[i] = kPeak / std::abs(mix[i]);
-  }
-  // The lowest gain needed anywhere within `look` samples either side...
-  std::vector<double> low(n, 1.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (need[i] >= 1.0) continue;
-    const std::size_t from = i >= look ? i - look : 0;
-    const std::size_t to = std::min(n - 1, i + look);
-    for (std::size_t k = from; k <= to; ++k) low[k] = std::min(low[k], need[i]);
-  }
-  // ...averaged over the same span, which ramps the gain down before each peak and still
-  // reaches the needed value at the peak itself; then a slow return to full gain.
-  std::vector<double> prefix(n + 1, 0.0);
-  for (std::size_t i = 0; i < n; ++i) prefix[i + 1] = prefix[i] + low[i];
-  const double span = double(2 * look + 1);
-  std::vector<double> gain(n, 1.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t from = i >= look ? i - look : 0;
-    const std::size_t to = std::min(n, i + look + 1);
-    const double outside = span - double(to - from);  // beyond either end: full gain
-    gain[i] = std::min(1.0, (prefix[to] - prefix[from] + outside) / span);
-  }
-  const double recover = 1.0 / (0.12 * kRate);  // back to full gain over about 0.12 s
-  double g = 1.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    g = std::min(gain[i], g + recover);
-    mix[i] *= g;
-  }
-}
-
-// Cuts the silent end, fades the last moment to exact silence and sets the peak to -3 dBFS.
-void Master(std::vector<double>& mix) {
-  double peak = 0.0;
-  for (const double x : mix) peak = std::max(peak, std::abs(x));
-  if (peak <= 0.0) throw std::runtime_error("silent melody");
-  std::size_t end = mix.size();
-  while (end > 0 && std::abs(mix[end - 1]) < peak * 3e-4) --end;  // below -70 dB of the peak
-  end = std::min(mix.size(), end + std::size_t(0.05 * kRate));
-  mix.resize(end);
-  const std::size_t fade = std::min(mix.size(), std::size_t(0.6 * kRate));
-  for (std::size_t n = 0; n < fade; ++n) {
-    const double x = double(n) / double(fade);  // 0 .. 1 over the fade
-    mix[mix.size() - fade + n] *= 0.5 * (1.0 + std::cos(std::numbers::pi * x));
-  }
-  const std::size_t fade_in = std::size_t(0.01 * kRate);
-  for (std::size_t n = 0; n < fade_in && n < mix.size(); ++n) mix[n] *= double(n) / fade_in;
-  Level(mix);
-  // Up to a peak of -3 dBFS, but a melody without sharp peaks (long flute notes) would then
-  // sound louder than the rest: its average level is held to -16 dBFS.
-  peak = 0.0;
-  double sum = 0.0;
-  for (const double x : mix) {
-    peak = std::max(peak, std::abs(x));
-    sum += x * x;
-  }
-  const double rms = std::sqrt(sum / double(mix.size()));
-  constexpr double kLoudestRms = 0.1585;  // -16 dBFS
-  const double gain = std::min(kPeak / peak, kLoudestRms / rms);
-  for (double& x : mix) x *= gain;
 }
 
 void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {

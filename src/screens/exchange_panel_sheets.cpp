@@ -1,0 +1,346 @@
+// The panel's painting: the wood and the empty sheets behind, the figures drawn on each sheet.
+// Where the panel lies and how it answers events is in exchange_panel.cpp.
+#include "screens/exchange_panel.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStaticText>
+#include <QtMath>
+#include <algorithm>
+#include <array>
+
+#include "layout/layout_qt.h"
+#include "screens/game_text.h"
+#include "turns/chronicle.h"
+#include "turns/overview.h"
+
+namespace torvik {
+
+namespace {
+
+const QColor Wood1(128, 84, 50);
+const QColor Wood2(96, 60, 34);
+const QColor Paper(248, 244, 232);
+const QColor PaperLine(214, 204, 184);
+const QColor Ink(40, 34, 28);
+const QColor Faint(120, 110, 96);
+const QColor Up(20, 120, 40);
+const QColor Down(190, 30, 30);
+
+// The players' lines on the worth chart and their marks in the standings.
+QColor SeatColour(int seat) {
+  static const std::array<QColor, MaxPlayers> colours = {
+      QColor(200, 30, 30),  QColor(30, 80, 200), QColor(20, 140, 50),  QColor(230, 130, 0),
+      QColor(140, 50, 170), QColor(0, 150, 160), QColor(120, 80, 30),  QColor(60, 60, 60)};
+  return colours[static_cast<std::size_t>(seat) % colours.size()];
+}
+
+QFont PanelFont(int pixels, bool bold = false) {
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+// Whole numbers with thin groups of three: 12 345 678.
+QString Money(int64_t value) {
+  QString digits = QString::number(value < 0 ? -value : value);
+  for (int at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
+  return value < 0 ? QStringLiteral("-") + digits : digits;
+}
+
+QString SignedMoney(int64_t value) {
+  if (value == 0) return QStringLiteral("±0");
+  return (value > 0 ? QStringLiteral("+") : QStringLiteral("−")) + Money(value < 0 ? -value : value);
+}
+
+// A sheet of paper on the desk with its heading. The sheets belong to the backdrop, which is drawn
+// once for a layout; the contents are drawn over it.
+void DrawSheet(QPainter& p, const QRect& box, const QString& title) {
+  p.save();
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 60));
+  p.drawRoundedRect(box.translated(2, 2), 4, 4);
+  p.setBrush(Paper);
+  p.setPen(QPen(PaperLine, 1));
+  p.drawRoundedRect(box, 4, 4);
+  p.restore();
+  if (title.isEmpty()) return;
+  p.setFont(PanelFont(11, true));
+  p.setPen(Faint);
+  p.drawText(box.adjusted(8, 4, -8, 0), Qt::AlignLeft | Qt::AlignTop, title.toUpper());
+}
+
+// The room inside a sheet, below its heading if it has one.
+QRect Inside(const QRect& box, bool titled) { return titled ? box.adjusted(8, 19, -8, -5) : box.adjusted(8, 5, -8, -5); }
+
+QString Name(const GameState& game, int seat) { return FromGame(DisplayName(game, seat)); }
+
+}  // namespace
+
+void ExchangePanel::PaintBackdrop(const Layout& l) {
+  const qreal ratio = devicePixelRatioF();
+  backdrop_ = QImage(size() * ratio, QImage::Format_RGB32);
+  backdrop_.setDevicePixelRatio(ratio);
+  QPainter p(&backdrop_);
+  QLinearGradient wood(0, 0, width(), height());
+  wood.setColorAt(0, Wood1);
+  wood.setColorAt(1, Wood2);
+  p.fillRect(rect(), wood);
+  backdropKey_ = {size(), game_.PlayerCount(), final_};
+  if (game_.PlayerCount() == 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  DrawSheet(p, l.turn, QString());
+  DrawSheet(p, l.table, final_ ? QStringLiteral("Итоги игры") : QStringLiteral("Игроки"));
+  DrawSheet(p, l.firms, final_ ? QStringLiteral("Фирмы: цены в конце игры")
+                               : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
+  DrawSheet(p, l.chart, QStringLiteral("История: цены фирм и состояние игроков"));
+  DrawSheet(p, l.log, QStringLiteral("Последние ходы"));
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(30, 34, 30));
+  p.drawRoundedRect(l.status, 4, 4);
+}
+
+void ExchangePanel::paintEvent(QPaintEvent*) {
+  const Layout l = LayOut();
+  // The wood and the empty sheets change only with the panel's size, the number of seats and
+  // the end of the game; drawing them afresh every time cost more than all the figures on them.
+  if (backdropKey_ != BackdropKey{size(), game_.PlayerCount(), final_}) PaintBackdrop(l);
+  QPainter p(this);
+  p.drawImage(0, 0, backdrop_);
+  if (game_.PlayerCount() == 0) return;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  PaintTurn(p, Inside(l.turn, false));
+  if (final_) {
+    PaintFinal(p, Inside(l.table, true));
+  } else {
+    PaintStandings(p, Inside(l.table, true));
+  }
+  PaintFirms(p, Inside(l.firms, true));
+  PaintChart(p, Inside(l.chart, true));
+  PaintLog(p, Inside(l.log, true));
+  PaintStatus(p, l.status);
+}
+
+void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
+  p.setPen(Ink);
+  if (final_) {
+    p.setFont(PanelFont(15, true));
+    p.drawText(in, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игра окончена"));
+    return;
+  }
+  const TurnInfo info = CurrentTurn(game_);
+  p.setFont(PanelFont(13, true));
+  const QString mover = Name(game_, info.Mover);
+  p.drawText(in.adjusted(0, 0, 0, -in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer));
+  p.setFont(PanelFont(11));
+  p.setPen(Faint);
+  const QString next = info.Next < 0 ? QStringLiteral("это последний ход") : Name(game_, info.Next);
+  p.drawText(in.adjusted(0, in.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
+}
+
+void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
+  const std::vector<Standing> rows = Standings(game_);
+  // Columns: place, name, cash, shares, worth; the numbers right-aligned.
+  const int num = std::min(84, (in.width() - 24 - 70) / 3);
+  const int nameWidth = in.width() - 24 - 3 * num - 10;
+  const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold) {
+    p.setFont(PanelFont(11, bold));
+    int x = in.left();
+    p.drawText(QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0]);
+    x += 34;
+    p.drawText(QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
+               p.fontMetrics().elidedText(texts[1], Qt::ElideRight, nameWidth - 4));
+    x += nameWidth;
+    for (int c = 2; c < 5; ++c, x += num) p.drawText(QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c]);
+  };
+  p.setPen(Faint);
+  columns(in.top(), 15, {QStringLiteral("№"), QStringLiteral("игрок"), QStringLiteral("деньги"),
+                         QStringLiteral("акции"), QStringLiteral("всего")},
+          false);
+  int top = in.top() + 16;
+  for (const Standing& row : rows) {
+    const QRect line(in.left() - 4, top, in.width() + 8, 15);
+    if (row.Mover) p.fillRect(line, QColor(255, 226, 140));
+    // The seat's colour, as its line on the worth chart.
+    p.setPen(Qt::NoPen);
+    p.setBrush(SeatColour(row.Seat));
+    p.drawEllipse(QRectF(in.left() + 24, top + 4, 7, 7));
+    p.setPen(Ink);
+    columns(top, 15,
+            {QString::number(row.Place), (row.Mover ? QStringLiteral("▶ ") : QString()) + Name(game_, row.Seat),
+             Money(row.Cash), Money(row.Shares), Money(row.Worth)},
+            row.Mover);
+    top += 15;
+  }
+}
+
+void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
+  const std::vector<FinalRow> rows = FinalTable(game_);
+  p.setFont(PanelFont(11));
+  p.setPen(Faint);
+  p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("№"));
+  p.drawText(QRect(in.left() + 24, in.top(), in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter,
+             QStringLiteral("игрок"));
+  p.drawText(QRect(in.right() - 110, in.top(), 110, 15), Qt::AlignRight | Qt::AlignVCenter,
+             QStringLiteral("результат"));
+  int top = in.top() + 16;
+  for (const FinalRow& row : rows) {
+    const QRect line(in.left() - 4, top, in.width() + 8, 15);
+    if (row.Winner) p.fillRect(line, QColor(255, 214, 90));
+    p.setPen(Ink);
+    p.setFont(PanelFont(11, row.Winner));
+    p.drawText(QRect(in.left(), top, 20, 15), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.Place));
+    const QString name = Name(game_, row.Seat) + (row.Winner ? QStringLiteral("  — победитель") : QString());
+    p.drawText(QRect(in.left() + 24, top, in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter, name);
+    p.drawText(QRect(in.right() - 110, top, 110, 15), Qt::AlignRight | Qt::AlignVCenter, Money(row.Result));
+    top += 15;
+  }
+}
+
+void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
+  const FirmArray<int32_t> changes = PriceChanges(game_);
+  const int cell = in.width() / 4;
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int col = (f - 1) % 4;
+    const int row = (f - 1) / 4;
+    const QRect c(in.left() + col * cell, in.top() + row * 17, cell - 4, 16);
+    const QColor colour = layout::FirmColour(f);
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
+    p.setPen(Qt::white);
+    p.setFont(PanelFont(11, true));
+    p.drawText(QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f));
+    p.setPen(colour.darker(130));
+    p.setFont(PanelFont(12, true));
+    const QRect price(c.left() + 20, c.top(), 30, 16);
+    p.drawText(price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]));
+    const int32_t change = changes[f];
+    p.setPen(change > 0 ? Up : change < 0 ? Down : Faint);
+    p.setFont(PanelFont(11, change != 0));
+    p.drawText(QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+               SignedMoney(change));
+  }
+}
+
+void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
+  const auto& points = game_.History.Points;
+  if (points.empty() || in.height() < 40) return;
+  const int first = points.front().Move;
+  const int last = std::max<int>(game_.MovesLimit, points.back().Move);
+  const int span = std::max(last - first, 1);
+  const int gap = 8;
+  const int priceHeight = (in.height() - gap) * 11 / 20;
+  const QRect prices(in.left() + 26, in.top(), in.width() - 26, priceHeight);
+  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26, in.bottom() - prices.bottom() - gap);
+  const auto xOf = [&](const QRect& r, int move) { return r.left() + double(move - first) * (r.width() - 1) / span; };
+
+  // The prices: 10 to 330, a faint line every 100.
+  p.setFont(PanelFont(9));
+  for (int price : {100, 200, 300}) {
+    const double y = prices.bottom() - double(price - 10) * (prices.height() - 1) / 320;
+    p.setPen(QPen(PaperLine, 1));
+    p.drawLine(QPointF(prices.left(), y), QPointF(prices.right(), y));
+    p.setPen(Faint);
+    p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(prices);
+  for (int f = 1; f <= FirmCount; ++f) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const QPointF at(xOf(prices, points[i].Move),
+                       prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(layout::FirmColour(f), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+  }
+
+  // The worths: 0 to the largest so far.
+  const int seats = game_.PlayerCount();
+  double top = 1;
+  for (const HistoryPoint& point : points) {
+    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.drawRect(worth);
+  p.setPen(Faint);
+  p.drawText(QRectF(in.left() - 4, worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
+             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
+                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
+  p.drawText(QRectF(in.left(), worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+  for (int k = 0; k < seats; ++k) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double value = double(points[i].Worth[static_cast<std::size_t>(k)]);
+      const QPointF at(xOf(worth, points[i].Move), worth.bottom() - value * (worth.height() - 1) / top);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(SeatColour(k), k == game_.CurrentPlayer && !final_ ? 2.2 : 1.4));
+    p.drawPath(path);
+  }
+}
+
+void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
+  QStringList lines;
+  // The turn in progress shows what it has done so far; once recorded, it shows once.
+  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << FromGame(MoveLine(game_, move));
+  // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
+  // A move's words never change once it is made: each line is laid out once and kept while
+  // it is on show.
+  const QFont font = PanelFont(11);
+  if (in.width() != logWidth_) {
+    logTexts_.clear();
+    logWidth_ = in.width();
+  }
+  QHash<QString, QStaticText> shown;
+  p.setFont(font);
+  p.save();
+  p.setClipRect(in);
+  int bottom = in.bottom() + 1;
+  for (int i = static_cast<int>(lines.size()) - 1; i >= 0 && bottom > in.top(); --i) {
+    QStaticText text = logTexts_.value(lines[i]);
+    if (text.text().isEmpty()) {
+      text.setText(lines[i]);
+      text.setTextFormat(Qt::PlainText);
+      text.setTextWidth(in.width());
+      text.prepare(QTransform(), font);
+    }
+    shown.insert(lines[i], text);
+    const int height = qCeil(text.size().height());
+    QPoint at(in.left(), bottom - height);
+    // The newest move begins at the top when it alone fills the room.
+    if (at.y() < in.top() && i == lines.size() - 1) at.setY(in.top());
+    p.setPen(i == lines.size() - 1 ? Ink : Faint);
+    p.drawStaticText(at, text);
+    bottom = at.y() - 2;
+  }
+  p.restore();
+  logTexts_ = std::move(shown);
+}
+
+void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {
+  p.setFont(PanelFont(12, true));
+  p.setPen(QColor(120, 255, 120));
+  p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             p.fontMetrics().elidedText(status_, Qt::ElideRight, box.width() - 16));
+}
+
+}  // namespace torvik
