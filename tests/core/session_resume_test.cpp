@@ -128,7 +128,8 @@ TEST_F(Resume, EveryStepOfAPersonsTurnGoesOnAtTheSameQuestionWithTheSameRoll) {
     };
     ref.Play();
   }
-  ASSERT_EQ(whole.Journal.Trades.size(), 0u);  // the move is recorded, not in progress
+  ASSERT_EQ(whole.History.Moves.size(), 1u);
+  ASSERT_EQ(whole.History.Moves[0].Trades.size(), 4u);  // the script's four trades
 
   for (std::size_t presses = 0; presses < FirstTurn.size(); ++presses) {
     SCOPED_TRACE("after " + std::to_string(presses) + " presses");
