@@ -1,12 +1,18 @@
 #include "screens/load_screen.h"
 
+#include <QDateTime>
 #include <QKeyEvent>
+#include <QLabel>
+#include <algorithm>
+#include <optional>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "screens/dialogs.h"
+#include "screens/game_text.h"
 #include "screens/radio_group.h"
 #include "session/game_session.h"
+#include "storage/progress_file.h"
 #include "storage/saves.h"
 
 namespace torvik {
@@ -23,6 +29,29 @@ LoadScreen::LoadScreen(ScreenHost& host, QWidget* window) : Screen(host, window)
     SlotGroup->Item(SlotGroup->Count() - 1)->setProperty("slot", item.slot);
   }
   SlotGroup->show();
+  ShowDetails();
+}
+
+void LoadScreen::ShowDetails() {
+  const QString folder = QString::fromStdString(host_.Session().Folder());
+  for (int i = 0; i < SlotGroup->Count(); ++i) {
+    QRadioButton* item = SlotGroup->Item(i);
+    const std::optional<SlotInfo> info = ReadSlotInfo(host_.Session().Folder(), item->property("slot").toInt());
+    if (!info) continue;
+    QStringList names;
+    for (const std::string& name : info->Names) names << FromGame(name);
+    const QString when = QDateTime::fromSecsSinceEpoch(info->SavedAt).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    auto* details = new QLabel(QStringLiteral("%1 · ход %2 из %3 · %4").arg(when).arg(info->Move).arg(info->Moves)
+                                   .arg(names.join(QStringLiteral(", "))),
+                               this);
+    details->setObjectName(QStringLiteral("SlotInfo%1").arg(item->property("slot").toInt()));
+    details->adjustSize();
+    const QPoint at = item->mapTo(this, QPoint(0, 0));
+    const int left = SlotGroup->geometry().right() + 10;
+    details->move(left, at.y() + (item->height() - details->height()) / 2);
+    details->show();
+    infoWidth_ = std::max(infoWidth_, left + details->width() + 10 - width());
+  }
 }
 
 void LoadScreen::LoadClick() {

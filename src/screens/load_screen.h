@@ -21,9 +21,15 @@ class LoadScreen final : public Screen {
 
   bool Key(QKeyEvent& event) override;
   bool CloseAsked() override;
+  // The room the slots' details need right of the classic window; 0 when no slot has any.
+  int InfoWidth() const { return infoWidth_; }
 
   RadioGroup* SlotGroup = nullptr;
   QPushButton* Load = nullptr;
+
+ private:
+  void ShowDetails();
+  int infoWidth_ = 0;
 };
 
 }  // namespace torvik

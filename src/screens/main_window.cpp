@@ -20,6 +20,7 @@
 #include "screens/play_screen.h"
 #include "screens/setup_screen.h"
 #include "storage/io_error.h"
+#include "storage/saves.h"
 
 namespace torvik {
 
@@ -139,7 +140,13 @@ void TMain::ShowLoad() {
   setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   show();
   setWindowTitle(QStringLiteral("Торвик - загрузка"));
-  Swap(new LoadScreen(*this, this))->RepaintNow();
+  LoadScreen* load = Swap(new LoadScreen(*this, this));
+  // The slots' dates, players and turns stand right of the classic list, in a wider window.
+  if (load->InfoWidth() > 0) {
+    setFixedSize(layout::IntroWidth + load->InfoWidth(), layout::IntroHeight);
+    load->setGeometry(rect());
+  }
+  load->RepaintNow();
 }
 
 void TMain::MainLoop() {
@@ -179,9 +186,26 @@ void TMain::ShowRecords() {}
 
 void TMain::ShowSettings() {}
 
-bool TMain::CanContinue() { return false; }
+bool TMain::CanContinue() { return GameSession::HasUnfinishedAutosave(session_->Folder()); }
 
-void TMain::Continue() {}
+void TMain::Continue() {
+  if (session_->LoadAutosave() != LoadResult::Loaded) {
+    // Damaged or gone since the menu came up: said, and the menu stays.
+    dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
+    return;
+  }
+  MainLoop();
+}
+
+void TMain::KeepForLater() {
+  // A game left in the middle is kept for "Продолжить"; nothing the players did is lost.
+  if (play_ == nullptr || !session_->Playing() || session_->Game.Over()) return;
+  try {
+    session_->Autosave();
+  } catch (const std::exception& error) {
+    ShowFailure(QString::fromUtf8(error.what()));
+  }
+}
 
 void TMain::ToggleFullScreen() {
   if (play_ == nullptr) return;
@@ -190,6 +214,7 @@ void TMain::ToggleFullScreen() {
 }
 
 void TMain::Quit() {
+  KeepForLater();
   if (play_ != nullptr) play_->Leave();
   if (Help != nullptr) Help->close();
   // Gone from the display at once; the application ends when control is back in its event loop.
@@ -284,6 +309,7 @@ void TMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  KeepForLater();
   if (play_ != nullptr) play_->Leave();
   if (Help != nullptr) Help->close();
   event->accept();

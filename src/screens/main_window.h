@@ -75,6 +75,8 @@ class TMain final : public QWidget, private ScreenHost {
   // The desktop's keys that act on every screen: true when one did.
   bool DesktopKey(QKeyEvent& event);
   void ToggleFullScreen();
+  // Writes a game in progress to the autosave before the program ends.
+  void KeepForLater();
   // Puts a screen up in place of the one before, which goes once its own handler is over.
   template <typename S>
   S* Swap(S* screen);

@@ -261,6 +261,12 @@ void PlayScreen::AfterDialogue() {
 }
 
 void PlayScreen::TurnChange() {
+  // Every finished turn is kept for "Продолжить": a crash or a kill loses at most the next one.
+  try {
+    session_.Autosave();
+  } catch (const std::exception& error) {
+    Status(ToGame(QStringLiteral("Автосохранение не записано: ") + QString::fromUtf8(error.what())));
+  }
   // The finished move is in the log while the box is up.
   if (Panel != nullptr) Panel->Refresh();
   host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));

@@ -20,6 +20,9 @@ class Seat {
   // Plays the mover's turn and returns when it is over; State is then `endg` only when the game
   // was left during the turn.
   virtual void PlayTurn(GameState& state, Rng& rng, TurnHost& host) = 0;
+  // Goes on with a turn restored in the middle (a loaded game's dialogue, roll and journal are
+  // already in `state`). Only a person's turn is ever restored so; any other seat plays afresh.
+  virtual void ResumeTurn(GameState& state, Rng& rng, TurnHost& host) { PlayTurn(state, rng, host); }
 };
 
 using Seats = std::vector<std::unique_ptr<Seat>>;

@@ -13,6 +13,18 @@ class PersonSeat final : public Seat {
  public:
   void PlayTurn(GameState& state, Rng&, TurnHost& host) override {
     Plmoving(state, host);
+    Wait(state, host);
+  }
+  // The restored question is shown as it was left, and nothing is asked anew.
+  void ResumeTurn(GameState& state, Rng&, TurnHost& host) override {
+    host.Pager();
+    host.KeysChanged();
+    host.Pant();
+    Wait(state, host);
+  }
+
+ private:
+  static void Wait(GameState& state, TurnHost& host) {
     while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
   }
 };
@@ -43,6 +55,7 @@ Seats SeatsFor(const GameState& state) {
   Seats seats;
   seats.reserve(state.Players.size());
   for (const TPlayer& player : state.Players) {
+    // IsPerson (turns/progress.h) is the same test: a restored dialogue is a person's only.
     if (IsComputer(player)) {
       seats.push_back(MakeComputerSeat());
     } else if (IsStrongComputer(player)) {

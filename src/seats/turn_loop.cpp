@@ -27,16 +27,30 @@ bool NextTurn(GameState& state) {
 }
 
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, const Seats& seats, uint8_t& resumeMark,
-              uint8_t savedMovesMade) {
+              uint8_t savedMovesMade, const TurnProgress* progress) {
   if (seats.size() != state.Players.size()) throw std::logic_error("one seat a player is needed");
+  const bool resuming = resumeMark < 8;
   StartTurns(state, resumeMark, savedMovesMade);
-  BeginHistory(state);
+  TurnPhase phase = TurnPhase::Start;
+  if (resuming && progress != nullptr && progress->Seat == state.CurrentPlayer && progress->Move == state.MovesMade) {
+    ApplyProgress(*progress, state);
+    phase = progress->Phase;
+  }
+  BeginHistory(state, phase == TurnPhase::Done);
   for (;;) {
-    BeginJournal(state);
-    host.TurnStarting();
-    seats[state.CurrentPlayer]->PlayTurn(state, rng, host);
-    if (state.State == TurnState::endg) return false;
-    RecordMove(state);
+    if (phase != TurnPhase::Done) {
+      if (phase == TurnPhase::Start) BeginJournal(state);
+      host.TurnStarting();
+      Seat& seat = *seats[state.CurrentPlayer];
+      if (phase == TurnPhase::Dialogue) {
+        seat.ResumeTurn(state, rng, host);
+      } else {
+        seat.PlayTurn(state, rng, host);
+      }
+      if (state.State == TurnState::endg) return false;
+      RecordMove(state);
+    }
+    phase = TurnPhase::Start;
     host.TurnChange();
     if (state.State == TurnState::endg) return false;
     if (NextTurn(state)) {

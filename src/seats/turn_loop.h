@@ -6,6 +6,7 @@
 #include "model/game_state.h"
 #include "model/random.h"
 #include "seats/seat.h"
+#include "turns/progress.h"
 #include "turns/view.h"
 
 namespace torvik {
@@ -28,9 +29,12 @@ class TurnHost : public TurnView {
 inline constexpr uint8_t NewGameMark = 9;
 
 // Runs turns until the game ends (EndGame called) or a turn reports `endg`. `seats` holds one
-// seat a player. Returns true when the game reached its end.
+// seat a player. Returns true when the game reached its end. A resumed game (mark below 8) with
+// a `progress` of its seat and move goes on inside that turn: at the dialogue's very question
+// (the seat's ResumeTurn), or, when the turn was over, at its turn change; the turn's journal
+// and the history are kept. Without one, the resumed turn starts afresh.
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, const Seats& seats, uint8_t& resumeMark,
-              uint8_t savedMovesMade);
+              uint8_t savedMovesMade, const TurnProgress* progress = nullptr);
 // The same with the seats the players' stored names give.
 bool RunTurns(GameState& state, Rng& rng, TurnHost& host, uint8_t& resumeMark, uint8_t savedMovesMade);
 

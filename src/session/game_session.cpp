@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "storage/autosave.h"
 #include "storage/history_file.h"
 #include "turns/dialogue.h"
 #include "turns/game_end.h"
@@ -15,6 +16,9 @@ void GameSession::NewGame() {
   // Nothing of an earlier game at this table is carried into the next.
   Game = GameState{};
   SaveRecord.CurrentPlayer = NewGameMark;
+  pending_.reset();
+  started_ = false;
+  ended_ = false;
 }
 
 void GameSession::SetPlayerCount(int count) {
@@ -24,19 +28,99 @@ void GameSession::SetPlayerCount(int count) {
 
 void GameSession::SetPlayer(int seat, const TPlayer& player) { Game.Players.at(static_cast<std::size_t>(seat)) = player; }
 
-LoadResult GameSession::Load(int slot) { return LoadSlotWithHistory(folder_, slot, SaveRecord, Game); }
+LoadResult GameSession::Load(int slot) {
+  std::optional<SavedProgress> progress;
+  const LoadResult result = LoadSlotWithProgress(folder_, slot, SaveRecord, Game, progress);
+  if (result == LoadResult::Loaded) {
+    pending_.reset();
+    if (progress) pending_ = progress->Turn;
+    started_ = false;
+    ended_ = false;
+  }
+  return result;
+}
 
-int GameSession::Save() { return SaveGameWithHistory(folder_, Game, SaveRecord, LastSlot); }
+bool GameSession::Position(GameState& game, TurnProgress& progress) const {
+  if (ended_ || Game.Players.size() < static_cast<std::size_t>(MinPlayers)) return false;
+  game = Game;
+  if (!started_) {
+    // Set up or loaded, not yet played: the game starts (or resumes) where Play would take it.
+    const bool loaded = SaveRecord.CurrentPlayer < 8;
+    game.CurrentPlayer = loaded ? SaveRecord.CurrentPlayer : 0;
+    game.MovesMade = loaded ? SaveRecord.MovesMade : 1;
+    progress = loaded && pending_ ? *pending_ : CaptureProgress(game, TurnPhase::Start, TurnState::None);
+    return true;
+  }
+  switch (phase_) {
+    case TurnPhase::Start:
+      // Whatever a computer has done of its turn so far is played again from the turn's start.
+      game.Players = startPlayers_;
+      game.Board = startBoard_;
+      game.ChosenFirm = startChosen_;
+      game.Journal = TurnJournal{};
+      progress = CaptureProgress(game, TurnPhase::Start, TurnState::None);
+      return true;
+    case TurnPhase::Dialogue:
+    case TurnPhase::Done: progress = CaptureProgress(game, phase_, leftState_); return true;
+  }
+  return false;
+}
+
+int GameSession::Save() {
+  GameState game;
+  SavedProgress progress;
+  if (!Position(game, progress.Turn)) throw std::logic_error("there is no game to save");
+  progress.SavedAt = SaveClock();
+  return SaveGameWithProgress(folder_, game, progress, SaveRecord, LastSlot);
+}
+
+bool GameSession::Autosave() {
+  GameState game;
+  SavedProgress progress;
+  if (!Position(game, progress.Turn)) return false;
+  progress.SavedAt = SaveClock();
+  WriteAutosave(folder_, game, progress);
+  return true;
+}
+
+bool GameSession::HasUnfinishedAutosave(const std::string& folder) { return ReadAutosave(folder).has_value(); }
+
+LoadResult GameSession::LoadAutosave() {
+  std::error_code ec;
+  if (!std::filesystem::exists(AutosaveFile(folder_), ec)) return LoadResult::CannotOpen;
+  std::optional<Autosaved> saved = ReadAutosave(folder_);
+  if (!saved) return LoadResult::Broken;
+  SaveRecord = saved->Record;
+  Game.Players = std::move(saved->Game.Players);
+  Game.Board = saved->Game.Board;
+  Game.History = std::move(saved->Game.History);
+  pending_ = saved->Progress.Turn;
+  started_ = false;
+  ended_ = false;
+  return LoadResult::Loaded;
+}
 
 bool GameSession::Play() {
   if (view_ == nullptr) throw std::logic_error("a game is played on a screen");
   seats_ = SeatsFor(Game);
+  std::optional<TurnProgress> progress;
+  if (SaveRecord.CurrentPlayer < 8) progress = pending_;
+  pending_.reset();
+  resumePhase_.reset();
+  if (progress && progress->Phase != TurnPhase::Start) resumePhase_ = progress->Phase;
+  started_ = true;
+  ended_ = false;
+  phase_ = TurnPhase::Start;
+  startPlayers_ = Game.Players;
+  startBoard_ = Game.Board;
+  startChosen_ = Game.ChosenFirm;
   playing_ = true;
   struct Over {
     bool& playing;
     ~Over() { playing = false; }
   } over{playing_};
-  return RunTurns(Game, rng_, *this, seats_, SaveRecord.CurrentPlayer, SaveRecord.MovesMade);
+  return RunTurns(Game, rng_, *this, seats_, SaveRecord.CurrentPlayer, SaveRecord.MovesMade,
+                  progress ? &*progress : nullptr);
 }
 
 void GameSession::Yes() { YesClick(Game, rng_, *this); }
@@ -44,7 +128,10 @@ void GameSession::No() { NoClick(Game, rng_, *this); }
 void GameSession::Digit(int key) { DigitClick(Game, *this, key); }
 void GameSession::Reset() { RbClick(Game, *this); }
 bool GameSession::CancelEntry() { return torvik::CancelEntry(Game, rng_, *this); }
-void GameSession::Leave() { Game.State = TurnState::endg; }
+void GameSession::Leave() {
+  if (Game.State != TurnState::endg) leftState_ = Game.State;
+  Game.State = TurnState::endg;
+}
 
 bool GameSession::TurnOver() const { return Game.State == TurnState::all || Game.State == TurnState::endg; }
 
@@ -54,10 +141,29 @@ void GameSession::Pant() { view_->Pant(); }
 void GameSession::Message(std::string_view cp1251) { view_->Message(cp1251); }
 void GameSession::Pause() { view_->Pause(); }
 void GameSession::Status(std::string_view cp1251) { view_->Status(cp1251); }
-void GameSession::TurnStarting() { view_->TurnStarting(); }
-void GameSession::TurnChange() { view_->TurnChange(); }
+void GameSession::TurnStarting() {
+  leftState_ = TurnState::None;
+  if (resumePhase_ == TurnPhase::Dialogue) {
+    // A restored dialogue: its start is not known, and a save writes the dialogue itself.
+    phase_ = TurnPhase::Dialogue;
+  } else {
+    phase_ = TurnPhase::Start;
+    startPlayers_ = Game.Players;
+    startBoard_ = Game.Board;
+    startChosen_ = Game.ChosenFirm;
+  }
+  resumePhase_.reset();
+  view_->TurnStarting();
+}
+
+void GameSession::TurnChange() {
+  phase_ = TurnPhase::Done;
+  resumePhase_.reset();
+  view_->TurnChange();
+}
 
 void GameSession::WaitForPerson() {
+  phase_ = TurnPhase::Dialogue;
   if (TurnOver()) return;
   view_->WaitForPerson();
   // The wait also ends when the application is closing: then the game is left.
@@ -65,6 +171,9 @@ void GameSession::WaitForPerson() {
 }
 
 void GameSession::EndGame() {
+  // From here on the game is over: "Продолжить" must not play its end a second time.
+  ended_ = true;
+  RemoveAutosave(folder_);
   view_->GameEnding();
   view_->ShowRecordsSheet();
   ValueHoldings(Game);

@@ -4,15 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "model/game_state.h"
 #include "model/random.h"
 #include "seats/seat.h"
 #include "seats/turn_loop.h"
+#include "storage/progress_file.h"
 #include "storage/slot_codec.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
+#include "turns/progress.h"
 
 namespace torvik {
 
@@ -62,10 +66,32 @@ class GameSession final : public TurnHost {
   void SetPlayerCount(int count);
   void SetPlayer(int seat, const TPlayer& player);
 
-  // The save slots; both throw IoError where the files fail.
+  // Seconds since the epoch when a game is saved (the save list shows it); tests fix it.
+  std::function<int64_t()> SaveClock = SystemSeconds;
+
+  // The save slots; both throw IoError where the files fail. A save writes the game as it
+  // stands with how far its turn has gone (the progress side file): in the middle of a person's
+  // dialogue, at that question with its roll and trades; during a computer's turn, as at the
+  // start of that turn; while the turn change is up, the finished turn. Load takes a matching
+  // progress side file, and the next Play goes on at that very point; without one, at the start
+  // of the saved turn. Save throws std::logic_error when there is no game to save (none set up,
+  // or the game is over).
   LoadResult Load(int slot);
   int Save();
   const std::string& Folder() const { return folder_; }
+
+  // The autosave of our own (storage/autosave.h), beside the slots and outside their cycle.
+  // Autosave writes the game as Save would (call it after every turn, e.g. when the turn change
+  // comes up, and when a game is left, before or after Leave); false when there is no game
+  // to write (none set up, or it is over: the game's end removes the autosave). Throws IoError
+  // naming the file when it cannot be written.
+  bool Autosave();
+  // True when the folder holds a sound autosave of a game that has not ended (the menu offers
+  // "Продолжить" then). Never throws.
+  static bool HasUnfinishedAutosave(const std::string& folder);
+  // Loads the autosave like a slot (the next Play goes on where it was written); CannotOpen when
+  // there is none, Broken when it is damaged. The slots, their index and LastSlot stay as they are.
+  LoadResult LoadAutosave();
 
   // Decides the seats from the players' names and plays until the game ends or is left;
   // true when it reached its end.
@@ -97,11 +123,27 @@ class GameSession final : public TurnHost {
   void EndGame() override;
 
  private:
+  // The game as a save writes it now, and how far its turn has gone; false when there is none.
+  bool Position(GameState& game, TurnProgress& progress) const;
+
   std::string folder_;
   Rng rng_;
   Seats seats_;
   SessionView* view_ = nullptr;
   bool playing_ = false;
+
+  // Where the game stands for a save: a loaded game's progress until it is played; once played,
+  // the phase of the turn under way, the players and board at its start (a computer's turn is
+  // saved as it was before it began), and the dialogue's state when the game was left.
+  std::optional<TurnProgress> pending_;
+  std::optional<TurnPhase> resumePhase_;
+  bool started_ = false;
+  bool ended_ = false;
+  TurnPhase phase_ = TurnPhase::Start;
+  std::vector<TPlayer> startPlayers_;
+  TBoard startBoard_;
+  uint8_t startChosen_ = 0;
+  TurnState leftState_ = TurnState::None;
 };
 
 }  // namespace torvik

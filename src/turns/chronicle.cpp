@@ -14,10 +14,10 @@ HistoryPoint PointOf(const GameState& state, int move) {
   return point;
 }
 
-void BeginHistory(GameState& state) {
+void BeginHistory(GameState& state, bool moveDone) {
   if (!state.KeepHistory) return;
   GameHistory& history = state.History;
-  const int previous = state.MovesMade >= 1 ? state.MovesMade - 1 : 0;
+  const int previous = moveDone ? state.MovesMade : state.MovesMade >= 1 ? state.MovesMade - 1 : 0;
   if (!history.Points.empty() && history.Points.back().Move == previous) return;
   history.Points.assign(1, PointOf(state, previous));
   history.Moves.clear();

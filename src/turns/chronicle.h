@@ -15,7 +15,8 @@ HistoryPoint PointOf(const GameState& state, int move);
 
 // At the start of the turn loop: a history that leads up to this move (a loaded side file) is
 // kept; any other starts afresh at the current board, as the state after the previous move.
-void BeginHistory(GameState& state);
+// A game resumed after its move was recorded (`moveDone`) keeps a history through this move.
+void BeginHistory(GameState& state, bool moveDone = false);
 // Before every turn: an empty journal.
 void BeginJournal(GameState& state);
 // After every finished turn: its record and the point after it.

@@ -231,4 +231,45 @@ void FlowTest::NewGameAfterTheEnd() {
   QCOMPARE(main.Session().Game.History.Moves.size(), std::size_t{50});
 }
 
+void FlowTest::ContinueResumesTheLeftGameAtItsQuestion() {
+  Workdir work;
+  GameState left;
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+    if (QTest::currentTestFailed()) return;
+    QTimer::singleShot(0, &main, [&] {
+      ClickNamed(main, "No");  // no sale
+      ClickNamed(main, "No");  // no purchase: the roll
+      QCOMPARE(Pager(main), QStringLiteral("Чей курс изменить?"));
+      left = main.Session().Game;
+      Key(main, Qt::Key_Q, Qt::ControlModifier);  // leaves at once, the game kept
+    });
+    ClickNamed(main, "All");
+    QVERIFY(!main.isVisible());
+  }
+  QVERIFY(left.RollShown);
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToMenu(main);
+  QVERIFY(Button(main, "Continue")->isEnabled());
+  GameState resumed;
+  QTimer::singleShot(0, &main, [&] {
+    resumed = main.Session().Game;
+    QCOMPARE(Pager(main), QStringLiteral("Чей курс изменить?"));
+    QCOMPARE(EnabledDigits(main), QStringLiteral("12345678.."));
+    ClickNamed(main, "Ext");
+  });
+  Key(main, Qt::Key_Return);  // Enter on the menu takes the game up
+  QCOMPARE(resumed.RollFirm, left.RollFirm);
+  QCOMPARE(resumed.RollStep, left.RollStep);
+  QCOMPARE(resumed.RollDown, left.RollDown);
+  QCOMPARE(resumed.FreeStep, left.FreeStep);
+  QCOMPARE(resumed.Board.RateLevel, left.Board.RateLevel);
+  QCOMPARE(resumed.Players, left.Players);
+  QCOMPARE(resumed.State, TurnState::ch);
+  QVERIFY(boxes.shown.empty());
+}
+
 }  // namespace torvik::guitest

@@ -73,6 +73,7 @@ class FlowTest : public QObject {
   void RefusalsAreSaidAtEveryWidth();
   void PanelWindowKeepsClearOfTheBoard();
   void NewGameAfterTheEnd();
+  void ContinueResumesTheLeftGameAtItsQuestion();
 };
 
 }  // namespace torvik::guitest

@@ -99,7 +99,7 @@ void SavesTest::SavedGameResumesInANewWindow() {
   GameState resumed;
   QTimer::singleShot(0, &main, [&] {
     resumed = main.Session().Game;
-    QCOMPARE(Pager(main), QStringLiteral("Продаёшь?"));
+    QCOMPARE(Pager(main), QStringLiteral("Ещё продашь?"));
     ClickNamed(main, "Ext");
   });
   Choose(choices->Item(1));

@@ -1,0 +1,76 @@
+// Little-endian writing and bounded reading of byte records, for the side files and the autosave.
+#pragma once
+
+#include <fcntl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+#include "storage/file_io.h"
+#include "storage/io_error.h"
+
+namespace torvik::bytes {
+
+class Writer {
+ public:
+  void U8(uint64_t v) { bytes_.push_back(static_cast<uint8_t>(v)); }
+  void Le(uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) U8((v >> (8 * i)) & 0xFF);
+  }
+  void Raw(std::span<const uint8_t> raw) { bytes_.insert(bytes_.end(), raw.begin(), raw.end()); }
+  std::vector<uint8_t>& Bytes() { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// Every read says whether the bytes were there (and within the asked range); nothing is read past
+// the end.
+class Reader {
+ public:
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool Le(int size, uint64_t& v) {
+    if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
+    v = 0;
+    for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes_[at_ + static_cast<std::size_t>(i)];
+    at_ += static_cast<std::size_t>(size);
+    return true;
+  }
+  bool Range(int size, uint64_t low, uint64_t high, uint64_t& v) { return Le(size, v) && v >= low && v <= high; }
+  bool Flag(bool& b) {
+    uint64_t v = 0;
+    if (!Range(1, 0, 1, v)) return false;
+    b = v == 1;
+    return true;
+  }
+  bool Raw(std::size_t size, std::span<const uint8_t>& out) {
+    if (bytes_.size() - at_ < size) return false;
+    out = bytes_.subspan(at_, size);
+    at_ += size;
+    return true;
+  }
+  std::size_t At() const { return at_; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+// The whole file when it is a regular file of at most `limit` bytes that reads without error;
+// nothing otherwise (a side file that cannot be read is as good as none).
+inline bool ReadSmallFile(const std::filesystem::path& path, std::size_t limit, std::vector<uint8_t>& out) {
+  try {
+    const fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
+    if (!fd.IsOpen()) return false;
+    out.assign(limit + 1, 0);
+    out.resize(fileio::ReadPrefix(fd, path, out));
+    return out.size() <= limit;
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+}  // namespace torvik::bytes

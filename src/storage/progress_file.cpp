@@ -1,0 +1,214 @@
+#include "storage/progress_file.h"
+
+#include <array>
+#include <chrono>
+#include <system_error>
+
+#include "storage/byte_io.h"
+#include "storage/history_file.h"
+
+namespace torvik {
+namespace {
+
+constexpr std::array<uint8_t, 4> Magic{'T', 'V', 'K', 'P'};
+// A whole journal of 32 trades takes under 400 bytes.
+constexpr std::size_t MaxFileSize = 4096;
+constexpr uint64_t KeyBits = 0x7FE;  // keys 1..10
+
+// The slot file's own bytes: the side files are tied to them, not to what they decode to.
+// Read as LoadSlot reads them: the first 1716 bytes, whatever follows.
+bool ReadSlotBytes(const std::filesystem::path& dir, int slot, std::array<uint8_t, SaveGameSize>& out) {
+  const auto path = SlotFile(dir, slot);
+  try {
+    const fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
+    return fd.IsOpen() && fileio::ReadPrefix(fd, path, out) == out.size();
+  } catch (const IoError&) {
+    return false;
+  }
+}
+
+std::optional<SavedProgress> ReadProgressFile(const std::filesystem::path& dir, int slot, uint64_t slotFingerprint) {
+  std::vector<uint8_t> bytes;
+  if (!bytes::ReadSmallFile(ProgressFile(dir, slot), MaxFileSize, bytes)) return std::nullopt;
+  return DecodeProgress(bytes, slotFingerprint);
+}
+
+}  // namespace
+
+std::filesystem::path ProgressFile(const std::filesystem::path& dir, int slot) {
+  return dir / ("Save" + std::to_string(slot) + ".tvp");
+}
+
+int64_t SystemSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::vector<uint8_t> EncodeProgress(const SavedProgress& saved, uint64_t slotFingerprint) {
+  const TurnProgress& p = saved.Turn;
+  bytes::Writer w;
+  w.Raw(Magic);
+  w.Le(ProgressFileVersion, 2);
+  w.Le(slotFingerprint, 8);
+  w.Le(static_cast<uint64_t>(saved.SavedAt), 8);
+  w.U8(static_cast<uint8_t>(p.Phase));
+  w.U8(p.Seat);
+  w.U8(p.Move);
+  w.U8(p.ChosenFirm);
+  w.U8(static_cast<uint8_t>(p.State));
+  const std::size_t pager = std::min<std::size_t>(p.PagerText.size(), PagerCapacity);
+  w.U8(pager);
+  for (std::size_t i = 0; i < pager; ++i) w.U8(static_cast<uint8_t>(p.PagerText[i]));
+  w.U8(p.TradeFirm);
+  w.Le(static_cast<uint32_t>(p.TradeAmount), 4);
+  uint64_t keys = 0;
+  for (int k = 1; k <= 10; ++k) {
+    if (p.KeyEnabled[static_cast<std::size_t>(k)]) keys |= uint64_t{1} << k;
+  }
+  w.Le(keys, 2);
+  w.U8(p.YesEnabled ? 1 : 0);
+  w.U8(p.NoEnabled ? 1 : 0);
+  w.U8(p.RollFirm);
+  w.U8(p.RollStep);
+  w.U8(p.RollDown ? 1 : 0);
+  w.U8(p.FreeStep);
+  w.U8(p.FreeDown ? 1 : 0);
+  w.U8(p.RollShown ? 1 : 0);
+  const TurnJournal& journal = p.Journal;
+  const std::size_t trades = std::min(journal.Trades.size(), TradeNotesPerMove);
+  w.U8(journal.Rolled ? 1 : 0);
+  w.U8(std::min<std::size_t>(journal.RollAt, trades));
+  w.Le(journal.Dropped + (journal.Trades.size() - trades), 4);
+  w.U8(trades);
+  for (std::size_t t = 0; t < trades; ++t) {
+    const TradeNote& note = journal.Trades[t];
+    w.U8(note.Firm);
+    w.U8(note.Sold ? 1 : 0);
+    w.Le(static_cast<uint32_t>(note.Count), 4);
+    w.Le(static_cast<uint32_t>(note.Price), 4);
+  }
+  w.Le(Fingerprint(w.Bytes()), 8);
+  return std::move(w.Bytes());
+}
+
+std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint64_t slotFingerprint) {
+  if (data.size() < 8 || data.size() > MaxFileSize) return std::nullopt;
+  const std::span<const uint8_t> body = data.first(data.size() - 8);
+  bytes::Reader tail(data.last(8));
+  uint64_t sum = 0;
+  if (!tail.Le(8, sum) || sum != Fingerprint(body)) return std::nullopt;
+
+  bytes::Reader r(body);
+  uint64_t v = 0;
+  for (uint8_t m : Magic) {
+    if (!r.Range(1, m, m, v)) return std::nullopt;
+  }
+  if (!r.Range(2, ProgressFileVersion, ProgressFileVersion, v)) return std::nullopt;
+  if (!r.Le(8, v) || v != slotFingerprint) return std::nullopt;
+
+  SavedProgress saved;
+  TurnProgress& p = saved.Turn;
+  if (!r.Range(8, 0, LatestSaveTime, v)) return std::nullopt;
+  saved.SavedAt = static_cast<int64_t>(v);
+  if (!r.Range(1, 0, LastTurnPhase, v)) return std::nullopt;
+  p.Phase = static_cast<TurnPhase>(v);
+  if (!r.Range(1, 0, MaxPlayers - 1, v)) return std::nullopt;
+  p.Seat = static_cast<uint8_t>(v);
+  if (!r.Range(1, 1, TurnsPerPlayer * MaxPlayers, v)) return std::nullopt;
+  p.Move = static_cast<uint8_t>(v);
+  if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
+  p.ChosenFirm = static_cast<uint8_t>(v);
+  if (!r.Range(1, 0, static_cast<uint64_t>(TurnState::three), v)) return std::nullopt;
+  p.State = static_cast<TurnState>(v);
+  uint64_t pager = 0;
+  if (!r.Range(1, 0, PagerCapacity, pager)) return std::nullopt;
+  for (uint64_t i = 0; i < pager; ++i) {
+    if (!r.Range(1, 0x20, 0xFF, v)) return std::nullopt;
+    p.PagerText += static_cast<char>(v);
+  }
+  if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
+  p.TradeFirm = static_cast<uint8_t>(v);
+  if (!r.Range(4, 0, MoneyMax, v)) return std::nullopt;
+  p.TradeAmount = static_cast<int32_t>(v);
+  if (!r.Le(2, v) || (v & ~KeyBits) != 0) return std::nullopt;
+  for (int k = 1; k <= 10; ++k) p.KeyEnabled[static_cast<std::size_t>(k)] = ((v >> k) & 1) != 0;
+  if (!r.Flag(p.YesEnabled) || !r.Flag(p.NoEnabled)) return std::nullopt;
+  if (!r.Range(1, 0, FirmCount, v)) return std::nullopt;
+  p.RollFirm = static_cast<uint8_t>(v);
+  if (!r.Range(1, 0, 5, v)) return std::nullopt;
+  p.RollStep = static_cast<uint8_t>(v);
+  if (!r.Flag(p.RollDown)) return std::nullopt;
+  if (!r.Range(1, 0, 5, v)) return std::nullopt;
+  p.FreeStep = static_cast<uint8_t>(v);
+  if (!r.Flag(p.FreeDown) || !r.Flag(p.RollShown)) return std::nullopt;
+
+  TurnJournal& journal = p.Journal;
+  if (!r.Flag(journal.Rolled)) return std::nullopt;
+  if (!r.Range(1, 0, TradeNotesPerMove, v)) return std::nullopt;
+  journal.RollAt = static_cast<uint8_t>(v);
+  if (!r.Le(4, v)) return std::nullopt;
+  journal.Dropped = static_cast<uint32_t>(v);
+  uint64_t trades = 0;
+  if (!r.Range(1, 0, TradeNotesPerMove, trades) || journal.RollAt > trades) return std::nullopt;
+  for (uint64_t t = 0; t < trades; ++t) {
+    TradeNote note;
+    if (!r.Range(1, 1, FirmCount, v)) return std::nullopt;
+    note.Firm = static_cast<uint8_t>(v);
+    if (!r.Flag(note.Sold)) return std::nullopt;
+    if (!r.Range(4, 1, ShareCap, v)) return std::nullopt;
+    note.Count = static_cast<int32_t>(v);
+    if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v)) return std::nullopt;
+    note.Price = static_cast<int32_t>(v);
+    journal.Trades.push_back(note);
+  }
+  if (r.At() != body.size()) return std::nullopt;
+  return saved;
+}
+
+int SaveGameWithProgress(const std::filesystem::path& dir, const GameState& state, const SavedProgress& progress,
+                         TSaveGame& saveRecord, uint8_t& lastSlot) {
+  const int slot = SaveGameWithHistory(dir, state, saveRecord, lastSlot);
+  const auto slotBytes = EncodeSaveGame(saveRecord);
+  try {
+    fileio::ReplaceFile(ProgressFile(dir, slot), EncodeProgress(progress, Fingerprint(slotBytes)));
+  } catch (const IoError&) {
+    // The game is saved and resumes at the start of its turn. An old side file goes, so that
+    // no earlier progress of a slot with the same bytes is taken for this one.
+    std::error_code ec;
+    std::filesystem::remove(ProgressFile(dir, slot), ec);
+  }
+  return slot;
+}
+
+LoadResult LoadSlotWithProgress(const std::filesystem::path& dir, int slot, TSaveGame& saveRecord, GameState& state,
+                                std::optional<SavedProgress>& progress) {
+  progress.reset();
+  const LoadResult result = LoadSlotWithHistory(dir, slot, saveRecord, state);
+  if (result != LoadResult::Loaded) return result;
+  std::array<uint8_t, SaveGameSize> slotBytes{};
+  if (!ReadSlotBytes(dir, slot, slotBytes)) return result;
+  auto saved = ReadProgressFile(dir, slot, Fingerprint(slotBytes));
+  if (saved && IsPossibleProgress(saved->Turn, state, saveRecord.CurrentPlayer, saveRecord.MovesMade)) {
+    progress = std::move(saved);
+  }
+  return result;
+}
+
+std::optional<SlotInfo> ReadSlotInfo(const std::filesystem::path& dir, int slot) {
+  if (slot < 1 || slot > SlotCount) return std::nullopt;
+  std::array<uint8_t, SaveGameSize> slotBytes{};
+  if (!ReadSlotBytes(dir, slot, slotBytes) || !IsSaneSaveGame(slotBytes)) return std::nullopt;
+  const auto saved = ReadProgressFile(dir, slot, Fingerprint(slotBytes));
+  if (!saved) return std::nullopt;
+  const TSaveGame record = DecodeSaveGame(slotBytes);
+  GameState game;
+  game.Players.assign(record.Players.begin(), record.Players.begin() + record.PlayerCount);
+  if (!IsPossibleProgress(saved->Turn, game, record.CurrentPlayer, record.MovesMade)) return std::nullopt;
+  SlotInfo info;
+  info.SavedAt = saved->SavedAt;
+  for (const TPlayer& player : game.Players) info.Names.push_back(player.Name);
+  info.Move = record.MovesMade;
+  info.Moves = TurnsPerPlayer * record.PlayerCount;
+  return info;
+}
+
+}  // namespace torvik
