@@ -73,6 +73,75 @@ QRect Inside(const QRect& box, bool titled) { return titled ? box.adjusted(8, 19
 
 QString Name(const GameState& game, int seat) { return FromGame(DisplayName(game, seat)); }
 
+// Both charts share the moves along their width: the first move recorded at the left edge, the
+// game's last at the right.
+struct MoveAxis {
+  int first;
+  int span;
+  double X(const QRect& r, int move) const { return r.left() + double(move - first) * (r.width() - 1) / span; }
+};
+
+// The prices: 10 to 330, a faint line every 100.
+void PaintPriceChart(QPainter& p, const QRect& in, const QRect& prices, const std::vector<HistoryPoint>& points,
+                     const MoveAxis& axis) {
+  p.setFont(PanelFont(9));
+  for (int price : {100, 200, 300}) {
+    const double y = prices.bottom() - double(price - 10) * (prices.height() - 1) / 320;
+    p.setPen(QPen(PaperLine, 1));
+    p.drawLine(QPointF(prices.left(), y), QPointF(prices.right(), y));
+    p.setPen(Faint);
+    p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(prices);
+  for (int f = 1; f <= FirmCount; ++f) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const QPointF at(axis.X(prices, points[i].Move),
+                       prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(layout::FirmColour(f), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+  }
+}
+
+// The worths: 0 to the largest so far; the line of seat `bold` (the one moving) drawn thicker.
+void PaintWorthChart(QPainter& p, const QRect& in, const QRect& worth, const std::vector<HistoryPoint>& points,
+                     const MoveAxis& axis, int seats, int bold) {
+  double top = 1;
+  for (const HistoryPoint& point : points) {
+    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
+  }
+  p.setPen(QPen(PaperLine, 1));
+  p.drawRect(worth);
+  p.setPen(Faint);
+  p.drawText(QRectF(in.left() - 4, worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
+             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
+                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
+  p.drawText(QRectF(in.left(), worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+  for (int k = 0; k < seats; ++k) {
+    QPainterPath path;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const double value = double(points[i].Worth[static_cast<std::size_t>(k)]);
+      const QPointF at(axis.X(worth, points[i].Move), worth.bottom() - value * (worth.height() - 1) / top);
+      if (i == 0) {
+        path.moveTo(at);
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
+    p.drawPath(path);
+  }
+}
+
 }  // namespace
 
 void ExchangePanel::PaintBackdrop(const Layout& l) {
@@ -230,68 +299,14 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   if (points.empty() || in.height() < 40) return;
   const int first = points.front().Move;
   const int last = std::max<int>(game_.MovesLimit, points.back().Move);
-  const int span = std::max(last - first, 1);
+  const MoveAxis axis{first, std::max(last - first, 1)};
   const int gap = 8;
   const int priceHeight = (in.height() - gap) * 11 / 20;
   const QRect prices(in.left() + 26, in.top(), in.width() - 26, priceHeight);
   const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26, in.bottom() - prices.bottom() - gap);
-  const auto xOf = [&](const QRect& r, int move) { return r.left() + double(move - first) * (r.width() - 1) / span; };
-
-  // The prices: 10 to 330, a faint line every 100.
-  p.setFont(PanelFont(9));
-  for (int price : {100, 200, 300}) {
-    const double y = prices.bottom() - double(price - 10) * (prices.height() - 1) / 320;
-    p.setPen(QPen(PaperLine, 1));
-    p.drawLine(QPointF(prices.left(), y), QPointF(prices.right(), y));
-    p.setPen(Faint);
-    p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
-  }
-  p.setPen(QPen(PaperLine, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(prices);
-  for (int f = 1; f <= FirmCount; ++f) {
-    QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const QPointF at(xOf(prices, points[i].Move),
-                       prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
-      if (i == 0) {
-        path.moveTo(at);
-      } else {
-        path.lineTo(at);
-      }
-    }
-    p.setPen(QPen(layout::FirmColour(f), 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
-
-  // The worths: 0 to the largest so far.
-  const int seats = game_.PlayerCount();
-  double top = 1;
-  for (const HistoryPoint& point : points) {
-    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
-  }
-  p.setPen(QPen(PaperLine, 1));
-  p.drawRect(worth);
-  p.setPen(Faint);
-  p.drawText(QRectF(in.left() - 4, worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
-             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
-                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
-  p.drawText(QRectF(in.left(), worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-  for (int k = 0; k < seats; ++k) {
-    QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double value = double(points[i].Worth[static_cast<std::size_t>(k)]);
-      const QPointF at(xOf(worth, points[i].Move), worth.bottom() - value * (worth.height() - 1) / top);
-      if (i == 0) {
-        path.moveTo(at);
-      } else {
-        path.lineTo(at);
-      }
-    }
-    p.setPen(QPen(SeatColour(k), k == game_.CurrentPlayer && !final_ ? 2.2 : 1.4));
-    p.drawPath(path);
-  }
+  // The worth chart keeps the small font and the empty brush the price chart leaves set.
+  PaintPriceChart(p, in, prices, points, axis);
+  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), final_ ? -1 : int{game_.CurrentPlayer});
 }
 
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {

@@ -1,0 +1,213 @@
+// The self-play driver's command line, checked word by word; every refusal prints the usage.
+#include "selfplay/options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "model/constants.h"
+
+namespace torvik::selfplay {
+namespace {
+
+void Usage(const char* why) {
+  std::fprintf(stderr,
+               "selfplay: %s\n"
+               "usage: selfplay --games N (--players K | --seats SEATS) --seed S [--dir D] [--trace] [--log]\n"
+               "                [--engine X=PROGRAM]... [--engine-timeout X=MS]...\n"
+               "       selfplay --tournament C,S,E,X=PROGRAM --games N [--seed S] [--jobs 2] [--engine-timeout X=MS]\n"
+               "       selfplay --engine-serve C|E|S\n"
+               "  N  games to play (1 or more; in a tournament, at each table size)\n"
+               "  K  classic computer players per game (2 to 8)\n"
+               "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
+               "         or a letter given a program with --engine\n"
+               "  PROGRAM  a program and its arguments, split into words without a shell\n"
+               "  MS  a program's time for each decision in milliseconds (2000 unless given)\n"
+               "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
+               "  D  folder whose records table and save slots get every game's end\n"
+               "  --trace  one JSON line per turn and per game end before the summary\n"
+               "  --log    every move in words, as the game's move log shows it (game number first)\n",
+               why);
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && !text.empty();
+}
+
+// X=PROGRAM: a letter other than C, E and S, and a command split without a shell.
+bool ParseEngine(std::string_view value, Options& o) {
+  std::vector<std::string> argv;
+  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' ||
+      value[0] == 'S' || !engines::SplitCommand(value.substr(2), argv)) {
+    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E and S");
+    return false;
+  }
+  engines::EngineConfig& config = o.engines[value[0]];
+  config.argv = std::move(argv);
+  config.label = std::string(1, value[0]) + " (" + std::filesystem::path(config.argv[0]).filename().string() + ")";
+  return true;
+}
+
+// --tournament C,S,X=PROGRAM: the entrants' letters, each once, two or more.
+bool ParseTournament(std::string_view value, Options& o) {
+  std::string_view rest = value;
+  while (!rest.empty() || o.entrants.empty()) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view entry = rest.substr(0, comma);
+    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    if (entry == "C" || entry == "E" || entry == "S") {
+      // taken as it is
+    } else if (entry.size() < 3 || entry[1] != '=' || !ParseEngine(entry, o)) {
+      Usage("--tournament takes C, E, S or X=PROGRAM, separated by commas");
+      return false;
+    }
+    if (o.entrants.find(entry[0]) != std::string::npos) {
+      Usage("--tournament names each letter once");
+      return false;
+    }
+    o.entrants += entry[0];
+    if (comma == std::string_view::npos) break;
+  }
+  if (o.entrants.size() < 2) {
+    Usage("--tournament needs two entrants or more");
+    return false;
+  }
+  return true;
+}
+
+// What the words so far have given, for the checks once all are read.
+struct Given {
+  bool games = false, players = false, seed = false;
+  std::map<char, int> timeouts;
+};
+
+// One option with its value; false after the usage went out.
+bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given& given) {
+  if (arg == "--games") {
+    given.games = ParseNumber(value, o.games) && o.games >= 1;
+    if (!given.games) {
+      Usage("--games takes a whole number of 1 or more");
+      return false;
+    }
+  } else if (arg == "--players") {
+    given.players = ParseNumber(value, o.players) && o.players >= MinPlayers && o.players <= MaxPlayers;
+    if (!given.players) {
+      Usage("--players takes 2 to 8");
+      return false;
+    }
+  } else if (arg == "--seats") {
+    given.players = value.size() >= MinPlayers && value.size() <= MaxPlayers &&
+                    value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
+    if (!given.players) {
+      Usage("--seats takes 2 to 8 letters C, E, S or a program's letter");
+      return false;
+    }
+    o.seats = std::string(value);
+  } else if (arg == "--engine") {
+    if (!ParseEngine(value, o)) return false;
+  } else if (arg == "--engine-timeout") {
+    int ms = 0;
+    if (value.size() < 3 || value[1] != '=' || !ParseNumber(value.substr(2), ms) || ms < 1 || ms > 600000) {
+      Usage("--engine-timeout takes X=MS, MS from 1 to 600000");
+      return false;
+    }
+    given.timeouts[value[0]] = ms;
+  } else if (arg == "--engine-serve") {
+    if (value != "C" && value != "E" && value != "S") {
+      Usage("--engine-serve takes C, E or S");
+      return false;
+    }
+    o.serve = value[0];
+  } else if (arg == "--tournament") {
+    if (!ParseTournament(value, o)) return false;
+  } else if (arg == "--jobs") {
+    if (!ParseNumber(value, o.jobs) || o.jobs < 1 || o.jobs > 8) {
+      Usage("--jobs takes 1 to 8");
+      return false;
+    }
+  } else if (arg == "--seed") {
+    given.seed = ParseNumber(value, o.seed);
+    if (!given.seed) {
+      Usage("--seed takes a whole number of 0 or more");
+      return false;
+    }
+  } else {
+    if (value.empty()) {
+      Usage("--dir takes a folder");
+      return false;
+    }
+    o.dir = std::filesystem::path(value);
+  }
+  return true;
+}
+
+// The checks of the options together, once every word is read.
+std::optional<Options> CheckTogether(Options o, const Given& given) {
+  for (const auto& [letter, ms] : given.timeouts) {
+    if (o.engines.count(letter) == 0) {
+      Usage("--engine-timeout names a letter that has no program");
+      return std::nullopt;
+    }
+    o.engines[letter].timeoutMs = ms;
+  }
+  if (!o.entrants.empty()) {
+    if (!given.games || given.players || o.dir || o.trace || o.log) {
+      Usage("--tournament takes --games and optionally --seed, --jobs and --engine-timeout");
+      return std::nullopt;
+    }
+    return o;
+  }
+  if (!given.games || !given.players || !given.seed) {
+    Usage("--games, --players (or --seats) and --seed are required");
+    return std::nullopt;
+  }
+  for (char kind : o.seats) {
+    if (kind != 'C' && kind != 'E' && kind != 'S' && o.engines.count(kind) == 0) {
+      Usage("a seat letter other than C, E and S needs --engine LETTER=PROGRAM");
+      return std::nullopt;
+    }
+  }
+  if (o.seats.empty()) o.seats.assign(static_cast<std::size_t>(o.players), 'C');
+  o.players = static_cast<int>(o.seats.size());
+  return o;
+}
+
+}  // namespace
+
+std::optional<Options> ParseArguments(int argc, char** argv) {
+  Options o;
+  Given given;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--trace") {
+      o.trace = true;
+      continue;
+    }
+    if (arg == "--log") {
+      o.log = true;
+      continue;
+    }
+    if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir" &&
+        arg != "--engine" && arg != "--engine-timeout" && arg != "--engine-serve" && arg != "--tournament" &&
+        arg != "--jobs") {
+      Usage(("unknown argument " + std::string(arg)).c_str());
+      return std::nullopt;
+    }
+    if (i + 1 >= argc) {
+      Usage((std::string(arg) + " needs a value").c_str());
+      return std::nullopt;
+    }
+    const std::string_view value = argv[++i];
+    if (!ParseOption(arg, value, o, given)) return std::nullopt;
+    // A served seat takes nothing more: the rest of the words are not read.
+    if (arg == "--engine-serve") return o;
+  }
+  return CheckTogether(std::move(o), given);
+}
+
+}  // namespace torvik::selfplay

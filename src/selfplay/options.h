@@ -1,0 +1,36 @@
+// The self-play driver's command line: what it takes, its usage text, and the checks that refuse
+// a run before it starts.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "engines/engine_seat.h"
+
+namespace torvik::selfplay {
+
+struct Options {
+  uint64_t games = 0;
+  int players = 0;
+  // One letter a seat: C the classic computer, E the reference player, S "Компьютер+".
+  std::string seats;
+  uint64_t seed = 0;
+  std::optional<std::filesystem::path> dir;
+  bool trace = false;
+  bool log = false;
+  // Programs by their seat letter.
+  std::map<char, engines::EngineConfig> engines;
+  // --engine-serve: the kind to serve over standard input and output.
+  char serve = 0;
+  // --tournament: the entrants' letters in the order given.
+  std::string entrants;
+  int jobs = 1;
+};
+
+// The options of a run, or nothing after the usage went to stderr.
+std::optional<Options> ParseArguments(int argc, char** argv);
+
+}  // namespace torvik::selfplay

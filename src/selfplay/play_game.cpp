@@ -1,0 +1,49 @@
+// One game of self-play through the game's own turn loop, programs spoken to through their host.
+#include "selfplay/play_game.h"
+
+#include <algorithm>
+
+#include "model/text.h"
+#include "seats/turn_loop.h"
+
+namespace torvik::selfplay {
+namespace {
+
+TPlayer PlayerOf(char kind, bool program) {
+  if (kind == 'S' && !program) return NewStrongComputer();
+  TPlayer p = NewComputer();
+  // A program plays as a computer (the classic one's bargain marks to start with) under a name
+  // of its own, so that no player models it as the classic computer.
+  if (program) p.Name = ToCp1251("Программа");
+  if (kind == 'E' && !program) p.Name = ToCp1251("Эталон");
+  return p;
+}
+
+}  // namespace
+
+std::unique_ptr<Seat> OwnSeat(char kind) {
+  if (kind == 'S') return MakeStrongSeat();
+  if (kind == 'E') return MakeReferenceSeat();
+  return MakeComputerSeat();
+}
+
+// One game on `table` with a fresh state; returns it after its end.
+GameState PlayGame(const Options& options, Table& table, Clock& clock, Totals& totals, Out& out, uint64_t game) {
+  // Each game is a run of the program of its own: a fresh state, no free move remembered.
+  GameState state;
+  state.KeepHistory = options.log;
+  for (std::size_t k = 0; k < options.seats.size(); ++k) state.Players.push_back(PlayerOf(options.seats[k], table.programs[k] != nullptr));
+  ComputeBoard(state.Board);
+  Rng rng(clock);
+  SelfPlayHost host(options, state, rng, totals, out, game);
+  uint8_t resumeMark = NewGameMark;
+  if (std::all_of(table.programs.begin(), table.programs.end(), [](auto* p) { return p == nullptr; })) {
+    RunTurns(state, rng, host, table.seats, resumeMark, 0);
+  } else {
+    engines::TableHost programs(host, state, table.programs);
+    RunTurns(state, rng, programs, table.seats, resumeMark, 0);
+  }
+  return state;
+}
+
+}  // namespace torvik::selfplay
