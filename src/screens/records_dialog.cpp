@@ -119,10 +119,9 @@ RecordsDialog::RecordsDialog(const std::filesystem::path& dir, QWidget* parent)
     table_->setMinimumHeight(height);
     table_->setMinimumWidth(320);
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    table_->setFocus();
-  } else {
-    close->setFocus();
   }
+  // Enter or Escape closes at once; Tab leads into the table, whose arrows read it row by row.
+  close->setFocus();
   setMinimumWidth(360);
 }
 

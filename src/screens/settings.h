@@ -1,6 +1,6 @@
 // What the game remembers between runs: the music, the pace and boxes of computer turns, full
 // screen and the last players. Kept with QSettings in the user's config folder
-// ($XDG_CONFIG_HOME/torvik/torvik.conf); every default is the game's classic behaviour.
+// ($XDG_CONFIG_HOME/torvik/torvik.ini); every default is the game's classic behaviour.
 #pragma once
 
 #include <QList>

@@ -44,6 +44,11 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   auto* paces = new QButtonGroup(pace);
   paces->addButton(classicPace_);
   paces->addButton(quickPace_);
+  // Tab stops at the chosen pace only, as in any group of choices; the arrows move between them.
+  for (QRadioButton* button : {classicPace_, quickPace_}) {
+    connect(button, &QRadioButton::toggled, button, [button](bool on) { button->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    button->setFocusPolicy(Qt::ClickFocus);
+  }
   (settings.quickComputer ? quickPace_ : classicPace_)->setChecked(true);
   auto* paceLayout = new QVBoxLayout(pace);
   paceLayout->addWidget(classicPace_);

@@ -32,13 +32,17 @@ namespace {
 using Kind = RememberedPlayer::Kind;
 
 // gui_main points XDG_CONFIG_HOME at a folder of its own before anything reads the settings.
-QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("torvik/torvik.conf")); }
+QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("torvik/torvik.ini")); }
 
 void WriteSettingsFile(const QByteArray& text) {
   QDir().mkpath(QFileInfo(SettingsFile()).path());
   QFile file(SettingsFile());
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(text);
+  // QSettings keeps a file it has read until its size or time changes; a comment of a new length
+  // makes each case's file one it reads afresh.
+  static int written = 0;
+  file.write("\n;" + QByteArray(++written, 'x') + "\n");
 }
 
 Settings Unusual() {
@@ -57,10 +61,24 @@ Settings Unusual() {
 
 const QString Thin = QString(QChar(0x202F));
 
+// Groups of digits joined by the narrow no-break space.
+QString Grouped(const QStringList& groups) { return groups.join(Thin); }
+
 QByteArray Garbage() {
   static const char bytes[] = "\x00\xff\xfe[[[=\x01\n\x80\x81=\x82";
   return QByteArray(bytes, sizeof bytes - 1);
 }
+
+// A failed check inside a modal dialog's timer returns early; the dialog is closed all the same,
+// so exec() returns and the failure is reported instead of waiting for ever.
+struct CloseModalAtEnd {
+  CloseModalAtEnd() = default;
+  CloseModalAtEnd(const CloseModalAtEnd&) = delete;
+  CloseModalAtEnd& operator=(const CloseModalAtEnd&) = delete;
+  ~CloseModalAtEnd() {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  }
+};
 
 // Presses a key where the keyboard's focus is, as the player's key would go.
 void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
@@ -74,7 +92,13 @@ void DialogsTest::SettingsSurviveARestart() {
   QCOMPARE(LoadSettings(), Settings{});  // nothing saved yet: the classic game
 
   SaveSettings(Unusual());
-  QVERIFY(QFile::exists(SettingsFile()));
+  QFile saved(SettingsFile());
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  for (const char* line : {"music=false", "quickComputer=true", "lastCount=4", "size=4", "kind=strong"}) {
+    QVERIFY2(text.contains(QLatin1String(line)), line);
+  }
+  QVERIFY(text.contains(QStringLiteral("Пётр")));
   QCOMPARE(LoadSettings(), Unusual());
 
   // Saved again with fewer players: the earlier list leaves nothing behind.
@@ -229,10 +253,11 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(QApplication::focusWidget(), box);
   Press(Qt::Key_Space);
   Press(Qt::Key_Tab);
-  QRadioButton* checkedPace = given.quickComputer ? quick : classic;
-  QCOMPARE(QApplication::focusWidget(), checkedPace);
+  // Tab reaches the chosen pace; the arrows choose the other.
+  QCOMPARE(QApplication::focusWidget(), given.quickComputer ? quick : classic);
   Press(given.quickComputer ? Qt::Key_Up : Qt::Key_Down);
   QCOMPARE(quick->isChecked(), !given.quickComputer);
+  QCOMPARE(classic->isChecked(), given.quickComputer);
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), full);
   Press(Qt::Key_Space);
@@ -263,6 +288,7 @@ void DialogsTest::SettingsDialogCancelKeepsTheSettings() {
   QWidget owner;
   owner.show();
   QTimer::singleShot(0, &owner, [byEscape] {
+    const CloseModalAtEnd closer;
     auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog != nullptr);
     dialog->findChild<QCheckBox*>(QStringLiteral("SettingsMusic"))->click();
@@ -282,14 +308,14 @@ void DialogsTest::NumbersAreGroupedByThousands_data() {
   QTest::addColumn<QString>("shown");
   QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
   QTest::newRow("three digits") << qint64(999) << QStringLiteral("999");
-  QTest::newRow("four digits") << qint64(1000) << QStringLiteral("1") + Thin + QStringLiteral("000");
-  QTest::newRow("seven digits") << qint64(1234567) << QStringLiteral("1%1234%1567").arg(Thin);
-  QTest::newRow("six digits") << qint64(123456) << QStringLiteral("123%1456").arg(Thin);
-  QTest::newRow("negative") << qint64(-1234) << QStringLiteral("-1%1234").arg(Thin);
+  QTest::newRow("four digits") << qint64(1000) << Grouped({QStringLiteral("1"), QStringLiteral("000")});
+  QTest::newRow("seven digits") << qint64(1234567) << Grouped({QStringLiteral("1"), QStringLiteral("234"), QStringLiteral("567")});
+  QTest::newRow("six digits") << qint64(123456) << Grouped({QStringLiteral("123"), QStringLiteral("456")});
+  QTest::newRow("negative") << qint64(-1234) << Grouped({QStringLiteral("-1"), QStringLiteral("234")});
   QTest::newRow("negative three digits") << qint64(-100) << QStringLiteral("-100");
-  QTest::newRow("largest score") << qint64(std::numeric_limits<int32_t>::max()) << QStringLiteral("2%1147%1483%1647").arg(Thin);
+  QTest::newRow("largest score") << qint64(std::numeric_limits<int32_t>::max()) << Grouped({QStringLiteral("2"), QStringLiteral("147"), QStringLiteral("483"), QStringLiteral("647")});
   QTest::newRow("smallest") << std::numeric_limits<qint64>::min()
-                            << QStringLiteral("-9%1223%1372%1036%1854%1775%1808").arg(Thin);
+                            << Grouped({QStringLiteral("-9"), QStringLiteral("223"), QStringLiteral("372"), QStringLiteral("036"), QStringLiteral("854"), QStringLiteral("775"), QStringLiteral("808")});
 }
 
 void DialogsTest::NumbersAreGroupedByThousands() {
@@ -316,17 +342,20 @@ void DialogsTest::RecordsDialogShowsTheTable() {
   QVERIFY(!shown->accessibleName().isEmpty());
   QVERIFY(!close->accessibleName().isEmpty());
   dialog.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QVERIFY(shown->isVisible());
   QVERIFY(!empty->isVisible());
+  QCOMPARE(QApplication::focusWidget(), close);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), shown);
 
   QCOMPARE(shown->rowCount(), 8);
   QCOMPARE(shown->columnCount(), 3);
   QCOMPARE(shown->horizontalHeaderItem(1)->text(), QStringLiteral("Имя"));
   const QStringList expected[] = {
-      {QStringLiteral("1"), QStringLiteral("Ёлка"), QStringLiteral("2%1000%1000").arg(Thin)},
-      {QStringLiteral("2"), QStringLiteral("Пётр"), QStringLiteral("1%1234%1567").arg(Thin)},
-      {QStringLiteral("3"), QStringLiteral("Компьютер+"), QStringLiteral("98%1765").arg(Thin)},
+      {QStringLiteral("1"), QStringLiteral("Ёлка"), Grouped({QStringLiteral("2"), QStringLiteral("000"), QStringLiteral("000")})},
+      {QStringLiteral("2"), QStringLiteral("Пётр"), Grouped({QStringLiteral("1"), QStringLiteral("234"), QStringLiteral("567")})},
+      {QStringLiteral("3"), QStringLiteral("Компьютер+"), Grouped({QStringLiteral("98"), QStringLiteral("765")})},
       {QStringLiteral("4"), QStringLiteral("-"), QStringLiteral("0")},
       {QStringLiteral("8"), QStringLiteral("-"), QStringLiteral("0")},
   };
@@ -362,8 +391,10 @@ void DialogsTest::RecordsDialogWithoutATable() {
   QWidget owner;
   owner.show();
   QTimer::singleShot(0, &owner, [] {
+    const CloseModalAtEnd closer;
     auto* dialog = qobject_cast<RecordsDialog*>(QApplication::activeModalWidget());
     QVERIFY(dialog != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
     QVERIFY(!dialog->findChild<QTableWidget*>(QStringLiteral("RecordsTable"))->isVisible());
     auto* empty = dialog->findChild<QLabel*>(QStringLiteral("RecordsEmpty"));
     QVERIFY(empty->isVisible());
@@ -379,7 +410,7 @@ void DialogsTest::RecordsDialogReadsADamagedTable() {
   // Lengths past the field, control bytes and bytes after the table: shown as far as they go.
   QByteArray bytes(int(RecordsSize) + 30, '\0');
   bytes[0] = char(0xFF);
-  for (int i = 1; i <= 10; ++i) bytes[i] = char(0xC0 + i);  // "Бвгдежзийк" in code page 1251
+  for (int i = 1; i <= 10; ++i) bytes[i] = char(0xC0 + i);  // "БВГДЕЖЗИЙК" in code page 1251
   bytes[11] = 3;
   bytes[12] = 'A';
   bytes[13] = '\n';
@@ -400,10 +431,10 @@ void DialogsTest::RecordsDialogReadsADamagedTable() {
   RecordsDialog dialog(folder.path().toStdString());
   auto* shown = dialog.findChild<QTableWidget*>(QStringLiteral("RecordsTable"));
   QCOMPARE(shown->rowCount(), 8);
-  QCOMPARE(shown->item(0, 1)->text(), QStringLiteral("Бвгдежзийк"));
+  QCOMPARE(shown->item(0, 1)->text(), QStringLiteral("БВГДЕЖЗИЙК"));
   QCOMPARE(shown->item(0, 2)->text(), QStringLiteral("-1"));
   QCOMPARE(shown->item(1, 1)->text(), QStringLiteral("A?B"));
-  QCOMPARE(shown->item(1, 2)->text(), QStringLiteral("1%1000%1000").arg(Thin));
+  QCOMPARE(shown->item(1, 2)->text(), Grouped({QStringLiteral("1"), QStringLiteral("000"), QStringLiteral("000")}));
   QCOMPARE(shown->item(2, 1)->text(), QString());
 }
 
