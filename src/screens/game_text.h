@@ -17,11 +17,12 @@ inline QString FromGame(std::string_view cp1251) { return QString::fromStdString
 
 inline std::string ToGame(const QString& text) { return ToCp1251(text.toStdString()); }
 
-// A number with its thousands set apart by a thin space, as Russian print does ("1 234 567").
+// A number with its thousands set apart by a narrow no-break space, as Russian print does
+// ("1 234 567"), so that a number never breaks across lines.
 inline QString GroupedNumber(int64_t value) {
   const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   QString digits = QString::number(magnitude);
-  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x2009));
+  for (auto at = digits.size() - 3; at > 0; at -= 3) digits.insert(at, QChar(0x202F));
   return value < 0 ? QStringLiteral("-") + digits : digits;
 }
 

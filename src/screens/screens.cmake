@@ -17,6 +17,9 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/screen.cpp src/screens/screen.h
   src/screens/setup_screen.cpp src/screens/setup_screen.h
   src/screens/radio_group.cpp src/screens/radio_group.h
+  src/screens/records_dialog.cpp src/screens/records_dialog.h
+  src/screens/settings.cpp src/screens/settings.h
+  src/screens/settings_dialog.cpp src/screens/settings_dialog.h
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)

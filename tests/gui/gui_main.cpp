@@ -1,11 +1,17 @@
 // Runs the window's tests on Qt's offscreen platform, each in a working folder of its own.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui_tests.h"
 
 int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The settings go to a config folder of the run's own, never the user's; QSettings takes the
+  // folder once, at its first use, so it is set before anything starts.
+  const QTemporaryDir config;
+  if (!config.isValid()) return 1;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
 
@@ -32,6 +38,10 @@ int main(int argc, char* argv[]) {
   }
   {
     torvik::guitest::FlowTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::DialogsTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   return failures == 0 ? 0 : 1;

@@ -76,4 +76,26 @@ class FlowTest : public QObject {
   void ContinueResumesTheLeftGameAtItsQuestion();
 };
 
+class DialogsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void SettingsSurviveARestart();
+  void DamagedSettingsFallBack_data();
+  void DamagedSettingsFallBack();
+  void SettingsFileThatCannotBeReadGivesTheDefaults();
+  void RememberedNameKeepsTenCharacters_data();
+  void RememberedNameKeepsTenCharacters();
+  void SettingsDialogShowsAndReturnsTheValues_data();
+  void SettingsDialogShowsAndReturnsTheValues();
+  void SettingsDialogCancelKeepsTheSettings_data();
+  void SettingsDialogCancelKeepsTheSettings();
+  void NumbersAreGroupedByThousands_data();
+  void NumbersAreGroupedByThousands();
+  void RecordsDialogShowsTheTable();
+  void RecordsDialogWithoutATable_data();
+  void RecordsDialogWithoutATable();
+  void RecordsDialogReadsADamagedTable();
+};
+
 }  // namespace torvik::guitest

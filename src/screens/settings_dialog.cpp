@@ -1,0 +1,107 @@
+#include "screens/settings_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace torvik {
+
+SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
+    : QDialog(parent),
+      settings_(settings),
+      music_(new QCheckBox(QStringLiteral("Музыка"), this)),
+      boxAfterComputer_(new QCheckBox(QStringLiteral("Окно «Переход хода!» после хода компьютера"), this)),
+      classicPace_(new QRadioButton(QStringLiteral("Обычный темп"))),
+      quickPace_(new QRadioButton(QStringLiteral("Быстрый темп"))),
+      fullScreen_(new QCheckBox(QStringLiteral("Полный экран"), this)),
+      buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
+  setObjectName(QStringLiteral("SettingsDialog"));
+  setWindowTitle(QStringLiteral("Настройки"));
+  setModal(true);
+
+  music_->setObjectName(QStringLiteral("SettingsMusic"));
+  music_->setAccessibleName(QStringLiteral("Музыка"));
+  music_->setAccessibleDescription(QStringLiteral("Музыка играет во время игры"));
+  music_->setChecked(settings.music);
+
+  boxAfterComputer_->setObjectName(QStringLiteral("SettingsBoxAfterComputer"));
+  boxAfterComputer_->setAccessibleName(QStringLiteral("Окно «Переход хода!» после хода компьютера"));
+  boxAfterComputer_->setAccessibleDescription(QStringLiteral("После хода человека это окно показывается всегда"));
+  boxAfterComputer_->setChecked(settings.boxAfterComputer);
+
+  auto* pace = new QGroupBox(QStringLiteral("Ходы компьютера"), this);
+  pace->setObjectName(QStringLiteral("SettingsPace"));
+  pace->setAccessibleName(QStringLiteral("Темп ходов компьютера"));
+  classicPace_->setObjectName(QStringLiteral("SettingsClassicPace"));
+  classicPace_->setAccessibleName(QStringLiteral("Обычный темп"));
+  quickPace_->setObjectName(QStringLiteral("SettingsQuickPace"));
+  quickPace_->setAccessibleName(QStringLiteral("Быстрый темп"));
+  // A group of its own, so the arrows move between the two paces and Tab passes to the next control.
+  auto* paces = new QButtonGroup(pace);
+  paces->addButton(classicPace_);
+  paces->addButton(quickPace_);
+  // Tab stops at the chosen pace only, as in any group of choices; the arrows move between them.
+  for (QRadioButton* button : {classicPace_, quickPace_}) {
+    connect(button, &QRadioButton::toggled, button, [button](bool on) { button->setFocusPolicy(on ? Qt::StrongFocus : Qt::ClickFocus); });
+    button->setFocusPolicy(Qt::ClickFocus);
+  }
+  (settings.quickComputer ? quickPace_ : classicPace_)->setChecked(true);
+  auto* paceLayout = new QVBoxLayout(pace);
+  paceLayout->addWidget(classicPace_);
+  paceLayout->addWidget(quickPace_);
+
+  fullScreen_->setObjectName(QStringLiteral("SettingsFullScreen"));
+  fullScreen_->setAccessibleName(QStringLiteral("Полный экран"));
+  fullScreen_->setChecked(settings.fullScreen);
+
+  buttons_->setObjectName(QStringLiteral("SettingsButtons"));
+  QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
+  ok->setText(QStringLiteral("OK"));
+  ok->setObjectName(QStringLiteral("SettingsOk"));
+  ok->setAccessibleName(QStringLiteral("OK"));
+  ok->setDefault(true);
+  QPushButton* cancel = buttons_->button(QDialogButtonBox::Cancel);
+  cancel->setText(QStringLiteral("Отмена"));
+  cancel->setObjectName(QStringLiteral("SettingsCancel"));
+  cancel->setAccessibleName(QStringLiteral("Отмена"));
+  connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(music_);
+  layout->addWidget(boxAfterComputer_);
+  layout->addWidget(pace);
+  layout->addWidget(fullScreen_);
+  layout->addSpacing(8);
+  layout->addWidget(buttons_);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  // Top to bottom, as the controls stand; the buttons last.
+  setTabOrder(music_, boxAfterComputer_);
+  setTabOrder(boxAfterComputer_, classicPace_);
+  setTabOrder(classicPace_, quickPace_);
+  setTabOrder(quickPace_, fullScreen_);
+  setTabOrder(fullScreen_, ok);
+  setTabOrder(ok, cancel);
+  music_->setFocus();
+}
+
+Settings SettingsDialog::Edited() const {
+  Settings edited = settings_;
+  edited.music = music_->isChecked();
+  edited.boxAfterComputer = boxAfterComputer_->isChecked();
+  edited.quickComputer = quickPace_->isChecked();
+  edited.fullScreen = fullScreen_->isChecked();
+  return edited;
+}
+
+Settings EditSettings(const Settings& settings, QWidget* parent) {
+  SettingsDialog dialog(settings, parent);
+  return dialog.exec() == QDialog::Accepted ? dialog.Edited() : settings;
+}
+
+}  // namespace torvik

@@ -1,0 +1,441 @@
+// The settings kept between runs, the settings dialog and the records dialog.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <limits>
+
+#include "gui_tests.h"
+#include "model/constants.h"
+#include "model/text.h"
+#include "screens/game_text.h"
+#include "screens/records_dialog.h"
+#include "screens/settings.h"
+#include "screens/settings_dialog.h"
+#include "storage/records_table.h"
+
+Q_DECLARE_METATYPE(torvik::Settings)
+
+namespace torvik::guitest {
+namespace {
+
+using Kind = RememberedPlayer::Kind;
+
+// gui_main points XDG_CONFIG_HOME at a folder of its own before anything reads the settings.
+QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("torvik/torvik.ini")); }
+
+void WriteSettingsFile(const QByteArray& text) {
+  QDir().mkpath(QFileInfo(SettingsFile()).path());
+  QFile file(SettingsFile());
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  // QSettings keeps a file it has read until its size or time changes; a comment of a new length
+  // makes each case's file one it reads afresh.
+  static int written = 0;
+  file.write("\n;" + QByteArray(++written, 'x') + "\n");
+}
+
+Settings Unusual() {
+  Settings settings;
+  settings.music = false;
+  settings.boxAfterComputer = false;
+  settings.quickComputer = true;
+  settings.fullScreen = true;
+  settings.lastCount = 4;
+  settings.lastPlayers = {{QStringLiteral("Пётр"), Kind::Person},
+                          {QStringLiteral("Компьютер"), Kind::Computer},
+                          {QStringLiteral("Компьютер+"), Kind::StrongComputer},
+                          {QStringLiteral("Ёж = ; \"x\""), Kind::Person}};
+  return settings;
+}
+
+const QString Thin = QString(QChar(0x202F));
+
+// Groups of digits joined by the narrow no-break space.
+QString Grouped(const QStringList& groups) { return groups.join(Thin); }
+
+QByteArray Garbage() {
+  static const char bytes[] = "\x00\xff\xfe[[[=\x01\n\x80\x81=\x82";
+  return QByteArray(bytes, sizeof bytes - 1);
+}
+
+// A failed check inside a modal dialog's timer returns early; the dialog is closed all the same,
+// so exec() returns and the failure is reported instead of waiting for ever.
+struct CloseModalAtEnd {
+  CloseModalAtEnd() = default;
+  CloseModalAtEnd(const CloseModalAtEnd&) = delete;
+  CloseModalAtEnd& operator=(const CloseModalAtEnd&) = delete;
+  ~CloseModalAtEnd() {
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+  }
+};
+
+// Presses a key where the keyboard's focus is, as the player's key would go.
+void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+}  // namespace
+
+void DialogsTest::init() { QFile::remove(SettingsFile()); }
+
+void DialogsTest::SettingsSurviveARestart() {
+  QVERIFY(qEnvironmentVariable("XDG_CONFIG_HOME").startsWith(QDir::tempPath()));
+  QCOMPARE(LoadSettings(), Settings{});  // nothing saved yet: the classic game
+
+  SaveSettings(Unusual());
+  QFile saved(SettingsFile());
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(saved.readAll());
+  for (const char* line : {"music=false", "quickComputer=true", "lastCount=4", "size=4", "kind=strong"}) {
+    QVERIFY2(text.contains(QLatin1String(line)), line);
+  }
+  QVERIFY(text.contains(QStringLiteral("Пётр")));
+  QCOMPARE(LoadSettings(), Unusual());
+
+  // Saved again with fewer players: the earlier list leaves nothing behind.
+  Settings fewer = Unusual();
+  fewer.lastPlayers.resize(1);
+  fewer.music = true;
+  SaveSettings(fewer);
+  QCOMPARE(LoadSettings(), fewer);
+
+  // What is saved is cut to what a game holds.
+  Settings many;
+  for (int i = 0; i < 12; ++i) many.lastPlayers.append({QStringLiteral("Игрок номер %1").arg(i), Kind::Person});
+  many.lastCount = 40;
+  SaveSettings(many);
+  const Settings read = LoadSettings();
+  QCOMPARE(read.lastPlayers.size(), SettingsMaxPlayers);
+  QCOMPARE(read.lastPlayers.front().name, QStringLiteral("Игрок номе"));
+  QCOMPARE(read.lastPlayers.back().name, QStringLiteral("Игрок номе"));
+  QCOMPARE(read.lastCount, MaxPlayers);
+}
+
+void DialogsTest::DamagedSettingsFallBack_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<Settings>("expected");
+
+  Settings quiet;
+  quiet.music = false;
+  QTest::newRow("a plain value is read") << QByteArray("[General]\nmusic=false\n") << quiet;
+  QTest::newRow("not a truth value") << QByteArray("[General]\nmusic=maybe\nfullScreen=2\n") << Settings{};
+  QTest::newRow("empty value") << QByteArray("[General]\nmusic=\nquickComputer=\n") << Settings{};
+  QTest::newRow("another type") << QByteArray("[General]\nmusic=@Invalid()\nfullScreen=@ByteArray(true)\n") << Settings{};
+  QTest::newRow("binary garbage") << Garbage() << Settings{};
+
+  Settings eight;
+  eight.lastCount = 8;
+  QTest::newRow("count at the top") << QByteArray("[General]\nlastCount=8\n") << eight;
+  for (const char* count : {"1", "9", "-3", "abc", "2147483648", "4.5", "@ByteArray(4)"}) {
+    QTest::addRow("count %s", count) << (QByteArray("[General]\nlastCount=") + count + "\n") << Settings{};
+  }
+
+  Settings two;
+  two.lastPlayers = {{QStringLiteral("Аня"), Kind::Person}, {QStringLiteral("Компьютер"), Kind::Computer}};
+  QTest::newRow("a wrong kind and a blank name are passed over")
+      << QByteArray("[lastPlayers]\nsize=4\n1\\name=Аня\n1\\kind=person\n2\\name=Боб\n2\\kind=robot\n"
+                    "3\\name=\"   \"\n3\\kind=person\n4\\name=Компьютер\n4\\kind=Computer\n")
+      << two;
+  QTest::newRow("missing entries") << QByteArray("[lastPlayers]\nsize=3\n2\\name=Аня\n2\\kind=person\n") << [] {
+    Settings s;
+    s.lastPlayers = {{QStringLiteral("Аня"), Kind::Person}};
+    return s;
+  }();
+  QTest::newRow("no size") << QByteArray("[lastPlayers]\n1\\name=Аня\n1\\kind=person\n") << Settings{};
+  QTest::newRow("negative size") << QByteArray("[lastPlayers]\nsize=-5\n1\\name=Аня\n1\\kind=person\n") << Settings{};
+  QTest::newRow("size not a number") << QByteArray("[lastPlayers]\nsize=x\n1\\name=Аня\n1\\kind=person\n") << Settings{};
+
+  QByteArray twenty("[lastPlayers]\nsize=20\n");
+  Settings firstEight;
+  for (int i = 1; i <= 20; ++i) {
+    twenty += QByteArray::number(i) + "\\name=Игрок" + QByteArray::number(i) + "\n" + QByteArray::number(i) + "\\kind=strong\n";
+    if (i <= 8) firstEight.lastPlayers.append({QStringLiteral("Игрок%1").arg(i), Kind::StrongComputer});
+  }
+  QTest::newRow("more than eight players") << twenty << firstEight;
+
+  Settings cut;
+  cut.lastPlayers = {{QStringLiteral("Александр "), Kind::Person}, {QStringLiteral("AB"), Kind::Computer}};
+  QTest::newRow("long name and control characters")
+      << QByteArray("[lastPlayers]\nsize=2\n1\\name=Александр Македонский\n1\\kind=person\n"
+                    "2\\name=A\\tB\\n\n2\\kind=computer\n")
+      << cut;
+  QTest::newRow("name of another type") << QByteArray("[lastPlayers]\nsize=1\n1\\name=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x4)\n1\\kind=person\n")
+                                        << Settings{};
+}
+
+void DialogsTest::DamagedSettingsFallBack() {
+  QFETCH(QByteArray, file);
+  QFETCH(Settings, expected);
+  WriteSettingsFile(file);
+  QCOMPARE(LoadSettings(), expected);
+}
+
+void DialogsTest::SettingsFileThatCannotBeReadGivesTheDefaults() {
+  // A folder where the file should be: nothing can be read, and saving fails without a word.
+  QDir().mkpath(SettingsFile());
+  QCOMPARE(LoadSettings(), Settings{});
+  SaveSettings(Unusual());
+  QCOMPARE(LoadSettings(), Settings{});
+  QVERIFY(QDir().rmdir(SettingsFile()));
+}
+
+void DialogsTest::RememberedNameKeepsTenCharacters_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("kept");
+  QTest::newRow("short") << QStringLiteral("Ия") << QStringLiteral("Ия");
+  QTest::newRow("exactly ten") << QStringLiteral("Константин") << QStringLiteral("Константин");
+  QTest::newRow("eleven") << QStringLiteral("Константинъ") << QStringLiteral("Константин");
+  // Characters outside the basic plane count as one and are never split in two.
+  const QString smile = QString::fromUcs4(U"😀");
+  QTest::newRow("pairs") << smile.repeated(12) << smile.repeated(10);
+  QTest::newRow("pair at the cut") << QStringLiteral("Абвгдежзи") + smile + smile << QStringLiteral("Абвгдежзи") + smile;
+  QTest::newRow("controls dropped") << QStringLiteral("\u0001А\nБ\u200FВ\u2028") << QStringLiteral("АБВ");
+  QTest::newRow("lone surrogate dropped") << QString(QChar(0xD800)) + QStringLiteral("Я") << QStringLiteral("Я");
+}
+
+void DialogsTest::RememberedNameKeepsTenCharacters() {
+  QFETCH(QString, name);
+  QFETCH(QString, kept);
+  QCOMPARE(RememberedName(name), kept);
+}
+
+void DialogsTest::SettingsDialogShowsAndReturnsTheValues_data() {
+  QTest::addColumn<Settings>("given");
+  QTest::newRow("classic") << Settings{};
+  QTest::newRow("every choice turned") << Unusual();
+}
+
+void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
+  QFETCH(Settings, given);
+  SettingsDialog dialog(given);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройки"));
+  auto* music = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsMusic"));
+  auto* box = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsBoxAfterComputer"));
+  auto* classic = dialog.findChild<QRadioButton*>(QStringLiteral("SettingsClassicPace"));
+  auto* quick = dialog.findChild<QRadioButton*>(QStringLiteral("SettingsQuickPace"));
+  auto* full = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsFullScreen"));
+  auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SettingsOk"));
+  auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SettingsCancel"));
+  QVERIFY(music && box && classic && quick && full && ok && cancel);
+  QCOMPARE(music->text(), QStringLiteral("Музыка"));
+  QCOMPARE(box->text(), QStringLiteral("Окно «Переход хода!» после хода компьютера"));
+  QCOMPARE(classic->text(), QStringLiteral("Обычный темп"));
+  QCOMPARE(quick->text(), QStringLiteral("Быстрый темп"));
+  QCOMPARE(full->text(), QStringLiteral("Полный экран"));
+  QCOMPARE(ok->text(), QStringLiteral("OK"));
+  QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
+  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, ok, cancel}) {
+    QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+  }
+
+  QCOMPARE(music->isChecked(), given.music);
+  QCOMPARE(box->isChecked(), given.boxAfterComputer);
+  QCOMPARE(quick->isChecked(), given.quickComputer);
+  QCOMPARE(classic->isChecked(), !given.quickComputer);
+  QCOMPARE(full->isChecked(), given.fullScreen);
+  QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
+
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  // By the keyboard, top to bottom: each control changed once, then Enter accepts.
+  QCOMPARE(QApplication::focusWidget(), music);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), box);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
+  // Tab reaches the chosen pace; the arrows choose the other.
+  QCOMPARE(QApplication::focusWidget(), given.quickComputer ? quick : classic);
+  Press(given.quickComputer ? Qt::Key_Up : Qt::Key_Down);
+  QCOMPARE(quick->isChecked(), !given.quickComputer);
+  QCOMPARE(classic->isChecked(), given.quickComputer);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), full);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), ok);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), cancel);
+
+  Settings turned = given;
+  turned.music = !given.music;
+  turned.boxAfterComputer = !given.boxAfterComputer;
+  turned.quickComputer = !given.quickComputer;
+  turned.fullScreen = !given.fullScreen;
+  QCOMPARE(dialog.Edited(), turned);
+  QTest::mouseClick(ok, Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  QCOMPARE(dialog.Edited(), turned);
+}
+
+void DialogsTest::SettingsDialogCancelKeepsTheSettings_data() {
+  QTest::addColumn<bool>("byEscape");
+  QTest::newRow("Escape") << true;
+  QTest::newRow("Отмена") << false;
+}
+
+void DialogsTest::SettingsDialogCancelKeepsTheSettings() {
+  QFETCH(bool, byEscape);
+  QWidget owner;
+  owner.show();
+  QTimer::singleShot(0, &owner, [byEscape] {
+    const CloseModalAtEnd closer;
+    auto* dialog = qobject_cast<SettingsDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QCheckBox*>(QStringLiteral("SettingsMusic"))->click();
+    dialog->findChild<QRadioButton*>(QStringLiteral("SettingsQuickPace"))->click();
+    if (byEscape) {
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    } else {
+      dialog->findChild<QPushButton*>(QStringLiteral("SettingsCancel"))->click();
+    }
+  });
+  QCOMPARE(EditSettings(Unusual(), &owner), Unusual());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void DialogsTest::NumbersAreGroupedByThousands_data() {
+  QTest::addColumn<qint64>("number");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("zero") << qint64(0) << QStringLiteral("0");
+  QTest::newRow("three digits") << qint64(999) << QStringLiteral("999");
+  QTest::newRow("four digits") << qint64(1000) << Grouped({QStringLiteral("1"), QStringLiteral("000")});
+  QTest::newRow("seven digits") << qint64(1234567) << Grouped({QStringLiteral("1"), QStringLiteral("234"), QStringLiteral("567")});
+  QTest::newRow("six digits") << qint64(123456) << Grouped({QStringLiteral("123"), QStringLiteral("456")});
+  QTest::newRow("negative") << qint64(-1234) << Grouped({QStringLiteral("-1"), QStringLiteral("234")});
+  QTest::newRow("negative three digits") << qint64(-100) << QStringLiteral("-100");
+  QTest::newRow("largest score") << qint64(std::numeric_limits<int32_t>::max()) << Grouped({QStringLiteral("2"), QStringLiteral("147"), QStringLiteral("483"), QStringLiteral("647")});
+  QTest::newRow("smallest") << std::numeric_limits<qint64>::min()
+                            << Grouped({QStringLiteral("-9"), QStringLiteral("223"), QStringLiteral("372"), QStringLiteral("036"), QStringLiteral("854"), QStringLiteral("775"), QStringLiteral("808")});
+}
+
+void DialogsTest::NumbersAreGroupedByThousands() {
+  QFETCH(qint64, number);
+  QFETCH(QString, shown);
+  QCOMPARE(GroupedNumber(number), shown);
+}
+
+void DialogsTest::RecordsDialogShowsTheTable() {
+  QTemporaryDir folder;
+  const std::filesystem::path dir = folder.path().toStdString();
+  TRecords table;
+  UpdateRecords(dir, ToGame(QStringLiteral("Пётр")), 1234567, table);
+  UpdateRecords(dir, ToGame(QStringLiteral("Компьютер+")), 98765, table);
+  UpdateRecords(dir, ToGame(QStringLiteral("Ёлка")), 2000000, table);
+
+  RecordsDialog dialog(dir);
+  QCOMPARE(dialog.windowTitle(), QStringLiteral("Рекорды"));
+  auto* shown = dialog.findChild<QTableWidget*>(QStringLiteral("RecordsTable"));
+  auto* empty = dialog.findChild<QLabel*>(QStringLiteral("RecordsEmpty"));
+  auto* close = dialog.findChild<QPushButton*>(QStringLiteral("RecordsClose"));
+  QVERIFY(shown && empty && close);
+  QCOMPARE(close->text(), QStringLiteral("Закрыть"));
+  QVERIFY(!shown->accessibleName().isEmpty());
+  QVERIFY(!close->accessibleName().isEmpty());
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QVERIFY(shown->isVisible());
+  QVERIFY(!empty->isVisible());
+  QCOMPARE(QApplication::focusWidget(), close);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), shown);
+
+  QCOMPARE(shown->rowCount(), 8);
+  QCOMPARE(shown->columnCount(), 3);
+  QCOMPARE(shown->horizontalHeaderItem(1)->text(), QStringLiteral("Имя"));
+  const QStringList expected[] = {
+      {QStringLiteral("1"), QStringLiteral("Ёлка"), Grouped({QStringLiteral("2"), QStringLiteral("000"), QStringLiteral("000")})},
+      {QStringLiteral("2"), QStringLiteral("Пётр"), Grouped({QStringLiteral("1"), QStringLiteral("234"), QStringLiteral("567")})},
+      {QStringLiteral("3"), QStringLiteral("Компьютер+"), Grouped({QStringLiteral("98"), QStringLiteral("765")})},
+      {QStringLiteral("4"), QStringLiteral("-"), QStringLiteral("0")},
+      {QStringLiteral("8"), QStringLiteral("-"), QStringLiteral("0")},
+  };
+  for (const QStringList& row : expected) {
+    const int r = row[0].toInt() - 1;
+    for (int c = 0; c < 3; ++c) QCOMPARE(shown->item(r, c)->text(), row[c]);
+  }
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  QVERIFY(!dialog.isVisible());
+}
+
+void DialogsTest::RecordsDialogWithoutATable_data() {
+  QTest::addColumn<QByteArray>("bytes");  // the file's bytes; "missing" and "folder" stand for no file
+  QTest::newRow("no file") << QByteArray("missing");
+  QTest::newRow("a folder in its place") << QByteArray("folder");
+  QTest::newRow("empty file") << QByteArray();
+  QTest::newRow("one byte short") << QByteArray(int(RecordsSize) - 1, '\x05');
+}
+
+void DialogsTest::RecordsDialogWithoutATable() {
+  QFETCH(QByteArray, bytes);
+  QTemporaryDir folder;
+  const QString path = QDir(folder.path()).filePath(QStringLiteral("Records.tvk"));
+  if (bytes == "folder") {
+    QVERIFY(QDir().mkdir(path));
+  } else if (bytes != "missing") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QVERIFY(!ReadRecordsTable(folder.path().toStdString()));
+
+  QWidget owner;
+  owner.show();
+  QTimer::singleShot(0, &owner, [] {
+    const CloseModalAtEnd closer;
+    auto* dialog = qobject_cast<RecordsDialog*>(QApplication::activeModalWidget());
+    QVERIFY(dialog != nullptr);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(!dialog->findChild<QTableWidget*>(QStringLiteral("RecordsTable"))->isVisible());
+    auto* empty = dialog->findChild<QLabel*>(QStringLiteral("RecordsEmpty"));
+    QVERIFY(empty->isVisible());
+    QVERIFY(empty->text().startsWith(QStringLiteral("Рекордов пока нет")));
+    QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>(QStringLiteral("RecordsClose")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "Закрыть"
+  });
+  ShowRecords(folder.path().toStdString(), &owner);
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void DialogsTest::RecordsDialogReadsADamagedTable() {
+  // Lengths past the field, control bytes and bytes after the table: shown as far as they go.
+  QByteArray bytes(int(RecordsSize) + 30, '\0');
+  bytes[0] = char(0xFF);
+  for (int i = 1; i <= 10; ++i) bytes[i] = char(0xC0 + i);  // "БВГДЕЖЗИЙК" in code page 1251
+  bytes[11] = 3;
+  bytes[12] = 'A';
+  bytes[13] = '\n';
+  bytes[14] = 'B';
+  bytes[88] = char(0xFF);  // the first result: -1
+  bytes[89] = char(0xFF);
+  bytes[90] = char(0xFF);
+  bytes[91] = char(0xFF);
+  bytes[92] = 0x40;  // the second: 0x42 40 = 16960 + 0x0F0000 = 1000000
+  bytes[93] = 0x42;
+  bytes[94] = 0x0F;
+  QTemporaryDir folder;
+  QFile file(QDir(folder.path()).filePath(QStringLiteral("Records.tvk")));
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+  file.close();
+
+  RecordsDialog dialog(folder.path().toStdString());
+  auto* shown = dialog.findChild<QTableWidget*>(QStringLiteral("RecordsTable"));
+  QCOMPARE(shown->rowCount(), 8);
+  QCOMPARE(shown->item(0, 1)->text(), QStringLiteral("БВГДЕЖЗИЙК"));
+  QCOMPARE(shown->item(0, 2)->text(), QStringLiteral("-1"));
+  QCOMPARE(shown->item(1, 1)->text(), QStringLiteral("A?B"));
+  QCOMPARE(shown->item(1, 2)->text(), Grouped({QStringLiteral("1"), QStringLiteral("000"), QStringLiteral("000")}));
+  QCOMPARE(shown->item(2, 1)->text(), QString());
+}
+
+}  // namespace torvik::guitest
