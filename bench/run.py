@@ -94,7 +94,9 @@ def click(win, x, y):
 
 
 def start(args, cwd):
-    return subprocess.Popen(args, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # Settings of the run's own folder, so that a remembered count or mute does not steer it.
+    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(cwd, ".config"))
+    return subprocess.Popen(args, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def stop(proc):

@@ -7,6 +7,7 @@
 
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
+#include "screens/settings.h"
 #include "screens/stored_pictures.h"
 
 namespace torvik {
@@ -64,6 +65,8 @@ bool IntroScreen::Key(QKeyEvent& event) {
 void IntroScreen::LogoClick() {
   // The music comes first: if the first melody does not play, the intro stays as it is.
   host_.Tunes().Start();
+  // Muted last time: the melody is ready but silent until the sound button.
+  if (!host_.Preferences().music) host_.Tunes().MuteClick();
   host_.ShowMenu();
 }
 

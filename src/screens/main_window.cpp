@@ -17,6 +17,9 @@
 #include "screens/load_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/pictures.h"
+#include "screens/records_dialog.h"
+#include "screens/settings.h"
+#include "screens/settings_dialog.h"
 #include "screens/play_screen.h"
 #include "screens/setup_screen.h"
 #include "storage/io_error.h"
@@ -30,7 +33,8 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       session_(std::make_unique<GameSession>(clock == nullptr ? *ownClock_ : *clock)),
       ownDialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       dialogs_(dialogs == nullptr ? ownDialogs_.get() : dialogs),
-      music_(music) {
+      music_(music),
+      settings_(std::make_unique<Settings>(LoadSettings())) {
   InstallFontSubstitutes();
   setObjectName(QStringLiteral("Main"));
   ShowIntro();
@@ -169,6 +173,7 @@ void TMain::MainLoop() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
   setGeometry(area.x(), area.y(), area.width(), layout::PlayHeight);
   show();
+  if (settings_->fullScreen) setWindowState(windowState() | Qt::WindowFullScreen);
   PlayScreen* play = Swap(new PlayScreen(*this, this, std::move(pictures)));
   play_ = play;
   play->Open();
@@ -182,9 +187,21 @@ void TMain::ShowHelp(int context) {
   Help->raise();
 }
 
-void TMain::ShowRecords() {}
+void TMain::KeepSettings() { SaveSettings(*settings_); }
 
-void TMain::ShowSettings() {}
+void TMain::ShowRecords() { torvik::ShowRecords(session_->Folder(), this); }
+
+void TMain::ShowSettings() {
+  const Settings before = *settings_;
+  *settings_ = EditSettings(before, this);
+  if (*settings_ == before) return;
+  KeepSettings();
+  // The music follows the setting at once when it has been started.
+  if (settings_->music != before.music && screen_ != nullptr && !dynamic_cast<IntroScreen*>(screen_)) {
+    music_.MuteClick();
+  }
+  if (play_ != nullptr && settings_->fullScreen != before.fullScreen) ToggleFullScreen(false);
+}
 
 bool TMain::CanContinue() { return GameSession::HasUnfinishedAutosave(session_->Folder()); }
 
@@ -207,10 +224,13 @@ void TMain::KeepForLater() {
   }
 }
 
-void TMain::ToggleFullScreen() {
+void TMain::ToggleFullScreen(bool remember) {
   if (play_ == nullptr) return;
   // The play area keeps its place and size; the band beside it takes the room.
   setWindowState(windowState() ^ Qt::WindowFullScreen);
+  if (!remember) return;
+  settings_->fullScreen = windowState().testFlag(Qt::WindowFullScreen);
+  KeepSettings();
 }
 
 void TMain::Quit() {

@@ -23,6 +23,7 @@ namespace torvik {
 class BackgroundMusic;
 class HelpWindow;
 class PlayScreen;
+struct Settings;
 
 class TMain final : public QWidget, private ScreenHost {
   Q_OBJECT
@@ -58,6 +59,8 @@ class TMain final : public QWidget, private ScreenHost {
   void ShowFailure(const QString& text) override;
   Dialogs& Boxes() override { return *dialogs_; }
   BackgroundMusic& Tunes() override { return music_; }
+  Settings& Preferences() override { return *settings_; }
+  void KeepSettings() override;
   void ShowMenu() override;
   void ShowSetup() override;
   void ShowLoad() override;
@@ -74,7 +77,8 @@ class TMain final : public QWidget, private ScreenHost {
   void SmallFrame(int height);
   // The desktop's keys that act on every screen: true when one did.
   bool DesktopKey(QKeyEvent& event);
-  void ToggleFullScreen();
+  // F11, or the settings (which remember the choice themselves).
+  void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.
   void KeepForLater();
   // Puts a screen up in place of the one before, which goes once its own handler is over.
@@ -88,6 +92,7 @@ class TMain final : public QWidget, private ScreenHost {
   std::unique_ptr<Dialogs> ownDialogs_;
   Dialogs* dialogs_;
   BackgroundMusic& music_;
+  std::unique_ptr<Settings> settings_;
   Screen* screen_ = nullptr;
   PlayScreen* play_ = nullptr;
   // Screens that went while their own handler ran, until the event loop deletes them.

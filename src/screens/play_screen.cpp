@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "screens/game_text.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
+#include "screens/settings.h"
 #include "turns/overview.h"
 
 namespace torvik {
@@ -167,7 +169,11 @@ void PlayScreen::ExtClick() {
   host_.Quit();
 }
 
-void PlayScreen::MuteClick() { host_.Tunes().MuteClick(); }
+void PlayScreen::MuteClick() {
+  host_.Tunes().MuteClick();
+  host_.Preferences().music = !host_.Preferences().music;
+  host_.KeepSettings();
+}
 
 void PlayScreen::NexClick() { host_.Tunes().NexClick(); }
 
@@ -242,6 +248,7 @@ void PlayScreen::Status(std::string_view cp1251) {
 void PlayScreen::TurnStarting() { Status({}); }
 
 void PlayScreen::Pause() {
+  if (host_.Preferences().quickComputer) return;
   // A short pause that lets no event through. It lasts what an empty count to 65,535 takes
   // here, but the thread sleeps through it instead of spending the processor on counting.
   std::this_thread::sleep_for(std::chrono::microseconds(40));
@@ -269,7 +276,16 @@ void PlayScreen::TurnChange() {
   }
   // The finished move is in the log while the box is up.
   if (Panel != nullptr) Panel->Refresh();
-  host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
+  const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover());
+  if (!computer || host_.Preferences().boxAfterComputer) {
+    host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
+    return;
+  }
+  // Without the box, the window still shows the turn and answers its buttons ("Выход"
+  // among them) between computer turns; the classic pace leaves a moment to see the move.
+  QEventLoop pause;
+  QTimer::singleShot(host_.Preferences().quickComputer ? 0 : 500, &pause, &QEventLoop::quit);
+  pause.exec();
 }
 
 }  // namespace torvik

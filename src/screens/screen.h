@@ -21,6 +21,7 @@ namespace torvik {
 class BackgroundMusic;
 class Dialogs;
 class GameSession;
+struct Settings;
 
 // The window, as its screens see it.
 class ScreenHost {
@@ -32,6 +33,9 @@ class ScreenHost {
   virtual Dialogs& Boxes() = 0;
   virtual GameSession& Session() = 0;
   virtual BackgroundMusic& Tunes() = 0;
+  // What the player chose in the settings; KeepSettings writes a change to disk.
+  virtual Settings& Preferences() = 0;
+  virtual void KeepSettings() = 0;
   // The screens that follow one another.
   virtual void ShowMenu() = 0;
   virtual void ShowSetup() = 0;

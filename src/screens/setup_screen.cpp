@@ -12,6 +12,7 @@
 #include "screens/dialogs.h"
 #include "screens/game_text.h"
 #include "screens/radio_group.h"
+#include "screens/settings.h"
 #include "screens/up_down.h"
 #include "session/game_session.h"
 
@@ -25,7 +26,9 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   CountEdit->setObjectName(QStringLiteral("CountEdit"));
   CountEdit->setGeometry(192, 16, 33, 17);
   CountEdit->show();
-  CountUpDown = new UpDown(this, CountEdit, MinPlayers, MaxPlayers, 2);
+  // The count chosen last time is offered again.
+  CountUpDown = new UpDown(this, CountEdit, MinPlayers, MaxPlayers,
+                           std::clamp(host_.Preferences().lastCount, int{MinPlayers}, int{MaxPlayers}));
   CountUpDown->setObjectName(QStringLiteral("CountUpDown"));
   CountUpDown->setGeometry(224, 16, 16, 17);
   CountUpDown->show();
@@ -71,6 +74,22 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Summary->setTextFormat(Qt::PlainText);
   Summary->setGeometry(40, 8, width() - 48, 164);
   Summary->hide();
+}
+
+void SetupScreen::Remember() {
+  Settings& settings = host_.Preferences();
+  const GameState& game = host_.Session().Game;
+  settings.lastCount = game.PlayerCount();
+  settings.lastPlayers.clear();
+  for (const TPlayer& player : game.Players) {
+    RememberedPlayer remembered;
+    remembered.kind = IsStrongComputer(player) ? RememberedPlayer::Kind::StrongComputer
+                      : IsComputer(player)     ? RememberedPlayer::Kind::Computer
+                                               : RememberedPlayer::Kind::Person;
+    remembered.name = RememberedName(FromGame(player.Name));
+    settings.lastPlayers.push_back(remembered);
+  }
+  host_.KeepSettings();
 }
 
 bool SetupScreen::Key(QKeyEvent& event) {
@@ -127,6 +146,13 @@ void SetupScreen::AcceptPerson() {
 void SetupScreen::PlTClick(int index) {
   if (phase_ != Phase::Players) return;
   if (index == 0) {
+    // The name this seat's person had last time is offered, ready to be typed over.
+    const auto& last = host_.Preferences().lastPlayers;
+    if (RegisteredCount < last.size() && last[RegisteredCount].kind == RememberedPlayer::Kind::Person &&
+        NameEdit->text().isEmpty()) {
+      NameEdit->setText(last[RegisteredCount].name);
+      NameEdit->selectAll();
+    }
     NameEdit->show();
     All->setEnabled(true);
     CountLabel->hide();
@@ -176,6 +202,7 @@ void SetupScreen::FinishRegistration() {
                              : QStringLiteral("%1. %2 - %3").arg(k + 1).arg(name, kind));
   }
   Summary->setText(QStringLiteral("Играют:\n") + lines.join(QLatin1Char('\n')));
+  Remember();
   Summary->show();
   phase_ = Phase::Ready;
 }

@@ -47,6 +47,8 @@ class SetupScreen final : public Screen {
   void Registered();
   void FinishRegistration();
   void ShowPlayerNumber();
+  // The players of this game are offered again next time.
+  void Remember();
 
   Phase phase_ = Phase::Count;
   uint16_t RegisteredCount = 0;

@@ -25,6 +25,8 @@ if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
 fi
 
 work="$(mktemp -d)"
+# The settings of a run of its own: a count or a muted melody remembered elsewhere must not steer it.
+export XDG_CONFIG_HOME="$work/config"
 # The game runs in a folder of its own, apart from this script's screenshots and log.
 mkdir "$work/cwd"
 saves="${TORVIK_E2E_SAVES:-$work/cwd}"
