@@ -18,6 +18,9 @@ if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT AND TORVIK_E2E_XCB_FOUND
   set_tests_properties(e2e_computer_game PROPERTIES
     TIMEOUT 300
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;TORVIK_BOX_TURNS=$<TARGET_FILE:box_turns>")
+  add_test(NAME e2e_continue_game
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/continue_game.sh $<TARGET_FILE:torvik>)
+  set_tests_properties(e2e_continue_game PROPERTIES TIMEOUT 220 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 else()
   message(STATUS "xvfb-run, xdotool, imagemagick or the xcb headers missing: the end-to-end test is left out")
 endif()
