@@ -1,5 +1,6 @@
 // The settings kept between runs, the settings dialog and the records dialog.
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,10 @@ struct CloseModalAtEnd {
 
 // Presses a key where the keyboard's focus is, as the player's key would go.
 void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+// The keyboard's walk through a dialog needs a platform that activates windows; a Wayland
+// compositor gives no test that power.
+bool KeyboardFocusFollows() { return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland")); }
 
 }  // namespace
 
@@ -244,6 +249,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(full->isChecked(), given.fullScreen);
   QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
 
+  if (!KeyboardFocusFollows()) QSKIP("no window activation on this platform");
   dialog.show();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   // By the keyboard, top to bottom: each control changed once, then Enter accepts.
@@ -341,6 +347,7 @@ void DialogsTest::RecordsDialogShowsTheTable() {
   QCOMPARE(close->text(), QStringLiteral("Закрыть"));
   QVERIFY(!shown->accessibleName().isEmpty());
   QVERIFY(!close->accessibleName().isEmpty());
+  if (!KeyboardFocusFollows()) QSKIP("no window activation on this platform");
   dialog.show();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QVERIFY(shown->isVisible());
@@ -399,7 +406,12 @@ void DialogsTest::RecordsDialogWithoutATable() {
     auto* empty = dialog->findChild<QLabel*>(QStringLiteral("RecordsEmpty"));
     QVERIFY(empty->isVisible());
     QVERIFY(empty->text().startsWith(QStringLiteral("Рекордов пока нет")));
-    QCOMPARE(QApplication::focusWidget(), dialog->findChild<QPushButton*>(QStringLiteral("RecordsClose")));
+    auto* close = dialog->findChild<QPushButton*>(QStringLiteral("RecordsClose"));
+    if (!KeyboardFocusFollows()) {
+      close->click();
+      return;
+    }
+    QCOMPARE(QApplication::focusWidget(), close);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);  // "Закрыть"
   });
   ShowRecords(folder.path().toStdString(), &owner);

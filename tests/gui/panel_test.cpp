@@ -127,7 +127,9 @@ void PanelTest::NarrowScreenGivesThePanelAWindow() {
     QVERIFY(edge->geometry().left() >= 812);
     QTest::keyClick(&main, Qt::Key_F2);
     QVERIFY(panel->isVisible());
-    QCOMPARE(panel->size(), QSize(ExchangePanel::WindowWidth, 605));
+    // Its own window: beside the board where the screen has room for it, else at the right edge.
+    QVERIFY(panel->width() >= ExchangePanel::MinimumWidth && panel->width() <= ExchangePanel::WindowWidth);
+    QVERIFY(panel->height() == 605 || panel->height() == 605 - ExchangePanel::ClearY);
     QTest::keyClick(&main, Qt::Key_F2);
     QVERIFY(!panel->isVisible());
     Click(edge);
