@@ -30,6 +30,7 @@
 #include "seats/seat.h"
 #include "seats/turn_loop.h"
 #include "selfplay/bounds.h"
+#include "selfplay/coach_options.h"
 #include "storage/io_error.h"
 #include "storage/records_table.h"
 #include "storage/saves.h"
@@ -715,6 +716,7 @@ int Tournament(const Options& options) {
 }  // namespace torvik
 
 int main(int argc, char** argv) {
+  if (int rc = 0; torvik::CoachSelfplay(argc, argv, rc)) return rc;
   const auto options = torvik::ParseArguments(argc, argv);
   if (!options) return 2;
   if (options->serve != 0) return torvik::engines::ServeSeat(options->serve, 0, 1);
