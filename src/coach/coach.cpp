@@ -34,6 +34,12 @@ uint64_t Fingerprint(const Position& pos) {
   return h;
 }
 
+// "Компьютер+" uses its chances only to rank its choices, so their spread was set by hand; shown
+// to people as they are they run too even (of the positions estimated at 60-80 %, 73-82 % were
+// won). Each seat's averaged chance raised to this power before they are scaled to add up to 1
+// brings every tenth within 5 points in self-play's calibration (README).
+constexpr double Sharpness = 1.2;
+
 double RoundsAfterThis(const Position& pos) {
   return static_cast<double>(pos.MovesLimit - pos.MovesMade) / pos.Count;
 }
@@ -136,6 +142,7 @@ ChanceEstimate Chances(const GameState& state) {
     future.MovesMade = start.MovesMade + ahead - 1;
     for (int k = 0; k < count; ++k) out.Chance[static_cast<std::size_t>(k)] += WinChance(future, k, rounds);
   }
+  for (double& c : out.Chance) c = std::pow(c, Sharpness);
   double total = 0;
   for (double c : out.Chance) total += c;
   for (double& c : out.Chance) c = total > 0 ? c / total : 1.0 / count;

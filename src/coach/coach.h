@@ -34,8 +34,8 @@ struct ChanceEstimate {
 // keeps of a rival (the classic computer's free move for "Компьютер", the reference player for
 // anyone else); each future is scored by "Компьютер+"'s own chance of winning (the lead in log
 // worth over each rival against the spread of the rounds still to come, or, with none to come,
-// the game's valuation); the seats' chances are averaged over the futures and scaled to add up
-// to 1.
+// the game's valuation); the seats' chances are averaged over the futures, sharpened by a power
+// fitted on self-play, and scaled to add up to 1.
 ChanceEstimate Chances(const GameState& state);
 
 // One point of the chances' history, after turn `Turn` by seat `Mover` (Turn 0 and Mover -1 for

@@ -1,5 +1,5 @@
 // Usage: selfplay --games N --seats CESH... --seed S [--chances]
-//        selfplay --calibrate --games N --seed S
+//        selfplay --calibrate --games N --seed S [--kinds CES]
 #include "selfplay/coach_options.h"
 
 #include <algorithm>
@@ -57,6 +57,7 @@ struct CoachOptions {
   uint64_t seed = 0;
   bool chances = false;
   bool calibrate = false;
+  std::string kinds = "CSE";  // the kinds a calibration draws its seats from
 };
 
 class QuietHost final : public TurnHost {
@@ -127,11 +128,12 @@ int Usage(const char* why) {
   std::fprintf(stderr,
                "selfplay: %s\n"
                "usage: selfplay --games N --seats SEATS --seed S [--chances]\n"
-               "       selfplay --calibrate --games N --seed S\n"
+               "       selfplay --calibrate --games N --seed S [--kinds CES]\n"
                "  SEATS  2 to 8 letters: C classic computer, E reference player, S \"Компьютер+\",\n"
                "         H a seat that plays the coach's hint at every decision\n"
                "  --chances    each seat's chance of winning after every move, beside the game's winner\n"
-               "  --calibrate  games of mixed kinds and sizes; the chances by tenths against the wins\n",
+               "  --calibrate  games of mixed kinds and sizes; the chances by tenths against the wins\n"
+               "  --kinds      the kinds whose seats a calibration draws (all three unless given)\n",
                why);
   return 2;
 }
@@ -178,7 +180,7 @@ int Calibrate(const CoachOptions& o) {
   for (uint64_t g = 1; g <= o.games; ++g) {
     const int players = 2 + static_cast<int>(SplitMix(draw) % 7);
     std::string seats;
-    for (int k = 0; k < players; ++k) seats += "CSE"[SplitMix(draw) % 3];
+    for (int k = 0; k < players; ++k) seats += o.kinds[SplitMix(draw) % o.kinds.size()];
     GameState state;
     std::vector<coach::ChancePoint> history;
     const int winner = PlayOne(seats, clock, state, true, history);
@@ -227,6 +229,11 @@ bool CoachSelfplay(int argc, char** argv, int& rc) {
       o.chances = true;
     } else if (arg == "--calibrate") {
       o.calibrate = true;
+    } else if (arg == "--kinds" && i + 1 < argc) {
+      o.kinds = argv[++i];
+      if (o.kinds.empty() || o.kinds.size() > 3 || o.kinds.find_first_not_of("CES") != std::string::npos) {
+        return rc = Usage("--kinds takes one to three of C, E and S"), true;
+      }
     } else if ((arg == "--games" || arg == "--seed" || arg == "--seats") && i + 1 < argc) {
       const std::string_view value = argv[++i];
       if (arg == "--games") {
