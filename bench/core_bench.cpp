@@ -1,10 +1,11 @@
 // Micro-benchmarks of the rules core: one computer turn, a whole game of computers through the
-// turn loop, and the save record's codec. Run by scripts/bench; figures only, no verdicts.
+// turn loop, the save record's codec, and the coach's estimate and hint. Run by scripts/bench; figures only, no verdicts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "ai/computer.h"
+#include "coach/coach.h"
 #include "model/game_state.h"
 #include "model/random.h"
 #include "storage/slot_codec.h"
@@ -99,6 +100,39 @@ void SaveRecordCodec(benchmark::State& bench) {
   }
 }
 BENCHMARK(SaveRecordCodec);
+
+// A table of `players` computers some way into its game (turn 10 of 25 for every seat).
+GameState MidGame(int players) {
+  SteppingClock clock;
+  Rng rng(clock);
+  QuietHost host;
+  GameState state = Table(players);
+  host.state = &state;
+  state.MovesLimit = static_cast<uint8_t>(TurnsPerPlayer * players);
+  for (int turn = 0; turn < 10 * players; ++turn) {
+    state.CurrentPlayer = static_cast<uint8_t>(turn % players);
+    AImoving(state, rng, host);
+  }
+  state.CurrentPlayer = 0;
+  state.MovesMade = static_cast<uint8_t>(10 * players + 1);
+  return state;
+}
+
+void CoachChances(benchmark::State& bench) {
+  const GameState state = MidGame(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) benchmark::DoNotOptimize(coach::Chances(state).Chance.data());
+}
+BENCHMARK(CoachChances)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
+
+// The hint before the roll (0), at the free move (1) and after it (2), the dearest.
+void CoachHint(benchmark::State& bench) {
+  GameState state = MidGame(static_cast<int>(bench.range(0)));
+  const TurnState at[] = {TurnState::sell, TurnState::ch, TurnState::esell};
+  state.State = at[bench.range(1)];
+  state.FreeStep = 3;
+  for (auto _ : bench) benchmark::DoNotOptimize(coach::Hint(state).Chance);
+}
+BENCHMARK(CoachHint)->ArgsProduct({{2, 4, 8}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace torvik

@@ -75,8 +75,9 @@ int ClassicFree(const Position& pos, int step, bool down) {
   return chosen;
 }
 
-// One rival's whole turn as the model of that rival plays it.
-void RivalTurn(Position& pos, const RollOutcome& roll) {
+}  // namespace
+
+void ModelTurn(Position& pos, const RollOutcome& roll) {
   const bool classic = pos.Classic[static_cast<std::size_t>(pos.Mover)];
   ReferencePlayer reference;
   Target target;
@@ -93,6 +94,21 @@ void RivalTurn(Position& pos, const RollOutcome& roll) {
     ApplyTarget(pos, pos.Mover, target);
   }
 }
+
+std::vector<RollOutcome> SampledRolls(uint64_t seed, std::size_t count) {
+  Sampler sampler(seed);
+  std::vector<RollOutcome> rolls(count);
+  for (RollOutcome& r : rolls) {
+    r.Firm = sampler.Below(FirmCount) + 1;
+    r.Step = sampler.Below(5) + 1;
+    r.FreeStep = sampler.Below(5) + 1;
+    r.Down = sampler.Below(2) == 0;
+    r.FreeDown = sampler.Below(2) == 0;
+  }
+  return rolls;
+}
+
+namespace {
 
 // Worths of every seat, to be moved by rate changes without a pass over the holdings.
 struct Worths {
@@ -235,7 +251,7 @@ double RivalsValue(const Position& pos, const std::vector<RollOutcome>& rolls, i
     Position future = pos;
     for (int t = 1; t <= rivalTurns; ++t) {
       future.Mover = (me + t) % pos.Count;
-      RivalTurn(future, rolls[static_cast<std::size_t>(i * rivalTurns + t - 1)]);
+      ModelTurn(future, rolls[static_cast<std::size_t>(i * rivalTurns + t - 1)]);
     }
     future.Mover = me;
     total += WinChance(future, me, rounds);
@@ -287,21 +303,11 @@ double WinChance(const Position& pos, int seat, double rounds) {
   return ChanceOf(WorthsOf(pos), pos.Count, seat, rounds);
 }
 
-void StrongPlayer::PlanTrades(const Position& pos, bool afterRoll, Target& target) {
+std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll) {
   const std::vector<Target> candidates = Candidates(pos, afterRoll);
   std::vector<RollOutcome> rolls;
   const int rivalTurns = RivalTurnsAhead(pos);
-  if (afterRoll && rivalTurns > 0) {
-    Sampler sampler(Fingerprint(pos));
-    rolls.resize(static_cast<std::size_t>(RivalSamples * rivalTurns));
-    for (RollOutcome& r : rolls) {
-      r.Firm = sampler.Below(FirmCount) + 1;
-      r.Step = sampler.Below(5) + 1;
-      r.FreeStep = sampler.Below(5) + 1;
-      r.Down = sampler.Below(2) == 0;
-      r.FreeDown = sampler.Below(2) == 0;
-    }
-  }
+  if (afterRoll && rivalTurns > 0) rolls = SampledRolls(Fingerprint(pos), static_cast<std::size_t>(RivalSamples * rivalTurns));
   // Before the roll a rough look keeps the few most promising candidates for the full one.
   std::vector<std::pair<double, std::size_t>> shortlist;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -318,16 +324,31 @@ void StrongPlayer::PlanTrades(const Position& pos, bool afterRoll, Target& targe
     shortlist.resize(Shortlist);
     std::sort(shortlist.begin(), shortlist.end(), [](auto& a, auto& b) { return a.second < b.second; });
   }
-  double best = -1;
+  std::vector<WeighedTarget> out;
   for (const auto& [rough, i] : shortlist) {
     Position after = pos;
     ApplyTarget(after, pos.Mover, candidates[i]);
     const double v = afterRoll ? RivalsValue(after, rolls, rivalTurns) : OwnRollValue(after, false);
-    if (v > best + 1e-12) {
-      best = v;
-      target = candidates[i];
+    out.push_back({candidates[i], v});
+  }
+  return out;
+}
+
+std::size_t BestWeighed(const std::vector<WeighedTarget>& weighed) {
+  double best = -1;
+  std::size_t chosen = 0;
+  for (std::size_t i = 0; i < weighed.size(); ++i) {
+    if (weighed[i].Chance > best + 1e-12) {
+      best = weighed[i].Chance;
+      chosen = i;
     }
   }
+  return chosen;
+}
+
+void StrongPlayer::PlanTrades(const Position& pos, bool afterRoll, Target& target) {
+  const std::vector<WeighedTarget> weighed = WeighTrades(pos, afterRoll);
+  if (!weighed.empty()) target = weighed[BestWeighed(weighed)].Trades;
 }
 
 int StrongPlayer::ChooseFree(const Position& pos, int freeStep, bool freeDown) {

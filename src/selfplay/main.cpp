@@ -13,6 +13,7 @@
 
 #include "engines/engine_seat.h"
 #include "engines/serve.h"
+#include "selfplay/coach_options.h"
 #include "selfplay/options.h"
 #include "selfplay/play_game.h"
 #include "selfplay/tournament.h"
@@ -84,6 +85,7 @@ int Run(const Options& options) {
 }  // namespace torvik::selfplay
 
 int main(int argc, char** argv) {
+  if (int rc = 0; torvik::CoachSelfplay(argc, argv, rc)) return rc;
   const auto options = torvik::selfplay::ParseArguments(argc, argv);
   if (!options) return 2;
   if (options->serve != 0) return torvik::engines::ServeSeat(options->serve, 0, 1);

@@ -92,3 +92,4 @@ add_test(NAME selfplay.trace_replays_seats_CSEC
 add_test(NAME selfplay.same_seed_same_trace_SSSS
          COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DTABLE=--seats;SSSS" -DGAMES=1
                  -P ${TORVIK_SELFPLAY_TEST_DIR}/check_determinism.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/coach_tests.cmake)

@@ -1,0 +1,106 @@
+// The coach at the table: each player's chance of winning, what "Компьютер+" would do now, and
+// where a finished game was won and lost. Everything here reads the game and never changes it:
+// the futures are drawn from the position itself, never from the game's generator, so a seed
+// replays the same game whether the chances are shown or not.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/position.h"
+#include "model/game_state.h"
+#include "model/random.h"
+#include "seats/seat.h"
+#include "turns/view.h"
+
+namespace torvik::coach {
+
+// Futures sampled for one estimate; each plays one round of turns.
+inline constexpr int FutureSamples = 64;
+
+struct ChanceEstimate {
+  std::vector<double> Chance;  // by seat, adding up to 1
+  // The game is over, or its last round is played out in every future: the game's own
+  // valuation decides each future, so with the game over the chances are 1 and 0.
+  bool Exact = false;
+  int TurnsAhead = 0;  // turns played forward in each future
+};
+
+// The chances from a position between turns: CurrentPlayer is about to play turn MovesMade (the
+// state the turn loop shows before a turn), or the game is over (MovesMade past MovesLimit). How:
+// FutureSamples futures of the next round of turns, each player moved by the model "Компьютер+"
+// keeps of a rival (the classic computer's free move for "Компьютер", the reference player for
+// anyone else); each future is scored by "Компьютер+"'s own chance of winning (the lead in log
+// worth over each rival against the spread of the rounds still to come, or, with none to come,
+// the game's valuation); the seats' chances are averaged over the futures, sharpened by a power
+// fitted on self-play, and scaled to add up to 1.
+ChanceEstimate Chances(const GameState& state);
+
+// One point of the chances' history, after turn `Turn` by seat `Mover` (Turn 0 and Mover -1 for
+// the start of the game).
+struct ChancePoint {
+  int Turn = 0;
+  int Mover = -1;
+  std::vector<double> Chance;
+};
+
+// The point for the move just made, from the state between turns (as Chances takes it).
+ChancePoint PointAfterLastMove(const GameState& state);
+
+// The decision a turn is at.
+enum class Decision {
+  None,        // between turns, or the game is over
+  BeforeRoll,  // the trading pass before the roll
+  FreeMove,    // the free move's firm
+  AfterRoll,   // the trading pass after the free move
+};
+Decision DecisionOf(const GameState& state);
+
+struct Trade {
+  int Firm = 0;
+  int64_t Count = 0;
+  bool Sell = false;
+};
+
+struct Advice {
+  Decision At = Decision::None;
+  // A trading pass: the holdings "Компьютер+" would go to, and the trades that take the player
+  // there (sales in firm order, then purchases in buying order).
+  Target Trades;
+  std::vector<Trade> Steps;
+  // The free move: the firm to move (its size and direction are the roll's).
+  int Firm = 0;
+  std::string Text;  // code page 1251, as the game writes
+  double Chance = 0;  // the player's chance of winning after it
+  // The best of the other ways "Компьютер+" looks at; -1 when there is none.
+  double AlternativeChance = -1;
+  std::string AlternativeText;
+};
+
+// What "Компьютер+" would do at the current decision of the player to move; At is None when
+// there is no decision to make.
+Advice Hint(const GameState& state);
+
+// The words of a pass's trades and of a free move, as Hint writes them (code page 1251).
+std::string TradesText(const std::vector<Trade>& steps);
+std::string FreeMoveText(int firm, bool down);
+
+// How a finished game went for one player, from the history of its chances.
+struct Turning {
+  // The turn from which the chance stayed within DecisiveBand of its final value; -1 when the
+  // history never settles.
+  int DecidedAt = -1;
+  // The own move after which the chance fell the most, and by how much; -1 and 0 when none fell.
+  int CostliestTurn = -1;
+  double CostliestLoss = 0;
+};
+inline constexpr double DecisiveBand = 0.1;
+std::vector<Turning> Review(const std::vector<ChancePoint>& history, int players);
+
+// A seat that plays exactly the hint at every decision (self-play's H).
+std::unique_ptr<Seat> MakeHintedSeat();
+void HintedMoving(GameState& state, Rng& rng, TurnView& view);
+
+}  // namespace torvik::coach

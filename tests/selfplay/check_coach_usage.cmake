@@ -1,0 +1,11 @@
+# Runs selfplay with the coach's ARGS and expects its usage on stderr and exit code 2.
+execute_process(COMMAND ${SELFPLAY} ${ARGS} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 2)
+  message(FATAL_ERROR "selfplay ${ARGS}: exit code ${rc}, 2 expected\n${err}")
+endif()
+if(NOT err MATCHES "usage: selfplay --games N --seats SEATS --seed S \\[--chances\\]")
+  message(FATAL_ERROR "selfplay ${ARGS}: no usage on stderr:\n${err}")
+endif()
+if(NOT out STREQUAL "")
+  message(FATAL_ERROR "selfplay ${ARGS}: wrote to stdout:\n${out}")
+endif()
