@@ -54,23 +54,15 @@ std::vector<uint8_t> EncodeAutosave(const GameState& state, const SavedProgress&
 }
 
 std::optional<Autosaved> DecodeAutosave(std::span<const uint8_t> data) {
-  if (data.size() < 8 || data.size() > MaxFileSize) return std::nullopt;
-  const std::span<const uint8_t> body = data.first(data.size() - 8);
-  bytes::Reader tail(data.last(8));
-  uint64_t sum = 0;
-  if (!tail.Le(8, sum) || sum != Fingerprint(body)) return std::nullopt;
-
-  bytes::Reader r(body);
+  std::optional<bytes::Reader> record = bytes::OpenRecord(data, MaxFileSize, Magic, AutosaveFileVersion);
+  if (!record) return std::nullopt;
+  bytes::Reader& r = *record;
   uint64_t v = 0;
-  for (uint8_t m : Magic) {
-    if (!r.Range(1, m, m, v)) return std::nullopt;
-  }
-  if (!r.Range(2, AutosaveFileVersion, AutosaveFileVersion, v)) return std::nullopt;
   std::span<const uint8_t> slot, history, turn;
   if (!r.Raw(SaveGameSize, slot)) return std::nullopt;
   if (!r.Range(4, 0, MaxPartSize, v) || !r.Raw(v, history)) return std::nullopt;
   if (!r.Range(4, 0, MaxPartSize, v) || !r.Raw(v, turn)) return std::nullopt;
-  if (r.At() != body.size()) return std::nullopt;
+  if (!r.AtEnd()) return std::nullopt;
 
   std::array<uint8_t, SaveGameSize> slotBytes{};
   std::copy(slot.begin(), slot.end(), slotBytes.begin());

@@ -5,11 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <array>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "storage/file_io.h"
+#include "storage/history_file.h"
 #include "storage/io_error.h"
 
 namespace torvik::bytes {
@@ -53,11 +56,31 @@ class Reader {
     return true;
   }
   std::size_t At() const { return at_; }
+  // Every byte read: a record with bytes left over is not one the game wrote.
+  bool AtEnd() const { return at_ == bytes_.size(); }
 
  private:
   std::span<const uint8_t> bytes_;
   std::size_t at_ = 0;
 };
+
+// A record that opens with `magic` and `version` and ends in the fingerprint of every byte before
+// it: a reader of its body placed after the version, or nothing when the record is longer than
+// `limit` or any of that does not hold.
+inline std::optional<Reader> OpenRecord(std::span<const uint8_t> data, std::size_t limit,
+                                        const std::array<uint8_t, 4>& magic, uint16_t version) {
+  if (data.size() < 8 || data.size() > limit) return std::nullopt;
+  const std::span<const uint8_t> body = data.first(data.size() - 8);
+  Reader tail(data.last(8));
+  uint64_t v = 0;
+  if (!tail.Le(8, v) || v != Fingerprint(body)) return std::nullopt;
+  Reader r(body);
+  for (uint8_t m : magic) {
+    if (!r.Range(1, m, m, v)) return std::nullopt;
+  }
+  if (!r.Range(2, version, version, v)) return std::nullopt;
+  return r;
+}
 
 // The whole file when it is a regular file of at most `limit` bytes that reads without error;
 // nothing otherwise (a side file that cannot be read is as good as none).

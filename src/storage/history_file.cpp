@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "storage/byte_io.h"
 #include "storage/file_io.h"
 #include "storage/io_error.h"
 
@@ -20,43 +21,6 @@ constexpr std::size_t MaxFileSize = 1u << 20;
 // The most a seat can be worth: the most money and the most shares of every firm at the top price.
 constexpr int64_t MaxWorth = int64_t{MoneyMax} + int64_t{FirmCount} * ShareCap * PriceStep * MaxLevel;
 
-class Writer {
- public:
-  void U8(uint64_t v) { bytes_.push_back(static_cast<uint8_t>(v)); }
-  void Le(uint64_t v, int size) {
-    for (int i = 0; i < size; ++i) U8((v >> (8 * i)) & 0xFF);
-  }
-  void Raw(std::span<const uint8_t> raw) { bytes_.insert(bytes_.end(), raw.begin(), raw.end()); }
-  std::vector<uint8_t>& Bytes() { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
-
-class Reader {
- public:
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-  bool Le(int size, uint64_t& v) {
-    if (bytes_.size() - at_ < static_cast<std::size_t>(size)) return false;
-    v = 0;
-    for (int i = size - 1; i >= 0; --i) v = (v << 8) | bytes_[at_ + static_cast<std::size_t>(i)];
-    at_ += static_cast<std::size_t>(size);
-    return true;
-  }
-  // A value that must lie in [low, high].
-  bool Range(int size, uint64_t low, uint64_t high, uint64_t& v) { return Le(size, v) && v >= low && v <= high; }
-  bool Flag(bool& b) {
-    uint64_t v = 0;
-    if (!Range(1, 0, 1, v)) return false;
-    b = v == 1;
-    return true;
-  }
-  std::size_t At() const { return at_; }
-
- private:
-  std::span<const uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -74,7 +38,7 @@ uint64_t Fingerprint(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint) {
-  Writer w;
+  bytes::Writer w;
   w.Raw(Magic);
   w.Le(HistoryFileVersion, 2);
   w.Le(slotFingerprint, 8);
@@ -117,18 +81,10 @@ std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, 
 }
 
 std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int playerCount, uint64_t slotFingerprint) {
-  if (bytes.size() < 8 || bytes.size() > MaxFileSize) return std::nullopt;
-  const std::span<const uint8_t> body = bytes.first(bytes.size() - 8);
-  Reader tail(bytes.last(8));
-  uint64_t sum = 0;
-  if (!tail.Le(8, sum) || sum != Fingerprint(body)) return std::nullopt;
-
-  Reader r(body);
+  std::optional<bytes::Reader> record = bytes::OpenRecord(bytes, MaxFileSize, Magic, HistoryFileVersion);
+  if (!record) return std::nullopt;
+  bytes::Reader& r = *record;
   uint64_t v = 0;
-  for (uint8_t m : Magic) {
-    if (!r.Range(1, m, m, v)) return std::nullopt;
-  }
-  if (!r.Range(2, HistoryFileVersion, HistoryFileVersion, v)) return std::nullopt;
   if (!r.Le(8, v) || v != slotFingerprint) return std::nullopt;
   if (!r.Le(1, v) || static_cast<int>(v) != playerCount || playerCount < MinPlayers || playerCount > MaxPlayers) {
     return std::nullopt;
@@ -195,7 +151,7 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
     }
     history.Moves.push_back(std::move(move));
   }
-  if (r.At() != body.size()) return std::nullopt;
+  if (!r.AtEnd()) return std::nullopt;
   // The moves are those that led to the last points, one to each.
   if (history.Moves.size() >= history.Points.size()) return std::nullopt;
   const std::size_t firstLed = history.Points.size() - history.Moves.size();

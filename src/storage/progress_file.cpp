@@ -91,18 +91,10 @@ std::vector<uint8_t> EncodeProgress(const SavedProgress& saved, uint64_t slotFin
 }
 
 std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint64_t slotFingerprint) {
-  if (data.size() < 8 || data.size() > MaxFileSize) return std::nullopt;
-  const std::span<const uint8_t> body = data.first(data.size() - 8);
-  bytes::Reader tail(data.last(8));
-  uint64_t sum = 0;
-  if (!tail.Le(8, sum) || sum != Fingerprint(body)) return std::nullopt;
-
-  bytes::Reader r(body);
+  std::optional<bytes::Reader> record = bytes::OpenRecord(data, MaxFileSize, Magic, ProgressFileVersion);
+  if (!record) return std::nullopt;
+  bytes::Reader& r = *record;
   uint64_t v = 0;
-  for (uint8_t m : Magic) {
-    if (!r.Range(1, m, m, v)) return std::nullopt;
-  }
-  if (!r.Range(2, ProgressFileVersion, ProgressFileVersion, v)) return std::nullopt;
   if (!r.Le(8, v) || v != slotFingerprint) return std::nullopt;
 
   SavedProgress saved;
@@ -160,7 +152,7 @@ std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint6
     note.Price = static_cast<int32_t>(v);
     journal.Trades.push_back(note);
   }
-  if (r.At() != body.size()) return std::nullopt;
+  if (!r.AtEnd()) return std::nullopt;
   return saved;
 }
 
