@@ -1,5 +1,7 @@
 #include "screens/dialogs.h"
 
+#include <QCoreApplication>
+#include <QAbstractButton>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -11,15 +13,22 @@
 
 namespace torvik {
 
-Box PlainBox(const QString& text) { return {Box::Kind::Plain, QStringLiteral("Торвик"), text, std::nullopt}; }
-
-Box ErrorBox(const QString& text) { return {Box::Kind::Error, QStringLiteral("Error"), text, std::nullopt}; }
-
-Box InformationBox(const QString& text, QPoint at) {
-  return {Box::Kind::Information, QStringLiteral("Information"), text, at};
+// The captions are the classic game's, in the language the window speaks.
+Box PlainBox(const QString& text) {
+  return {Box::Kind::Plain, QCoreApplication::translate("Dialogs", "Торвик"), text, std::nullopt};
 }
 
-Box FailureBox(const QString& text) { return {Box::Kind::Failure, QStringLiteral("Торвик"), text, std::nullopt}; }
+Box ErrorBox(const QString& text) {
+  return {Box::Kind::Error, QCoreApplication::translate("Dialogs", "Error"), text, std::nullopt};
+}
+
+Box InformationBox(const QString& text, QPoint at) {
+  return {Box::Kind::Information, QCoreApplication::translate("Dialogs", "Information"), text, at};
+}
+
+Box FailureBox(const QString& text) {
+  return {Box::Kind::Failure, QCoreApplication::translate("Dialogs", "Торвик"), text, std::nullopt};
+}
 
 namespace {
 
@@ -124,6 +133,10 @@ void QtDialogs::Show(const Box& box) {
   QString text = box.text;
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (text != message.text()) message.setText(text);
+  // The button speaks the window's language, which may have changed since the box was made.
+  QAbstractButton* ok = message.button(QMessageBox::Ok);
+  const QString okText = QCoreApplication::translate("Dialogs", "OK");
+  if (ok != nullptr && ok->text() != okText) ok->setText(okText);
   message.Run();
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "turns/chronicle.h"
 #include "turns/overview.h"
 
@@ -20,9 +21,9 @@ ExchangePanel::ExchangePanel(const GameState& game, QWidget* playWindow)
   setObjectName(QStringLiteral("Panel"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
-  edgeButton_ = new QPushButton(QStringLiteral("Биржа ▸ F2"), playWindow);
+  edgeButton_ = new QPushButton(tr("Биржа ▸ F2"), playWindow);
   edgeButton_->setObjectName(QStringLiteral("PanelButton"));
-  edgeButton_->setToolTip(QStringLiteral("Показать или скрыть панель биржи (F2)"));
+  edgeButton_->setToolTip(tr("Показать или скрыть панель биржи (F2)"));
   edgeButton_->setFocusPolicy(Qt::NoFocus);
   edgeButton_->hide();
   connect(edgeButton_, &QPushButton::clicked, this, &ExchangePanel::Toggle);
@@ -49,7 +50,7 @@ void ExchangePanel::Place() {
     // Its own small window above the play window, which stays on top of everything.
     const bool wasVisible = false;
     setParent(playWindow_, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
-    setWindowTitle(QStringLiteral("Торвик - биржа"));
+    setWindowTitle(tr("Торвик - биржа"));
     docked_ = false;
     resize(WindowWidth, PlayHeight);
     setVisible(wasVisible);
@@ -99,10 +100,10 @@ void ExchangePanel::UpdateCompact() {
   QString html;
   if (game_.CurrentPlayer < game_.PlayerCount() && game_.MovesMade >= 1) {
     const TurnInfo turn = CurrentTurn(game_);
-    html += QStringLiteral("<b>Ход %1 из %2</b><br>").arg(std::min(turn.Move, turn.MovesLimit)).arg(turn.MovesLimit);
+    html += tr("<b>Ход %1 из %2</b><br>").arg(std::min(turn.Move, turn.MovesLimit)).arg(turn.MovesLimit);
   }
   for (const Standing& standing : Standings(game_)) {
-    const QString name = FromGame(DisplayName(game_, standing.Seat)).toHtmlEscaped();
+    const QString name = ShownName(game_, standing.Seat).toHtmlEscaped();
     html += QStringLiteral("%1%2. %3: %4%5<br>")
                 .arg(standing.Mover ? QStringLiteral("<b>") : QString())
                 .arg(standing.Place)
@@ -159,7 +160,7 @@ void ExchangePanel::ShowFinal() {
 
 QStringList ExchangePanel::LogLines() const {
   QStringList lines;
-  for (const MoveRecord& move : game_.History.Moves) lines << FromGame(MoveLine(game_, move));
+  for (const MoveRecord& move : game_.History.Moves) lines << ShownMoveLine(game_, move);
   return lines;
 }
 

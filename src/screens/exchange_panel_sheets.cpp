@@ -12,6 +12,7 @@
 
 #include "layout/layout_qt.h"
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "turns/chronicle.h"
 #include "turns/overview.h"
 
@@ -71,7 +72,7 @@ void DrawSheet(QPainter& p, const QRect& box, const QString& title) {
 // The room inside a sheet, below its heading if it has one.
 QRect Inside(const QRect& box, bool titled) { return titled ? box.adjusted(8, 19, -8, -5) : box.adjusted(8, 5, -8, -5); }
 
-QString Name(const GameState& game, int seat) { return FromGame(DisplayName(game, seat)); }
+QString Name(const GameState& game, int seat) { return ShownName(game, seat); }
 
 // Both charts share the moves along their width: the first move recorded at the left edge, the
 // game's last at the right.
@@ -158,11 +159,11 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
   DrawSheet(p, l.turn, QString());
-  DrawSheet(p, l.table, final_ ? QStringLiteral("Итоги игры") : QStringLiteral("Игроки"));
-  DrawSheet(p, l.firms, final_ ? QStringLiteral("Фирмы: цены в конце игры")
-                               : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
-  DrawSheet(p, l.chart, QStringLiteral("История: цены фирм и состояние игроков"));
-  DrawSheet(p, l.log, QStringLiteral("Последние ходы"));
+  DrawSheet(p, l.table, final_ ? tr("Итоги игры") : tr("Игроки"));
+  DrawSheet(p, l.firms, final_ ? tr("Фирмы: цены в конце игры")
+                               : tr("Фирмы: цена и перемена с прошлого хода"));
+  DrawSheet(p, l.chart, tr("История: цены фирм и состояние игроков"));
+  DrawSheet(p, l.log, tr("Последние ходы"));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 34, 30));
   p.drawRoundedRect(l.status, 4, 4);
@@ -194,19 +195,19 @@ void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
   p.setPen(Ink);
   if (final_) {
     p.setFont(PanelFont(15, true));
-    p.drawText(in, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игра окончена"));
+    p.drawText(in, Qt::AlignLeft | Qt::AlignVCenter, tr("Игра окончена"));
     return;
   }
   const TurnInfo info = CurrentTurn(game_);
   p.setFont(PanelFont(13, true));
   const QString mover = Name(game_, info.Mover);
   p.drawText(in.adjusted(0, 0, 0, -in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer));
+             tr("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer));
   p.setFont(PanelFont(11));
   p.setPen(Faint);
-  const QString next = info.Next < 0 ? QStringLiteral("это последний ход") : Name(game_, info.Next);
+  const QString next = info.Next < 0 ? tr("это последний ход") : Name(game_, info.Next);
   p.drawText(in.adjusted(0, in.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
+             tr("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
 }
 
 void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
@@ -225,8 +226,8 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
     for (int c = 2; c < 5; ++c, x += num) p.drawText(QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c]);
   };
   p.setPen(Faint);
-  columns(in.top(), 15, {QStringLiteral("№"), QStringLiteral("игрок"), QStringLiteral("деньги"),
-                         QStringLiteral("акции"), QStringLiteral("всего")},
+  columns(in.top(), 15, {QStringLiteral("№"), tr("игрок"), tr("деньги"),
+                         tr("акции"), tr("всего")},
           false);
   int top = in.top() + 16;
   for (const Standing& row : rows) {
@@ -251,9 +252,9 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
   p.setPen(Faint);
   p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("№"));
   p.drawText(QRect(in.left() + 24, in.top(), in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter,
-             QStringLiteral("игрок"));
+             tr("игрок"));
   p.drawText(QRect(in.right() - 110, in.top(), 110, 15), Qt::AlignRight | Qt::AlignVCenter,
-             QStringLiteral("результат"));
+             tr("результат"));
   int top = in.top() + 16;
   for (const FinalRow& row : rows) {
     const QRect line(in.left() - 4, top, in.width() + 8, 15);
@@ -261,7 +262,7 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
     p.setPen(Ink);
     p.setFont(PanelFont(11, row.Winner));
     p.drawText(QRect(in.left(), top, 20, 15), Qt::AlignRight | Qt::AlignVCenter, QString::number(row.Place));
-    const QString name = Name(game_, row.Seat) + (row.Winner ? QStringLiteral("  — победитель") : QString());
+    const QString name = Name(game_, row.Seat) + (row.Winner ? tr("  — победитель") : QString());
     p.drawText(QRect(in.left() + 24, top, in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter, name);
     p.drawText(QRect(in.right() - 110, top, 110, 15), Qt::AlignRight | Qt::AlignVCenter, Money(row.Result));
     top += 15;
@@ -312,7 +313,7 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
   QStringList lines;
   // The turn in progress shows what it has done so far; once recorded, it shows once.
-  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << FromGame(MoveLine(game_, move));
+  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << ShownMoveLine(game_, move);
   // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
   // A move's words never change once it is made: each line is laid out once and kept while
   // it is on show.

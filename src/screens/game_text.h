@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/text.h"
+#include "screens/language.h"
 #include "turns/dialogue.h"
 
 namespace torvik {
@@ -26,14 +27,14 @@ inline QString GroupedNumber(int64_t value) {
   return value < 0 ? QStringLiteral("-") + digits : digits;
 }
 
-// Everything the pager is ever given to show: the dialogue's questions, the computer's words and
-// the longest number the keypad can type.
+// Everything the pager is ever given to show, in the window's language: the dialogue's
+// questions, the computer's words and the longest number the keypad can type.
 inline QStringList PagerTexts() {
   QStringList texts;
   for (const std::string* text : {&pager::Sell(), &pager::SellMore(), &pager::Buy(), &pager::BuyMore(),
                                   &pager::WhichFirm(), &pager::HowMany(), &pager::WhoseRate(), &pager::Selling(),
                                   &pager::Buying()}) {
-    texts << FromGame(*text);
+    texts << GameText(*text);
   }
   texts << QString(20, QLatin1Char('0')) << QString(20, QLatin1Char('8'));
   return texts;

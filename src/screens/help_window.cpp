@@ -10,12 +10,12 @@
 #include <QVBoxLayout>
 
 #include "data/data_files.h"
+#include "screens/language.h"
 
 namespace torvik {
 
 HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("Help"));
-  setWindowTitle(QStringLiteral("Торвик - подсказка"));
   // The play window stays on top; its help has to stay above it to be read.
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   browser_->setObjectName(QStringLiteral("HelpText"));
@@ -43,7 +43,12 @@ void HelpWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void HelpWindow::ShowContext(int context) {
-  const QString file = DataFile(QStringLiteral("Thelp.hlp"));
+  setWindowTitle(tr("Торвик - подсказка"));
+  // The rules in English lie beside the Russian ones.
+  QString file = DataFile(QStringLiteral("Thelp.hlp"));
+  if (CurrentLanguage() == Language::English && QFileInfo::exists(DataFile(QStringLiteral("Thelp.en.hlp")))) {
+    file = DataFile(QStringLiteral("Thelp.en.hlp"));
+  }
   if (QFileInfo::exists(file)) {
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     url.setFragment(QStringLiteral("context%1").arg(context));
@@ -52,7 +57,7 @@ void HelpWindow::ShowContext(int context) {
     browser_->scrollToAnchor(url.fragment());
   } else {
     // The viewer reports its own trouble; the game goes on.
-    browser_->setPlainText(QStringLiteral("Файл подсказки Thelp.hlp не найден."));
+    browser_->setPlainText(tr("Файл подсказки Thelp.hlp не найден."));
   }
   show();
   raise();

@@ -7,6 +7,7 @@
 
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
+#include "screens/language.h"
 #include "screens/settings.h"
 #include "screens/stored_pictures.h"
 
@@ -17,11 +18,11 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
   Logo->setGeometry(layout::ToQRect(layout::LogoButton));
-  const QImage logo = IntroLogo();
+  const QImage logo = CurrentLanguage() == Language::English ? IntroLogoEnglish() : IntroLogo();
   Logo->setIcon(QPixmap::fromImage(logo));
   // Wider than the button: its left and right edges fall outside.
   Logo->setIconSize(logo.size());
-  Logo->setToolTip(QStringLiteral("Щёлкните, чтобы начать игру"));
+  Logo->setToolTip(tr("Щёлкните, чтобы начать игру"));
   Logo->setFocusPolicy(Qt::NoFocus);
   Wire(Logo, [this] { LogoClick(); });
 
@@ -44,12 +45,12 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
     return label;
   };
   Tutorial = makeText("Tutorial",
-                      QStringLiteral("    Торвик - экономическая игра, в кото- рой для достижения победы нужно про- "
+                      tr("    Торвик - экономическая игра, в кото- рой для достижения победы нужно про- "
                                      "водить операции с акциями.                          В игре могут принимать "
                                      "участие до     8 игроков."),
                       QRect(0, 40, 297, 81));
   Tutorial1 = makeText("Tutorial1",
-                       QStringLiteral("    Программа распространяется бесплатно. Поэтому автор не даёт никаких "
+                       tr("    Программа распространяется бесплатно. Поэтому автор не даёт никаких "
                                       "гарантий её работоспособности и не несёт ответственности за любой "
                                       "ущерб или неудобство, связанные с её использованием."),
                        QRect(0, 120, 297, 121));

@@ -10,6 +10,7 @@
 
 #include "screens/dialogs.h"
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "screens/radio_group.h"
 #include "session/game_session.h"
 #include "storage/progress_file.h"
@@ -19,12 +20,12 @@ namespace torvik {
 
 LoadScreen::LoadScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
   setObjectName(QStringLiteral("LoadScreen"));
-  SlotGroup = new RadioGroup(this, QStringLiteral("Выбирайте "), 1, QRect(80, 16, 137, 169));
+  SlotGroup = new RadioGroup(this, tr("Выбирайте "), 1, QRect(80, 16, 137, 169));
   SlotGroup->setObjectName(QStringLiteral("SlotGroup"));
-  Load = MakeButton("Load", QStringLiteral("Вот эту"), QRect(120, 200, 57, 25), QString(), [this] { LoadClick(); });
+  Load = MakeButton("Load", tr("Вот эту"), QRect(120, 200, 57, 25), QString(), [this] { LoadClick(); });
   GameSession& session = host_.Session();
   for (const SlotItem& item : ListSlots(session.Folder(), session.LastSlot)) {
-    SlotGroup->AddItem(QStringLiteral("Игра %1%2").arg(item.slot).arg(item.last ? QStringLiteral("(последняя)")
+    SlotGroup->AddItem(tr("Игра %1%2").arg(item.slot).arg(item.last ? tr("(последняя)")
                                                                                    : QString()));
     SlotGroup->Item(SlotGroup->Count() - 1)->setProperty("slot", item.slot);
   }
@@ -39,9 +40,9 @@ void LoadScreen::ShowDetails() {
     const std::optional<SlotInfo> info = ReadSlotInfo(host_.Session().Folder(), item->property("slot").toInt());
     if (!info) continue;
     QStringList names;
-    for (const std::string& name : info->Names) names << FromGame(name);
+    for (const std::string& name : info->Names) names << ShownPlayerName(name);
     const QString when = QDateTime::fromSecsSinceEpoch(info->SavedAt).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-    auto* details = new QLabel(QStringLiteral("%1 · ход %2 из %3 · %4").arg(when).arg(info->Move).arg(info->Moves)
+    auto* details = new QLabel(tr("%1 · ход %2 из %3 · %4").arg(when).arg(info->Move).arg(info->Moves)
                                    .arg(names.join(QStringLiteral(", "))),
                                this);
     details->setObjectName(QStringLiteral("SlotInfo%1").arg(item->property("slot").toInt()));
@@ -61,7 +62,7 @@ void LoadScreen::LoadClick() {
   switch (host_.Session().Load(slot)) {
     case LoadResult::CannotOpen:  // gone since the list was made: another slot can still be chosen
     case LoadResult::Broken:      // a file the game could not have written is refused
-      host_.Boxes().Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
+      host_.Boxes().Show(ErrorBox(GameText(QString::fromUtf8(ReadErrorText))));
       return;
     case LoadResult::Loaded:
       break;

@@ -14,6 +14,7 @@
 #include "screens/fonts.h"
 #include "screens/help_window.h"
 #include "screens/intro_screen.h"
+#include "screens/language.h"
 #include "screens/load_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/pictures.h"
@@ -36,6 +37,7 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       music_(music),
       settings_(std::make_unique<Settings>(LoadSettings())) {
   InstallFontSubstitutes();
+  UseLanguage(ChosenLanguage(settings_->language));
   setObjectName(QStringLiteral("Main"));
   ShowIntro();
 }
@@ -56,7 +58,7 @@ void TMain::Guarded(const std::function<void()>& handler) {
   try {
     handler();
   } catch (const IoError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
+    ShowFailure(GameText(QString::fromUtf8(error.what())));
   } catch (const MediaError& error) {
     ShowFailure(QString::fromUtf8(error.what()));
   } catch (const PictureError& error) {
@@ -96,7 +98,7 @@ void TMain::SetFrame(Qt::WindowFlags flags, const QString& caption) {
 }
 
 void TMain::ShowIntro() {
-  setWindowTitle(QStringLiteral("Торвик - введение"));
+  setWindowTitle(tr("Торвик - введение"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setFont(WindowFont());
@@ -120,7 +122,7 @@ void TMain::ShowMenu() {
   const bool fromPlay = play_ != nullptr;
   if (fromPlay) setWindowState(windowState() & ~Qt::WindowFullScreen);
   SmallFrame(layout::IntroHeight + MenuScreen::RowsHeight);
-  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - главное меню"));
+  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, tr("Торвик - главное меню"));
   Swap(new MenuScreen(*this, this))->Open();
 }
 
@@ -130,10 +132,10 @@ void TMain::ShowSetup() {
     // A new game after the end of one: the setup's own small window again.
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     SmallFrame(layout::IntroHeight);
-    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - новая игра"));
+    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, tr("Торвик - новая игра"));
   } else {
     SmallFrame(layout::IntroHeight);
-    setWindowTitle(QStringLiteral("Торвик - новая игра"));
+    setWindowTitle(tr("Торвик - новая игра"));
   }
   Swap(new SetupScreen(*this, this))->RepaintNow();
 }
@@ -143,7 +145,7 @@ void TMain::ShowLoad() {
   // Beyond the old screen: a close box, which (like Escape) leads back to the main menu.
   setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   show();
-  setWindowTitle(QStringLiteral("Торвик - загрузка"));
+  setWindowTitle(tr("Торвик - загрузка"));
   LoadScreen* load = Swap(new LoadScreen(*this, this));
   // The slots' dates, players and turns stand right of the classic list, in a wider window.
   if (load->InfoWidth() > 0) {
@@ -167,7 +169,7 @@ void TMain::MainLoop() {
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-  setWindowTitle(QStringLiteral("Play"));
+  setWindowTitle(tr("Play"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   QRect area(0, 0, layout::PlayWidth, layout::PlayHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
@@ -196,6 +198,11 @@ void TMain::ShowSettings() {
   *settings_ = EditSettings(before, this);
   if (*settings_ == before) return;
   KeepSettings();
+  // Another language: the menu, the only screen the settings are reached from, is built again in it.
+  if (ChosenLanguage(settings_->language) != CurrentLanguage()) {
+    UseLanguage(ChosenLanguage(settings_->language));
+    if (dynamic_cast<MenuScreen*>(screen_) != nullptr) ShowMenu();
+  }
   // The music follows the setting at once when it has been started.
   if (settings_->music != before.music && screen_ != nullptr && !dynamic_cast<IntroScreen*>(screen_)) {
     music_.MuteClick();
@@ -208,7 +215,7 @@ bool TMain::CanContinue() { return GameSession::HasUnfinishedAutosave(session_->
 void TMain::Continue() {
   if (session_->LoadAutosave() != LoadResult::Loaded) {
     // Damaged or gone since the menu came up: said, and the menu stays.
-    dialogs_->Show(ErrorBox(QString::fromUtf8(ReadErrorText)));
+    dialogs_->Show(ErrorBox(GameText(QString::fromUtf8(ReadErrorText))));
     return;
   }
   MainLoop();
@@ -220,7 +227,7 @@ void TMain::KeepForLater() {
   try {
     session_->Autosave();
   } catch (const std::exception& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
+    ShowFailure(GameText(QString::fromUtf8(error.what())));
   }
 }
 

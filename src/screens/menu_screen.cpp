@@ -12,27 +12,27 @@ namespace torvik {
 
 MenuScreen::MenuScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
   setObjectName(QStringLiteral("MenuScreen"));
-  New = MakeButton("New", QStringLiteral("Новая игра"), layout::ToQRect(layout::NewGameButton), QStringLiteral("Начать новую игру"),
+  New = MakeButton("New", tr("Новая игра"), layout::ToQRect(layout::NewGameButton), tr("Начать новую игру"),
                    [this] { NewClick(); });
-  Saved = MakeButton("Saved", QStringLiteral("Загрузить игру"), layout::ToQRect(layout::LoadGameButton),
-                     QStringLiteral("Отложенная игра"), [this] { SavedClick(); });
+  Saved = MakeButton("Saved", tr("Загрузить игру"), layout::ToQRect(layout::LoadGameButton),
+                     tr("Отложенная игра"), [this] { SavedClick(); });
   // Beneath the classic menu: the game left unfinished, then the records, the help, the
   // settings and the way out.
   const int top = layout::IntroHeight + 4;
-  Resume = MakeButton("Continue", QStringLiteral("Продолжить"), QRect(4, top, layout::IntroWidth - 8, 24),
-                      QStringLiteral("Продолжить игру с того места, где она была оставлена (Enter)"),
+  Resume = MakeButton("Continue", tr("Продолжить"), QRect(4, top, layout::IntroWidth - 8, 24),
+                      tr("Продолжить игру с того места, где она была оставлена (Enter)"),
                       [this] { host_.Continue(); });
   Resume->setEnabled(host_.CanContinue());
   Resume->setDefault(Resume->isEnabled());
   const int width = (layout::IntroWidth - 8 - 3 * 3) / 4;
   const auto row = [&](int k) { return QRect(4 + k * (width + 3), top + 28, width, 24); };
-  Records = MakeButton("Records", QStringLiteral("Рекорды"), row(0), QStringLiteral("Таблица рекордов"),
+  Records = MakeButton("Records", tr("Рекорды"), row(0), tr("Таблица рекордов"),
                        [this] { host_.ShowRecords(); });
-  HelpButton = MakeButton("MenuHelp", QStringLiteral("Справка"), row(1), QStringLiteral("Правила и клавиши (F1)"),
+  HelpButton = MakeButton("MenuHelp", tr("Справка"), row(1), tr("Правила и клавиши (F1)"),
                           [this] { host_.ShowHelp(1); });
-  SettingsButton = MakeButton("Settings", QStringLiteral("Настройки"), row(2), QStringLiteral("Музыка, темп, экран"),
+  SettingsButton = MakeButton("Settings", tr("Настройки"), row(2), tr("Музыка, темп, экран"),
                               [this] { host_.ShowSettings(); });
-  Quit = MakeButton("Quit", QStringLiteral("Выход"), row(3), QStringLiteral("Выйти из программы (Ctrl+Q)"),
+  Quit = MakeButton("Quit", tr("Выход"), row(3), tr("Выйти из программы (Ctrl+Q)"),
                     [this] { host_.Quit(); });
 }
 

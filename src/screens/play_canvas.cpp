@@ -9,6 +9,7 @@
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "screens/play_screen.h"
@@ -45,7 +46,7 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
 
-  text(layout::MoverNameAt.x, layout::MoverNameAt.y, FromGame(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
+  text(layout::MoverNameAt.x, layout::MoverNameAt.y, ShownPlayerName(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
   text(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
 
   const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
@@ -119,23 +120,23 @@ void PlayScreen::ShowFinalStandings() {
 
 void PlayScreen::ShowWinner(const std::string& cp1251Name) {
   DrawNow([&](QPainter& painter) {
-    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, FromGame(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
+    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
   });
 }
 
 void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
-  DrawNow([&](QPainter& painter) { RecordLine(painter, 1, FromGame(cp1251Name), score); });
+  DrawNow([&](QPainter& painter) { RecordLine(painter, 1, ShownPlayerName(cp1251Name), score); });
 }
 
 void PlayScreen::ShowRecords(const TRecords& table) {
   DrawNow([&](QPainter& painter) {
-    for (int k = 1; k <= 8; ++k) RecordLine(painter, k, FromGame(table.Name(k)), table.Scores[k]);
+    for (int k = 1; k <= 8; ++k) RecordLine(painter, k, ShownPlayerName(table.Name(k)), table.Scores[k]);
   });
 }
 
 void PlayScreen::GameOver(const std::string& notice) {
   // A damaged records file was kept aside and the table began anew: said once, over the new table.
-  if (!notice.empty()) host_.ShowFailure(QString::fromStdString(notice));
+  if (!notice.empty()) host_.ShowFailure(GameText(QString::fromStdString(notice)));
   QXlogo->setEnabled(false);
 }
 
@@ -143,9 +144,9 @@ void PlayScreen::GameEnding() {
   // Off before the records are written: a game that failed to write them is still over.
   Saveg->setEnabled(false);
   // Beside "Выход", the way on to another game.
-  Again = MakeButton("Again", QStringLiteral("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
+  Again = MakeButton("Again", tr("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
                                                                    layout::ExitButton.y, 66, layout::ExitButton.height),
-                     QStringLiteral("Начать новую игру (Ctrl+N)"), [this] { host_.ShowSetup(); });
+                     tr("Начать новую игру (Ctrl+N)"), [this] { host_.ShowSetup(); });
 }
 
 }  // namespace torvik

@@ -18,6 +18,7 @@
 #include "screens/exchange_panel.h"
 #include "screens/fonts.h"
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "screens/settings.h"
@@ -58,11 +59,11 @@ void PlayScreen::Open() {
   CopybookBitmap = pictures_.copybook;
   NotesBitmap = pictures_.notes;
   TabloBitmap = pictures_.tablo;
-  QXlogo = MakePictureButton("QXlogo", pictures_.banner, layout::ToQRect(layout::HelpBanner), QStringLiteral("Подсказка"),
+  QXlogo = MakePictureButton("QXlogo", pictures_.banner, layout::ToQRect(layout::HelpBanner), tr("Подсказка"),
                              [this] { QXlogoClick(); });
-  Mute = MakePictureButton("Mute", pictures_.note, layout::ToQRect(layout::MuteButton), QStringLiteral("Вкл/Выкл звук"),
+  Mute = MakePictureButton("Mute", pictures_.note, layout::ToQRect(layout::MuteButton), tr("Вкл/Выкл звук"),
                            [this] { MuteClick(); });
-  Nex = MakePictureButton("Nex", pictures_.next, layout::ToQRect(layout::NextTuneButton), QStringLiteral("Следующая мелодия"),
+  Nex = MakePictureButton("Nex", pictures_.next, layout::ToQRect(layout::NextTuneButton), tr("Следующая мелодия"),
                           [this] { NexClick(); });
   // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
   // before the turns begin.
@@ -97,13 +98,13 @@ void PlayScreen::BuildKeypad() {
 }
 
 void PlayScreen::BuildButtons() {
-  Yes = MakeButton("Yes", QStringLiteral("Да"), layout::ToQRect(layout::YesButton), QString(), [this] { YesClick(); });
-  No = MakeButton("No", QStringLiteral("Нет"), layout::ToQRect(layout::NoButton), QString(), [this] { NoClick(); });
-  Saveg = MakeButton("Saveg", QStringLiteral("Сохранить"), layout::ToQRect(layout::SaveButton), QStringLiteral("Сохранить игру"),
+  Yes = MakeButton("Yes", tr("Да"), layout::ToQRect(layout::YesButton), QString(), [this] { YesClick(); });
+  No = MakeButton("No", tr("Нет"), layout::ToQRect(layout::NoButton), QString(), [this] { NoClick(); });
+  Saveg = MakeButton("Saveg", tr("Сохранить"), layout::ToQRect(layout::SaveButton), tr("Сохранить игру"),
                      [this] { SavegClick(); });
-  Ext = MakeButton("Ext", QStringLiteral("Выход"), layout::ToQRect(layout::ExitButton), QStringLiteral("Выйти из программы"),
+  Ext = MakeButton("Ext", tr("Выход"), layout::ToQRect(layout::ExitButton), tr("Выйти из программы"),
                    [this] { ExtClick(); });
-  Rb = MakeButton("Rb", QStringLiteral("#"), layout::ToQRect(layout::ResetKey), QStringLiteral("Обнулить КПК"),
+  Rb = MakeButton("Rb", QStringLiteral("#"), layout::ToQRect(layout::ResetKey), tr("Обнулить КПК"),
                   [this] { RbClick(); });
   QFont bold = font();
   bold.setBold(true);
@@ -125,7 +126,7 @@ void PlayScreen::BuildPager() {
   PagerEdit->setTextMargins(0, 0, 0, 0);
   // Narrowed until the longest question of the dialogue fits the display whole.
   PagerEdit->setFont(FitFont(pagerFont, PagerRoom(*PagerEdit), PagerTexts()));
-  PagerEdit->setText(FromGame(Game.PagerText));
+  PagerEdit->setText(GameText(Game.PagerText));
   PagerEdit->setCursorPosition(0);
   PagerEdit->show();
 }
@@ -219,7 +220,7 @@ bool PlayScreen::Do(Command command) {
 
 void PlayScreen::Pager() {
   if (PagerEdit == nullptr) return;
-  PagerEdit->setText(FromGame(Game.PagerText));
+  PagerEdit->setText(GameText(Game.PagerText));
   // A text longer than the display shows its beginning, as a fresh text field does.
   PagerEdit->setCursorPosition(0);
   PagerEdit->repaint();
@@ -233,10 +234,10 @@ void PlayScreen::KeysChanged() {
   if (No != nullptr) No->setEnabled(Game.NoEnabled);
 }
 
-void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(FromGame(cp1251))); }
+void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(GameText(cp1251))); }
 
 void PlayScreen::Status(std::string_view cp1251) {
-  const QString text = FromGame(cp1251);
+  const QString text = GameText(cp1251);
   if (Panel != nullptr) Panel->SetStatus(text);
   if (StatusNote == nullptr) return;
   // Where the panel's status line is out of sight, the reason shows by the keypad instead.
@@ -272,13 +273,13 @@ void PlayScreen::TurnChange() {
   try {
     session_.Autosave();
   } catch (const std::exception& error) {
-    Status(ToGame(QStringLiteral("Автосохранение не записано: ") + QString::fromUtf8(error.what())));
+    Status(ToGame(tr("Автосохранение не записано: %1").arg(GameText(QString::fromUtf8(error.what())))));
   }
   // The finished move is in the log while the box is up.
   if (Panel != nullptr) Panel->Refresh();
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover());
   if (!computer || host_.Preferences().boxAfterComputer) {
-    host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
+    host_.Boxes().Show(InformationBox(tr("Переход хода!"), QPoint(320, 50)));
     return;
   }
   // Without the box, the window still shows the turn and answers its buttons ("Выход"

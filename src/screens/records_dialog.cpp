@@ -11,6 +11,7 @@
 #include <fcntl.h>
 
 #include "screens/game_text.h"
+#include "screens/language.h"
 #include "storage/file_io.h"
 #include "storage/io_error.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 // A name as the table shows it: a control byte of a damaged file would break the row's line.
 QString ShownName(const std::string& cp1251) {
-  QString name = FromGame(cp1251);
+  QString name = ShownPlayerName(cp1251);
   for (QChar& c : name) {
     if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
   }
@@ -52,12 +53,12 @@ std::optional<TRecords> ReadRecordsTable(const std::filesystem::path& dir) {
 RecordsDialog::RecordsDialog(const std::filesystem::path& dir, QWidget* parent)
     : QDialog(parent), table_(new QTableWidget(0, 3, this)), empty_(new QLabel(this)) {
   setObjectName(QStringLiteral("RecordsDialog"));
-  setWindowTitle(QStringLiteral("Рекорды"));
+  setWindowTitle(tr("Рекорды"));
   setModal(true);
 
   table_->setObjectName(QStringLiteral("RecordsTable"));
-  table_->setAccessibleName(QStringLiteral("Таблица рекордов"));
-  table_->setHorizontalHeaderLabels({QStringLiteral("Место"), QStringLiteral("Имя"), QStringLiteral("Результат")});
+  table_->setAccessibleName(tr("Таблица рекордов"));
+  table_->setHorizontalHeaderLabels({tr("Место"), tr("Имя"), tr("Результат")});
   table_->verticalHeader()->hide();
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -83,16 +84,16 @@ RecordsDialog::RecordsDialog(const std::filesystem::path& dir, QWidget* parent)
   table_->setVisible(records.has_value());
 
   empty_->setObjectName(QStringLiteral("RecordsEmpty"));
-  empty_->setText(QStringLiteral("Рекордов пока нет: таблица появится после первой законченной игры."));
+  empty_->setText(tr("Рекордов пока нет: таблица появится после первой законченной игры."));
   empty_->setWordWrap(true);
   empty_->setVisible(!records.has_value());
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   buttons->setObjectName(QStringLiteral("RecordsButtons"));
   QPushButton* close = buttons->button(QDialogButtonBox::Close);
-  close->setText(QStringLiteral("Закрыть"));
+  close->setText(tr("Закрыть"));
   close->setObjectName(QStringLiteral("RecordsClose"));
-  close->setAccessibleName(QStringLiteral("Закрыть"));
+  close->setAccessibleName(tr("Закрыть"));
   close->setDefault(true);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

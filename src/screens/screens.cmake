@@ -8,6 +8,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/help_window.cpp src/screens/help_window.h
   src/screens/stored_pictures.h ${TORVIK_STORED_PICTURES_SOURCE}
   src/screens/intro_screen.cpp src/screens/intro_screen.h
+  src/screens/language.cpp src/screens/language.h
   src/screens/load_screen.cpp src/screens/load_screen.h
   src/screens/main_window.cpp src/screens/main_window.h
   src/screens/menu_screen.cpp src/screens/menu_screen.h
@@ -24,6 +25,9 @@ set(TORVIK_SCREENS_SOURCES
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
+# The English catalogue goes into the program as :/i18n/torvik_en.qm.
+qt_add_resources(torvik_screens torvik_translations_resource PREFIX /i18n BASE ${CMAKE_BINARY_DIR}/i18n
+                 FILES ${TORVIK_QM_FILES})
 
 # The command line has no Qt in it, so that its tests need none.
 add_library(torvik_options STATIC src/app/options.cpp src/app/options.h)

@@ -93,6 +93,8 @@ Settings LoadSettings() {
   read.boxAfterComputer = ReadBool(settings, QStringLiteral("boxAfterComputer"), defaults.boxAfterComputer);
   read.quickComputer = ReadBool(settings, QStringLiteral("quickComputer"), defaults.quickComputer);
   read.fullScreen = ReadBool(settings, QStringLiteral("fullScreen"), defaults.fullScreen);
+  const QString language = settings.value(QStringLiteral("language")).toString().trimmed().toLower();
+  if (language == QLatin1String("ru") || language == QLatin1String("en")) read.language = language;
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
@@ -118,6 +120,11 @@ void SaveSettings(const Settings& settings) {
   file.setValue(QStringLiteral("boxAfterComputer"), settings.boxAfterComputer);
   file.setValue(QStringLiteral("quickComputer"), settings.quickComputer);
   file.setValue(QStringLiteral("fullScreen"), settings.fullScreen);
+  if (settings.language == QLatin1String("ru") || settings.language == QLatin1String("en")) {
+    file.setValue(QStringLiteral("language"), settings.language);
+  } else {
+    file.remove(QStringLiteral("language"));
+  }
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));

@@ -2,44 +2,50 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "screens/language.h"
+
 namespace torvik {
 
 SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
     : QDialog(parent),
       settings_(settings),
-      music_(new QCheckBox(QStringLiteral("Музыка"), this)),
-      boxAfterComputer_(new QCheckBox(QStringLiteral("Окно «Переход хода!» после хода компьютера"), this)),
-      classicPace_(new QRadioButton(QStringLiteral("Обычный темп"))),
-      quickPace_(new QRadioButton(QStringLiteral("Быстрый темп"))),
-      fullScreen_(new QCheckBox(QStringLiteral("Полный экран"), this)),
+      music_(new QCheckBox(tr("Музыка"), this)),
+      boxAfterComputer_(new QCheckBox(tr("Окно «Переход хода!» после хода компьютера"), this)),
+      classicPace_(new QRadioButton(tr("Обычный темп"))),
+      quickPace_(new QRadioButton(tr("Быстрый темп"))),
+      fullScreen_(new QCheckBox(tr("Полный экран"), this)),
+      language_(new QComboBox(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
-  setWindowTitle(QStringLiteral("Настройки"));
+  setWindowTitle(tr("Настройки"));
   setModal(true);
 
   music_->setObjectName(QStringLiteral("SettingsMusic"));
-  music_->setAccessibleName(QStringLiteral("Музыка"));
-  music_->setAccessibleDescription(QStringLiteral("Музыка играет во время игры"));
+  music_->setAccessibleName(tr("Музыка"));
+  music_->setAccessibleDescription(tr("Музыка играет во время игры"));
   music_->setChecked(settings.music);
 
   boxAfterComputer_->setObjectName(QStringLiteral("SettingsBoxAfterComputer"));
-  boxAfterComputer_->setAccessibleName(QStringLiteral("Окно «Переход хода!» после хода компьютера"));
-  boxAfterComputer_->setAccessibleDescription(QStringLiteral("После хода человека это окно показывается всегда"));
+  boxAfterComputer_->setAccessibleName(tr("Окно «Переход хода!» после хода компьютера"));
+  boxAfterComputer_->setAccessibleDescription(tr("После хода человека это окно показывается всегда"));
   boxAfterComputer_->setChecked(settings.boxAfterComputer);
 
-  auto* pace = new QGroupBox(QStringLiteral("Ходы компьютера"), this);
+  auto* pace = new QGroupBox(tr("Ходы компьютера"), this);
   pace->setObjectName(QStringLiteral("SettingsPace"));
-  pace->setAccessibleName(QStringLiteral("Темп ходов компьютера"));
+  pace->setAccessibleName(tr("Темп ходов компьютера"));
   classicPace_->setObjectName(QStringLiteral("SettingsClassicPace"));
-  classicPace_->setAccessibleName(QStringLiteral("Обычный темп"));
+  classicPace_->setAccessibleName(tr("Обычный темп"));
   quickPace_->setObjectName(QStringLiteral("SettingsQuickPace"));
-  quickPace_->setAccessibleName(QStringLiteral("Быстрый темп"));
+  quickPace_->setAccessibleName(tr("Быстрый темп"));
   // A group of its own, so the arrows move between the two paces and Tab passes to the next control.
   auto* paces = new QButtonGroup(pace);
   paces->addButton(classicPace_);
@@ -55,19 +61,32 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   paceLayout->addWidget(quickPace_);
 
   fullScreen_->setObjectName(QStringLiteral("SettingsFullScreen"));
-  fullScreen_->setAccessibleName(QStringLiteral("Полный экран"));
+  fullScreen_->setAccessibleName(tr("Полный экран"));
   fullScreen_->setChecked(settings.fullScreen);
+
+  // Each language is named in itself, so that a player who reads only one of them finds it.
+  language_->setObjectName(QStringLiteral("SettingsLanguage"));
+  language_->addItem(QStringLiteral("русский"), QStringLiteral("ru"));
+  language_->addItem(QStringLiteral("English"), QStringLiteral("en"));
+  language_->setCurrentIndex(ChosenLanguage(settings.language) == Language::English ? 1 : 0);
+  language_->setAccessibleName(tr("Язык"));
+  auto* languageLabel = new QLabel(tr("Язык:"), this);
+  languageLabel->setObjectName(QStringLiteral("SettingsLanguageLabel"));
+  languageLabel->setBuddy(language_);
+  auto* languageRow = new QHBoxLayout;
+  languageRow->addWidget(languageLabel);
+  languageRow->addWidget(language_, 1);
 
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
-  ok->setText(QStringLiteral("OK"));
+  ok->setText(tr("OK"));
   ok->setObjectName(QStringLiteral("SettingsOk"));
-  ok->setAccessibleName(QStringLiteral("OK"));
+  ok->setAccessibleName(tr("OK"));
   ok->setDefault(true);
   QPushButton* cancel = buttons_->button(QDialogButtonBox::Cancel);
-  cancel->setText(QStringLiteral("Отмена"));
+  cancel->setText(tr("Отмена"));
   cancel->setObjectName(QStringLiteral("SettingsCancel"));
-  cancel->setAccessibleName(QStringLiteral("Отмена"));
+  cancel->setAccessibleName(tr("Отмена"));
   connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -76,6 +95,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(boxAfterComputer_);
   layout->addWidget(pace);
   layout->addWidget(fullScreen_);
+  layout->addLayout(languageRow);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -85,7 +105,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(boxAfterComputer_, classicPace_);
   setTabOrder(classicPace_, quickPace_);
   setTabOrder(quickPace_, fullScreen_);
-  setTabOrder(fullScreen_, ok);
+  setTabOrder(fullScreen_, language_);
+  setTabOrder(language_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
 }
@@ -96,6 +117,11 @@ Settings SettingsDialog::Edited() const {
   edited.boxAfterComputer = boxAfterComputer_->isChecked();
   edited.quickComputer = quickPace_->isChecked();
   edited.fullScreen = fullScreen_->isChecked();
+  // Left to the system while the player keeps the language it gave.
+  const QString language = language_->currentData().toString();
+  if (!settings_.language.isEmpty() || ChosenLanguage(settings_.language) != ChosenLanguage(language)) {
+    edited.language = language;
+  }
   return edited;
 }
 

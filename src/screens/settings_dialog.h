@@ -1,5 +1,5 @@
 // "Настройки": the player's choices of the music, the box after a computer's turn, the pace of
-// computer turns and full screen. Shown modal over the game's window.
+// computer turns, full screen and the language. Shown modal over the game's window.
 #pragma once
 
 #include <QDialog>
@@ -7,6 +7,7 @@
 #include "screens/settings.h"
 
 class QCheckBox;
+class QComboBox;
 class QDialogButtonBox;
 class QRadioButton;
 
@@ -28,6 +29,7 @@ class SettingsDialog final : public QDialog {
   QRadioButton* classicPace_;
   QRadioButton* quickPace_;
   QCheckBox* fullScreen_;
+  QComboBox* language_;
   QDialogButtonBox* buttons_;
 };
 

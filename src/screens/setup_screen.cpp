@@ -20,7 +20,7 @@ namespace torvik {
 
 SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
   setObjectName(QStringLiteral("SetupScreen"));
-  CountLabel = MakeLabel("CountLabel", QStringLiteral("Количество игроков (2-8) :"), QPoint(48, 16));
+  CountLabel = MakeLabel("CountLabel", tr("Количество игроков (2-8) :"), QPoint(48, 16));
   CountLabel->show();
   CountEdit = new QLineEdit(this);
   CountEdit->setObjectName(QStringLiteral("CountEdit"));
@@ -33,20 +33,20 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   CountUpDown->setGeometry(224, 16, 16, 17);
   CountUpDown->show();
   // The player's number and the name's question wait for their step.
-  PlayerLabel = MakeLabel("PlayerLabel", QStringLiteral("Игрок :"), QPoint(120, 48));
+  PlayerLabel = MakeLabel("PlayerLabel", tr("Игрок :"), QPoint(120, 48));
   PlayerLabel->hide();
-  PlT = new RadioGroup(this, QStringLiteral("Тип игрока "), 2, QRect(32, 64, 233, 33));
+  PlT = new RadioGroup(this, tr("Тип игрока "), 2, QRect(32, 64, 233, 33));
   PlT->setObjectName(QStringLiteral("PlT"));
-  PlT->AddItem(QStringLiteral("Человек"));
-  PlT->AddItem(QStringLiteral("Компьютер"));
+  PlT->AddItem(tr("Человек"));
+  PlT->AddItem(tr("Компьютер"));
   // The stronger computer, under the classic one; the two choices above keep their places.
-  PlT->AddItemUnder(QStringLiteral("Компьютер+"), 1);
-  PlT->Item(0)->setToolTip(QStringLiteral("Игрок за этим компьютером: ходит клавишами КПК"));
-  PlT->Item(1)->setToolTip(QStringLiteral("Классический компьютер: торгует по простым твёрдым правилам"));
-  PlT->Item(2)->setToolTip(QStringLiteral("Сильный компьютер: просчитывает броски и ходы соперников"));
+  PlT->AddItemUnder(tr("Компьютер+"), 1);
+  PlT->Item(0)->setToolTip(tr("Игрок за этим компьютером: ходит клавишами КПК"));
+  PlT->Item(1)->setToolTip(tr("Классический компьютер: торгует по простым твёрдым правилам"));
+  PlT->Item(2)->setToolTip(tr("Сильный компьютер: просчитывает броски и ходы соперников"));
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { host_.Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
-  NameLabel = MakeLabel("NameLabel", QStringLiteral("Как Вас называть?"), QPoint(96, 112));
+  NameLabel = MakeLabel("NameLabel", tr("Как Вас называть?"), QPoint(96, 112));
   NameLabel->hide();
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
@@ -56,11 +56,11 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   connect(NameEdit, &QLineEdit::returnPressed, this, [this] {
     if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
   });
-  All = MakeButton("All", QStringLiteral("ВСЁ!"), QRect(120, 176, 57, 25), QString(), [this] { AllClick(); });
+  All = MakeButton("All", tr("ВСЁ!"), QRect(120, 176, 57, 25), QString(), [this] { AllClick(); });
 
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
-  KindsNote = new QLabel(QStringLiteral("Компьютер - простые твёрдые правила.\nКомпьютер+ - сильный: считает ходы "
+  KindsNote = new QLabel(tr("Компьютер - простые твёрдые правила.\nКомпьютер+ - сильный: считает ходы "
                                         "соперников."),
                          this);
   KindsNote->setObjectName(QStringLiteral("KindsNote"));
@@ -116,7 +116,7 @@ void SetupScreen::AcceptCount() {
   CountLabel->setEnabled(false);
   int32_t count = 0;
   if (!ParseInt32(ToGame(CountEdit->text()), count)) {
-    host_.Boxes().Show(ErrorBox(QStringLiteral("Русским языком написано было -\rКОЛИЧЕСТВО игроков 2-8\r"
+    host_.Boxes().Show(ErrorBox(tr("Русским языком написано было -\rКОЛИЧЕСТВО игроков 2-8\r"
                                                "Игра начнётся с 2-мя игроками")));
     count = MinPlayers;
   }
@@ -176,7 +176,7 @@ void SetupScreen::Registered() {
 }
 
 void SetupScreen::ShowPlayerNumber() {
-  PlayerLabel->setText(QStringLiteral("Игрок :%1").arg(RegisteredCount + 1));
+  PlayerLabel->setText(tr("Игрок :%1").arg(RegisteredCount + 1));
   PlayerLabel->adjustSize();
 }
 
@@ -194,14 +194,14 @@ void SetupScreen::FinishRegistration() {
   const GameState& game = host_.Session().Game;
   for (int k = 0; k < game.PlayerCount(); ++k) {
     const TPlayer& player = game.Players[static_cast<std::size_t>(k)];
-    const QString kind = IsStrongComputer(player) ? QStringLiteral("сильный компьютер")
-                         : IsComputer(player)     ? QStringLiteral("компьютер")
-                                                  : QStringLiteral("человек");
+    const QString kind = IsStrongComputer(player) ? tr("сильный компьютер")
+                         : IsComputer(player)     ? tr("компьютер")
+                                                  : tr("человек");
     const QString name = IsComputer(player) || IsStrongComputer(player) ? QString() : FromGame(player.Name);
     lines << (name.isEmpty() ? QStringLiteral("%1. %2").arg(k + 1).arg(kind)
                              : QStringLiteral("%1. %2 - %3").arg(k + 1).arg(name, kind));
   }
-  Summary->setText(QStringLiteral("Играют:\n") + lines.join(QLatin1Char('\n')));
+  Summary->setText(tr("Играют:\n") + lines.join(QLatin1Char('\n')));
   Remember();
   Summary->show();
   phase_ = Phase::Ready;

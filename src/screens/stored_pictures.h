@@ -9,6 +9,8 @@ namespace torvik {
 
 // The intro's picture button's picture, 329x33 (read-only, no copy).
 QImage IntroLogo();
+// The same with its words in English.
+QImage IntroLogoEnglish();
 
 // The window icon at the window's own sizes (art::WindowIconSizes()), smallest first
 // (read-only, no copy): pixel for pixel what the X11 window's icon property carried when it was

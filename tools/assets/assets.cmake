@@ -33,15 +33,31 @@ add_custom_command(
   COMMENT "Drawing the game's pictures and icons"
   VERBATIM)
 
+# The same pictures with English words, drawn from the catalogue, for the window in English.
+list(TRANSFORM TORVIK_PICTURES PREPEND ${CMAKE_BINARY_DIR}/Images/en/ OUTPUT_VARIABLE TORVIK_ENGLISH_PICTURE_FILES)
+add_custom_command(
+  OUTPUT ${TORVIK_ENGLISH_PICTURE_FILES}
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_assets>
+          --language ${TORVIK_QM_FILES} ${CMAKE_BINARY_DIR}
+  DEPENDS make_assets ${TORVIK_QM_FILES}
+  COMMENT "Drawing the game's pictures in English"
+  VERBATIM)
+
 # The intro's logo and the window icon go into the program itself, as pixels (see
 # src/screens/stored_pictures.h).
 set(TORVIK_STORED_PICTURES_SOURCE ${CMAKE_BINARY_DIR}/generated/stored_pictures.cpp)
 add_custom_command(
   OUTPUT ${TORVIK_STORED_PICTURES_SOURCE}
   COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:make_assets>
-          --stored ${TORVIK_STORED_PICTURES_SOURCE}
-  DEPENDS make_assets
+          --stored ${TORVIK_STORED_PICTURES_SOURCE} ${TORVIK_QM_FILES}
+  DEPENDS make_assets ${TORVIK_QM_FILES}
   COMMENT "Drawing the intro's logo and the window icon into the program"
+  VERBATIM)
+
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/Thelp.en.hlp
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/assets/Thelp.en.hlp ${CMAKE_BINARY_DIR}/Thelp.en.hlp
+  DEPENDS ${CMAKE_SOURCE_DIR}/assets/Thelp.en.hlp
   VERBATIM)
 
 add_custom_command(
@@ -50,4 +66,5 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/assets/Thelp.hlp
   VERBATIM)
 
-add_custom_target(torvik_images ALL DEPENDS ${TORVIK_PICTURE_FILES} ${TORVIK_ICON_FILES} ${CMAKE_BINARY_DIR}/Thelp.hlp)
+add_custom_target(torvik_images ALL DEPENDS ${TORVIK_PICTURE_FILES} ${TORVIK_ENGLISH_PICTURE_FILES} ${TORVIK_ICON_FILES}
+                  ${CMAKE_BINARY_DIR}/Thelp.hlp ${CMAKE_BINARY_DIR}/Thelp.en.hlp)

@@ -1,6 +1,7 @@
 // The main menu picture that is also the help button (QXlog.tvk), and the intro's logo
 // stored with the program: one banner at two sizes.
 #include <QLinearGradient>
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -26,8 +27,8 @@ QImage BannerPicture() {
   for (int y = 9; y < 78; y += 12) p.drawLine(QPointF(166, y + 0.5), QPointF(291, y + 0.5));
   Candles(p, 176, 66, 11, 10, 31u);
 
-  GoldTitle(p, QPointF(14, 47), QStringLiteral("Торвик"), PixelFont(Serif, 42, true));
-  Text(p, QRectF(17, 52, 150, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("биржевая игра"),
+  GoldTitle(p, QPointF(14, 47), QCoreApplication::translate("Pictures", "Торвик"), PixelFont(Serif, 42, true));
+  Text(p, QRectF(17, 52, 150, 18), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "биржевая игра"),
        PixelFont(SerifAlt, 13, false, true), QColor(196, 224, 236));
 
   // The hint that the same picture is the help button.
@@ -50,8 +51,8 @@ QImage LogoPicture() {
   Smooth(p);
   BannerBackground(p, QRectF(0, 0, 329, 33));
   // Only x 16..312 shows on the 297-pixel button.
-  GoldTitle(p, QPointF(26, 25), QStringLiteral("Торвик"), PixelFont(Serif, 24, true));
-  Text(p, QRectF(120, 0, 186, 33), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("щёлкните, чтобы начать  ▶"),
+  GoldTitle(p, QPointF(26, 25), QCoreApplication::translate("Pictures", "Торвик"), PixelFont(Serif, 24, true));
+  Text(p, QRectF(120, 0, 186, 33), Qt::AlignRight | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "щёлкните, чтобы начать  ▶"),
        PixelFont(Sans, 11), QColor(214, 232, 240));
   return image;
 }

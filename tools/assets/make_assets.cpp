@@ -3,14 +3,18 @@
 // make_assets --preview <folder> [sans family] instead renders the screens as a player sees
 // them (controls, texts and markers where the game puts them) into play.png, end.png and
 // menu.png, to look at the pictures in place.
-// make_assets --stored <file.cpp> writes the intro's logo and the window icon as C++ source, the
-// pixels the program shows without drawing or decoding them before its first window shows.
+// make_assets --stored <file.cpp> [<english.qm>] writes the intro's logo (in Russian, and in
+// English from the catalogue) and the window icon as C++ source, the pixels the program shows
+// without drawing or decoding them before its first window shows.
+// make_assets --language <english.qm> <outdir> draws the pictures with the catalogue's words into
+// <outdir>/Images/en, which the window reads when it speaks English.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QTranslator>
 
 #include <cstdio>
 
@@ -163,13 +167,24 @@ void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image)
 
 // The pictures stored with the program (src/screens/stored_pictures.h) as C++ source: the
 // intro's logo and the window icon at every size.
-int WriteStoredPictures(const QString& path) {
+int WriteStoredPictures(const QString& path, const QString& english) {
   QByteArray text =
       "// Written by make_assets --stored: the intro's logo (art::Logo()) and the window icon\n"
       "// (art::Icon(size) at the window's sizes) as the program shows them.\n"
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
+  // The same logo with the catalogue's words, for the window that speaks English.
+  QTranslator translator;
+  const bool translated = !english.isEmpty() && translator.load(english) && QCoreApplication::installTranslator(&translator);
+  if (!english.isEmpty() && !translated) {
+    std::fprintf(stderr, "make_assets: cannot read %s\n", qPrintable(english));
+    return 1;
+  }
+  const QImage logoEnglish = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
+  if (translated) QCoreApplication::removeTranslator(&translator);
+  text += '\n';
+  AppendPixels(text, "kLogoEnglish", logoEnglish);
   // The icon as its PNG file holds it, as a pixmap of it holds it (premultiplied), and as the X11
   // window's icon property carries that pixmap (not premultiplied): stored in that last form,
   // it goes to the property as it is, with no conversion at start-up.
@@ -189,12 +204,36 @@ int WriteStoredPictures(const QString& path) {
   text += icons + "  };\n}\n\n";
   text += "QImage IntroLogo() {\n  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
           QByteArray::number(logo.width()) + ", " + QByteArray::number(logo.height()) + ", " +
-          QByteArray::number(logo.width()) + " * 4, QImage::Format_RGB32);\n}\n\n}  // namespace torvik\n";
+          QByteArray::number(logo.width()) + " * 4, QImage::Format_RGB32);\n}\n\n";
+  text += "QImage IntroLogoEnglish() {\n  return QImage(reinterpret_cast<const uchar*>(kLogoEnglish), " +
+          QByteArray::number(logoEnglish.width()) + ", " + QByteArray::number(logoEnglish.height()) + ", " +
+          QByteArray::number(logoEnglish.width()) + " * 4, QImage::Format_RGB32);\n}\n\n}  // namespace torvik\n";
   QFile file(path);
   if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
       file.write(text) != text.size() || !file.flush()) {
     std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
     return 1;
+  }
+  return 0;
+}
+
+// The pictures with words on them, drawn again with the catalogue's translations.
+int WriteEnglishPictures(const QString& catalogue, const QDir& out) {
+  QTranslator translator;
+  if (!translator.load(catalogue) || !QCoreApplication::installTranslator(&translator)) {
+    std::fprintf(stderr, "make_assets: cannot read %s\n", qPrintable(catalogue));
+    return 1;
+  }
+  if (!out.mkpath(QStringLiteral("Images/en"))) {
+    std::fprintf(stderr, "make_assets: cannot create %s/Images/en\n", qPrintable(out.path()));
+    return 1;
+  }
+  for (const QString& file : torvik::art::PictureFiles()) {
+    const QString path = out.filePath(QStringLiteral("Images/en/") + file);
+    if (!Picture(file).save(path, "BMP")) {
+      std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+      return 1;
+    }
   }
   return 0;
 }
@@ -207,7 +246,9 @@ int main(int argc, char** argv) {
   const QStringList args = QGuiApplication::arguments();
   if (args.size() >= 3 && args[1] == QLatin1String("--preview"))
     return Preview(QDir(args[2]), args.size() > 3 ? args[3] : QStringLiteral("DejaVu Sans"));
-  if (args.size() == 3 && args[1] == QLatin1String("--stored")) return WriteStoredPictures(args[2]);
+  if ((args.size() == 3 || args.size() == 4) && args[1] == QLatin1String("--stored"))
+    return WriteStoredPictures(args[2], args.size() == 4 ? args[3] : QString());
+  if (args.size() == 4 && args[1] == QLatin1String("--language")) return WriteEnglishPictures(args[2], QDir(args[3]));
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: make_assets <output folder>\n");
     return 2;

@@ -1,5 +1,6 @@
 // The notes sheet with the mover's name, cash and roll (Notes.tvk).
 #include <QLinearGradient>
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -32,7 +33,7 @@ QImage NotesPicture() {
   p.drawRoundedRect(QRectF(6.5, 4.5, 172, 53), 4, 4);
   p.setPen(QPen(QColor(120, 200, 200), 1));
   p.drawLine(QPointF(12, 36.5), QPointF(173, 36.5));
-  Text(p, QRectF(8, 38, 53, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Деньги:"), PixelFont(NarrowSans, 12, true),
+  Text(p, QRectF(8, 38, 53, 16), Qt::AlignRight | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "Деньги:"), PixelFont(NarrowSans, 12, true),
        QColor(214, 244, 240));
 
   // Pale slots for the two roll lines: the lines come in red over them during a roll, and an
@@ -45,8 +46,8 @@ QImage NotesPicture() {
   p.drawRoundedRect(QRectF(own.x() - 3.5, own.y() - 2.5, 66, 18), 4, 4);
   const QFont label = PixelFont(SerifAlt, 11, false, true);
   const QColor ink(30, 50, 90);
-  Text(p, QRectF(82, roll.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← бросок"), label, ink);
-  Text(p, QRectF(82, own.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("← свой ход"), label, ink);
+  Text(p, QRectF(82, roll.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "← бросок"), label, ink);
+  Text(p, QRectF(82, own.y() - 3, 100, 18), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "← свой ход"), label, ink);
 
   p.setPen(QPen(QColor(196, 188, 150), 1));
   p.setBrush(Qt::NoBrush);

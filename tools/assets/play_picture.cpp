@@ -1,6 +1,7 @@
 // The play screen's background (Play.tvk): a walnut desk, the pocket computer that holds the
 // keypad and pager, and the things lying about on the desk.
 #include <QLinearGradient>
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -33,7 +34,7 @@ void PocketComputer(QPainter& p) {
   p.drawRoundedRect(body.adjusted(2, 2, -2, -2), 14, 14);
 
   // Brand above the display, small enough not to compete with the game's own texts.
-  EngravedText(p, QRectF(10, 42, 182, 14), Qt::AlignCenter, QStringLiteral("Т О Р В И К"),
+  EngravedText(p, QRectF(10, 42, 182, 14), Qt::AlignCenter, QCoreApplication::translate("Pictures", "Т О Р В И К"),
                PixelFont(Sans, 9, true), QColor(196, 202, 214), QColor(20, 22, 28));
   p.setPen(Qt::NoPen);
   QRadialGradient led(QPointF(176, 49), 4);
@@ -309,7 +310,7 @@ QImage PlayPicture() {
   CoinStack(p, QPointF(104, 420), 5);
   CoinStack(p, QPointF(62, 452), 3);
   Pencil(p, QPointF(256, 250), -64);
-  BrassPlate(p, QRectF(330.5, 546.5, 226, 50), QStringLiteral("Торвик"), QStringLiteral("фондовая биржа"));
+  BrassPlate(p, QRectF(330.5, 546.5, 226, 50), QCoreApplication::translate("Pictures", "Торвик"), QCoreApplication::translate("Pictures", "фондовая биржа"));
 
   // The copybook: its bound top edge above the page that the game redraws, with the
   // column heads, and index tabs with the firm numbers on the left of its rows.
@@ -334,9 +335,9 @@ QImage PlayPicture() {
     p.setPen(QPen(QColor(150, 180, 220), 1));
     p.drawLine(QPointF(head.left(), head.bottom() - 0.5), QPointF(head.right(), head.bottom() - 0.5));
     const QFont hand = PixelFont(SerifAlt, 11, false, true);
-    Text(p, QRectF(CopybookAt.x() + 12, head.top() + 4, 56, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("цены"), hand,
+    Text(p, QRectF(CopybookAt.x() + 12, head.top() + 4, 56, 14), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "цены"), hand,
          QColor(40, 60, 120));
-    Text(p, QRectF(CopybookAt.x() + 72, head.top() + 4, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("акций"), hand,
+    Text(p, QRectF(CopybookAt.x() + 72, head.top() + 4, 60, 14), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "акций"), hand,
          QColor(40, 60, 120));
     // Spiral rings along the top edge.
     for (int i = 0; i < 12; ++i) {

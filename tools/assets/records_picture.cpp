@@ -1,5 +1,6 @@
 // The records table shown at the end of a game (TOfRec.tvk).
 #include <QLinearGradient>
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -25,10 +26,10 @@ QImage RecordsPicture() {
   p.setPen(QPen(navy, 1));
   p.drawRect(QRectF(4.5, 4.5, 291, 206));
 
-  Text(p, QRectF(0, 6, 300, 22), Qt::AlignCenter, QStringLiteral("Таблица рекордов"), PixelFont(Serif, 19, true), navy);
+  Text(p, QRectF(0, 6, 300, 22), Qt::AlignCenter, QCoreApplication::translate("Pictures", "Таблица рекордов"), PixelFont(Serif, 19, true), navy);
   // The winner's name is written just right of its label.
   const QPoint winner = layout::ToQPoint(layout::WinnerAt) - RecordsAt;
-  Text(p, QRectF(8, winner.y(), winner.x() - 3 - 8, 17), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Победитель:"), PixelFont(Serif, 14, true),
+  Text(p, QRectF(8, winner.y(), winner.x() - 3 - 8, 17), Qt::AlignRight | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "Победитель:"), PixelFont(Serif, 14, true),
        navy);
 
   // A small cup.
@@ -59,8 +60,8 @@ QImage RecordsPicture() {
   const QFont head = PixelFont(SerifAlt, 11, false, true);
   const int nameX = layout::RecordLineAt(1).x - RecordsAt.x();
   const int scoreX = layout::RecordScoreX - RecordsAt.x();
-  Text(p, QRectF(nameX, 80, 100, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Игрок"), head, QColor(90, 90, 100));
-  Text(p, QRectF(scoreX, 80, 120, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Итог"), head, QColor(90, 90, 100));
+  Text(p, QRectF(nameX, 80, 100, 16), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "Игрок"), head, QColor(90, 90, 100));
+  Text(p, QRectF(scoreX, 80, 120, 16), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "Итог"), head, QColor(90, 90, 100));
   p.setPen(QPen(QColor(200, 200, 210), 1));
   p.drawLine(QPointF(20, 97.5), QPointF(280, 97.5));
   // Row numbers left of the names, one per line.

@@ -1,5 +1,6 @@
 // The exchange board with the eight tracks and their 33 level marks (Tablo.tvk).
 #include <QLinearGradient>
+#include <QCoreApplication>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
@@ -76,7 +77,7 @@ QImage TabloPicture() {
     Text(p, QRectF(disc.x() - 8, disc.y() - 8, 16, 16), Qt::AlignCenter, QString::number(f), PixelFont(Sans, 11, true),
          Qt::white);
   }
-  Text(p, QRectF(430, 2, 38, 12), Qt::AlignCenter, QStringLiteral("фирма"), PixelFont(SerifAlt, 9, false, true),
+  Text(p, QRectF(430, 2, 38, 12), Qt::AlignCenter, QCoreApplication::translate("Pictures", "фирма"), PixelFont(SerifAlt, 9, false, true),
        QColor(90, 80, 60));
 
   // Price scale under the last track: a tick per level, a price every five levels.
@@ -96,7 +97,7 @@ QImage TabloPicture() {
            QString::number(l * 10), scaleFont, QColor(70, 60, 44));
     }
   }
-  Text(p, QRectF(6, 161, 200, 17), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Курсы акций"), PixelFont(Serif, 15, true),
+  Text(p, QRectF(6, 161, 200, 17), Qt::AlignLeft | Qt::AlignVCenter, QCoreApplication::translate("Pictures", "Курсы акций"), PixelFont(Serif, 15, true),
        QColor(70, 46, 22));
 
   p.setPen(QPen(QColor(150, 136, 100), 1));

@@ -1,0 +1,988 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="ru_RU">
+<context>
+    <name>Dialogs</name>
+    <message>
+        <location filename="../src/screens/dialogs.cpp" line="+18"/>
+        <location line="+12"/>
+        <source>Торвик</source>
+        <translation>Torvik</translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <location line="+112"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>GameText</name>
+    <message>
+        <location filename="../src/screens/language.cpp" line="+30"/>
+        <source>Продаёшь?</source>
+        <translation>Sell?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ещё продашь?</source>
+        <translation>Sell more?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Покупаешь?</source>
+        <translation>Buy?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ещё купишь?</source>
+        <translation>Buy more?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Какой фирмы?</source>
+        <translation>Which firm?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сколько акций?</source>
+        <translation>How many shares?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Чей курс изменить?</source>
+        <translation>Which price to move?</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Продаю</source>
+        <translation>Selling</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Покупаю</source>
+        <translation>Buying</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Куда Вам столько денег?<byte value="xd"/>Убьют ещё!</source>
+        <translation>Why would you want so much money?<byte value="xd"/>You&apos;ll get yourself killed!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Нельзя иметь больше 900000<byte value="xd"/>акций одной фирмы</source>
+        <translation>You cannot hold more than 900000<byte value="xd"/>shares of one firm</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Наберите номер фирмы, от 1 до 8</source>
+        <translation>Type a firm number from 1 to 8</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Наберите число акций (0 - ничего)</source>
+        <translation>Type the number of shares (0 for none)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Слишком большое число: наберите заново</source>
+        <translation>Number too large: type it again</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Денег стало бы больше 2147483647: продайте меньше</source>
+        <translation>You would have more than 2147483647 in cash: sell fewer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ошибка чтения файла</source>
+        <translation>Error reading the file</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Игра окончена, сохранить её нельзя</source>
+        <translation>The game is over and cannot be saved</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Компьютер+</source>
+        <translation>Computer+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл или папка не найдены</source>
+        <translation>no such file or folder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>доступ запрещён</source>
+        <translation>permission denied</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>диск переполнен</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>превышена дисковая квота</source>
+        <translation>disk quota exceeded</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>диск открыт только для чтения</source>
+        <translation>the disk is read-only</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>на месте файла находится папка</source>
+        <translation>there is a folder where the file should be</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>в пути к файлу стоит файл, а не папка</source>
+        <translation>the path to the file goes through a file, not a folder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>сбой устройства ввода-вывода</source>
+        <translation>input/output device failure</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>на месте файла находится не обычный файл (канал или устройство)</source>
+        <translation>there is something other than a regular file (a pipe or a device) where the file should be</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>символические ссылки замкнуты в петлю или их цепочка слишком длинна</source>
+        <translation>the symbolic links form a loop or their chain is too long</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>символическая ссылка ведёт за пределы папки игры</source>
+        <translation>the symbolic link leads outside the game folder</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>символическая ссылка ведёт к несуществующему файлу</source>
+        <translation>the symbolic link leads to a file that does not exist</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>слишком длинное имя файла</source>
+        <translation>the file name is too long</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>открыто слишком много файлов</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>не хватает памяти</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл слишком велик</source>
+        <translation>the file is too large</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл занят</source>
+        <translation>the file is busy</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ресурс временно недоступен</source>
+        <translation>resource temporarily unavailable</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>операция прервана</source>
+        <translation>the operation was interrupted</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл на сетевом диске больше недоступен</source>
+        <translation>the file on the network drive is no longer available</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>файл уже существует</source>
+        <translation>the file already exists</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>слишком много ссылок</source>
+        <translation>too many links</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>недопустимая операция для этого файла</source>
+        <translation>operation not allowed on this file</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>чтение за концом файла</source>
+        <translation>reading past the end of the file</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Фирмы %1 нет: номер фирмы от 1 до 8</source>
+        <translation>There is no firm %1: firm numbers run from 1 to 8</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не хватает денег: нужно %1, у вас %2</source>
+        <translation>Not enough money: you need %1 and have %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Больше 900000 акций одной фирмы нельзя: у вас %1</source>
+        <translation>No more than 900000 shares of one firm: you hold %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Игра сохранена: Игра %1</source>
+        <translation>Game saved: Game %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не удалось прочитать файл %1: %2</source>
+        <translation>Could not read the file %1: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не удалось записать файл %1: %2</source>
+        <translation>Could not write the file %1: %2</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ошибка ввода-вывода %1 (%2)</source>
+        <translation>input/output error %1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ошибка ввода-вывода %1</source>
+        <translation>input/output error %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Файл %1 был повреждён и заменён новой таблицей рекордов; прежний файл сохранён как %2.</source>
+        <translation>The file %1 was damaged and has been replaced by a new records table; the old file was kept as %2.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+26"/>
+        <source>У вас только %n акций фирмы %1</source>
+        <translation>
+            <numerusform>You have only %n share of firm %1</numerusform>
+            <numerusform>You have only %n shares of firm %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+87"/>
+        <source>Игрок %1</source>
+        <translation>Player %1</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>%1 ф.%2 по %3</source>
+        <translation>%1 of firm %2 at %3</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>продал %1</source>
+        <translation>sold %1</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>купил %1</source>
+        <translation>bought %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>бросок: фирма %1: %2</source>
+        <translation>roll: firm %1: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>выбор: фирма %1: %2</source>
+        <translation>pick: firm %1: %2</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>выбора нет</source>
+        <translation>no pick</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>ещё сделок: %1</source>
+        <translation>%1 more trades</translation>
+    </message>
+</context>
+<context>
+    <name>Pictures</name>
+    <message>
+        <location filename="../src/screens/pictures.cpp" line="+27"/>
+        <source>Не удалось загрузить картинку %1: файл не найден</source>
+        <translation>Could not load the picture %1: file not found</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Не удалось загрузить картинку %1: это не картинка BMP</source>
+        <translation>Could not load the picture %1: it is not a BMP picture</translation>
+    </message>
+    <message>
+        <location filename="../tools/assets/banner_picture.cpp" line="+30"/>
+        <location line="+24"/>
+        <location filename="../tools/assets/play_picture.cpp" line="+313"/>
+        <source>Торвик</source>
+        <translation>Torvik</translation>
+    </message>
+    <message>
+        <location line="-23"/>
+        <source>биржевая игра</source>
+        <translation>a stock market game</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>щёлкните, чтобы начать  ▶</source>
+        <translation>click to start  ▶</translation>
+    </message>
+    <message>
+        <location filename="../tools/assets/notes_picture.cpp" line="+36"/>
+        <source>Деньги:</source>
+        <translation>Cash:</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>← бросок</source>
+        <translation>← roll</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>← свой ход</source>
+        <translation>← your pick</translation>
+    </message>
+    <message>
+        <location filename="../tools/assets/play_picture.cpp" line="-276"/>
+        <source>Т О Р В И К</source>
+        <translation>T O R V I K</translation>
+    </message>
+    <message>
+        <location line="+276"/>
+        <source>фондовая биржа</source>
+        <translation>stock exchange</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>цены</source>
+        <translation>prices</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>акций</source>
+        <translation>shares</translation>
+    </message>
+    <message>
+        <location filename="../tools/assets/records_picture.cpp" line="+29"/>
+        <source>Таблица рекордов</source>
+        <translation>High Scores</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Победитель:</source>
+        <translation>Winner:</translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>Игрок</source>
+        <translation>Player</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Итог</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <location filename="../tools/assets/tablo_picture.cpp" line="+80"/>
+        <source>фирма</source>
+        <translation>firm</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Курсы акций</source>
+        <translation>Share prices</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::ExchangePanel</name>
+    <message>
+        <location filename="../src/screens/exchange_panel.cpp" line="+24"/>
+        <source>Биржа ▸ F2</source>
+        <translation>Exchange ▸ F2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Показать или скрыть панель биржи (F2)</source>
+        <translation>Show or hide the exchange panel (F2)</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Торвик - биржа</source>
+        <translation>Torvik - Exchange</translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>&lt;b&gt;Ход %1 из %2&lt;/b&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+162"/>
+        <source>Итоги игры</source>
+        <translation>Final results</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Игроки</source>
+        <translation>Players</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Фирмы: цены в конце игры</source>
+        <translation>Firms: prices at the end</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Фирмы: цена и перемена с прошлого хода</source>
+        <translation>Firms: price and change since last turn</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>История: цены фирм и состояние игроков</source>
+        <translation>History: firm prices and players&apos; worth</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Последние ходы</source>
+        <translation>Recent moves</translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Игра окончена</source>
+        <translation>Game over</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Ходит: %1 — %2-й ход из %3</source>
+        <translation>Moving: %1 — turn %2 of %3</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>это последний ход</source>
+        <translation>this is the last move</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ход игры %1 из %2 · следующий: %3</source>
+        <translation>Move %1 of %2 · next: %3</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <location line="+26"/>
+        <source>игрок</source>
+        <translation>player</translation>
+    </message>
+    <message>
+        <location line="-26"/>
+        <source>деньги</source>
+        <translation>cash</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>акции</source>
+        <translation>shares</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>всего</source>
+        <translation>total</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>результат</source>
+        <translation>result</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>  — победитель</source>
+        <translation>  — winner</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::HelpWindow</name>
+    <message>
+        <location filename="../src/screens/help_window.cpp" line="+46"/>
+        <source>Торвик - подсказка</source>
+        <translation>Torvik - Help</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Файл подсказки Thelp.hlp не найден.</source>
+        <translation>The help file Thelp.hlp was not found.</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::IntroScreen</name>
+    <message>
+        <location filename="../src/screens/intro_screen.cpp" line="+25"/>
+        <source>Щёлкните, чтобы начать игру</source>
+        <translation>Click to start the game</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>    Торвик - экономическая игра, в кото- рой для достижения победы нужно про- водить операции с акциями.                          В игре могут принимать участие до     8 игроков.</source>
+        <translation>    Torvik is an economic game: to win it you have to trade shares cleverly.                          Up to 8 players can take part in a game.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>    Программа распространяется бесплатно. Поэтому автор не даёт никаких гарантий её работоспособности и не несёт ответственности за любой ущерб или неудобство, связанные с её использованием.</source>
+        <translation>    This program is free of charge. The author therefore gives no guarantee that it works and accepts no liability for any damage or inconvenience arising from its use.</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::LoadScreen</name>
+    <message>
+        <location filename="../src/screens/load_screen.cpp" line="+23"/>
+        <source>Выбирайте </source>
+        <translation>Choose </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Вот эту</source>
+        <translation>This one</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Игра %1%2</source>
+        <translation>Game %1%2</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>(последняя)</source>
+        <translation> (last)</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>%1 · ход %2 из %3 · %4</source>
+        <translation>%1 · move %2 of %3 · %4</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::MenuScreen</name>
+    <message>
+        <location filename="../src/screens/menu_screen.cpp" line="+15"/>
+        <source>Новая игра</source>
+        <translation>New Game</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Начать новую игру</source>
+        <translation>Start a new game</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Загрузить игру</source>
+        <translation>Load Game</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Отложенная игра</source>
+        <translation>A game saved for later</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Продолжить</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Продолжить игру с того места, где она была оставлена (Enter)</source>
+        <translation>Continue the game where it was left (Enter)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Рекорды</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Таблица рекордов</source>
+        <translation>High score table</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Правила и клавиши (F1)</source>
+        <translation>Rules and keys (F1)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Музыка, темп, экран</source>
+        <translation>Music, pace, screen, language</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Выйти из программы (Ctrl+Q)</source>
+        <translation>Quit the program (Ctrl+Q)</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::PlayScreen</name>
+    <message>
+        <location filename="../src/screens/play_canvas.cpp" line="+147"/>
+        <source>Новая игра</source>
+        <translation>New game</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Начать новую игру (Ctrl+N)</source>
+        <translation>Start a new game (Ctrl+N)</translation>
+    </message>
+    <message>
+        <location filename="../src/screens/play_screen.cpp" line="+62"/>
+        <source>Подсказка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Вкл/Выкл звук</source>
+        <translation>Sound on/off</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Следующая мелодия</source>
+        <translation>Next tune</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Сохранить игру</source>
+        <translation>Save the game</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Выход</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Выйти из программы</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Обнулить КПК</source>
+        <translation>Clear the keypad</translation>
+    </message>
+    <message>
+        <location line="+169"/>
+        <source>Автосохранение не записано: %1</source>
+        <translation>Autosave not written: %1</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Переход хода!</source>
+        <translation>Next turn!</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::RecordsDialog</name>
+    <message>
+        <location filename="../src/screens/records_dialog.cpp" line="+56"/>
+        <source>Рекорды</source>
+        <translation>Records</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Таблица рекордов</source>
+        <translation>High score table</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Место</source>
+        <translation>Place</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Имя</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Результат</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Рекордов пока нет: таблица появится после первой законченной игры.</source>
+        <translation>No records yet: the table appears after the first finished game.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+2"/>
+        <source>Закрыть</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::SettingsDialog</name>
+    <message>
+        <location filename="../src/screens/settings_dialog.cpp" line="+21"/>
+        <location line="+12"/>
+        <source>Музыка</source>
+        <translation>Music</translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <location line="+16"/>
+        <source>Окно «Переход хода!» после хода компьютера</source>
+        <translation>“Next turn!” box after a computer&apos;s turn</translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <location line="+23"/>
+        <source>Обычный темп</source>
+        <translation>Classic pace</translation>
+    </message>
+    <message>
+        <location line="-22"/>
+        <location line="+24"/>
+        <source>Быстрый темп</source>
+        <translation>Quick pace</translation>
+    </message>
+    <message>
+        <location line="-23"/>
+        <location line="+39"/>
+        <source>Полный экран</source>
+        <translation>Full screen</translation>
+    </message>
+    <message>
+        <location line="-35"/>
+        <source>Настройки</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Музыка играет во время игры</source>
+        <translation>Music plays during the game</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>После хода человека это окно показывается всегда</source>
+        <translation>After a person&apos;s turn this box always shows</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ходы компьютера</source>
+        <translation>Computer turns</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Темп ходов компьютера</source>
+        <translation>Pace of computer turns</translation>
+    </message>
+    <message>
+        <location line="+28"/>
+        <source>Язык</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Язык:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <location line="+2"/>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+2"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::SetupScreen</name>
+    <message>
+        <location filename="../src/screens/setup_screen.cpp" line="+23"/>
+        <source>Количество игроков (2-8) :</source>
+        <translation>Number of players (2-8) :</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Игрок :</source>
+        <translation>Player :</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Тип игрока </source>
+        <translation>Player type </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Человек</source>
+        <translation>Human</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Компьютер</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Компьютер+</source>
+        <translation>Computer+</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Игрок за этим компьютером: ходит клавишами КПК</source>
+        <translation>A player at this computer: moves with the keypad</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Классический компьютер: торгует по простым твёрдым правилам</source>
+        <translation>The classic computer: trades by simple fixed rules</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Сильный компьютер: просчитывает броски и ходы соперников</source>
+        <translation>The strong computer: weighs the rolls and the rivals&apos; moves</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Как Вас называть?</source>
+        <translation>What is your name?</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>ВСЁ!</source>
+        <translation>DONE!</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Компьютер - простые твёрдые правила.
+Компьютер+ - сильный: считает ходы соперников.</source>
+        <translation>Computer - simple fixed rules.
+Computer+ - strong: weighs the rivals&apos; moves.</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>Русским языком написано было -<byte value="xd"/>КОЛИЧЕСТВО игроков 2-8<byte value="xd"/>Игра начнётся с 2-мя игроками</source>
+        <translation>It says in plain English -<byte value="xd"/>the NUMBER of players, 2-8<byte value="xd"/>The game will start with 2 players</translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>Игрок :%1</source>
+        <translation>Player :%1</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>сильный компьютер</source>
+        <translation>strong computer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>компьютер</source>
+        <translation>computer</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>человек</source>
+        <translation>human</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Играют:
+</source>
+        <translation>Playing:
+</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::TMain</name>
+    <message>
+        <location filename="../src/screens/main_window.cpp" line="+101"/>
+        <source>Торвик - введение</source>
+        <translation>Torvik - Introduction</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Торвик - главное меню</source>
+        <translation>Torvik - Main Menu</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+3"/>
+        <source>Торвик - новая игра</source>
+        <translation>Torvik - New Game</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Торвик - загрузка</source>
+        <translation>Torvik - Load Game</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Play</source>
+        <translation>Torvik</translation>
+    </message>
+</context>
+</TS>
