@@ -14,7 +14,9 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/torvik.desktop.in ${CMAKE_BINARY_DIR}/d
 configure_file(${CMAKE_CURRENT_LIST_DIR}/torvik.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/dist/${TORVIK_APP_ID}.metainfo.xml @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/torvik.6.in ${CMAKE_BINARY_DIR}/dist/torvik.6 @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/torvik.ru.6.in ${CMAKE_BINARY_DIR}/dist/ru/torvik.6 @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TORVIK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dist/${TORVIK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${CMAKE_BINARY_DIR}/dist/torvik.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_BINARY_DIR}/dist/ru/torvik.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/torvik)

@@ -23,8 +23,9 @@ DESTDIR="$dest" cmake --install "$build" --prefix /usr >/dev/null
 usr="$dest/usr"
 [ -z "$(find "$dest" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "files outside the prefix: $(ls "$dest")"
 
-for file in bin/torvik share/torvik/Thelp.hlp share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
-  share/man/man6/torvik.6 share/doc/torvik/LICENSE share/icons/hicolor/scalable/apps/$id.svg; do
+for file in bin/torvik share/torvik/Thelp.hlp share/torvik/Thelp.en.hlp share/torvik/Images/en/Play.tvk \
+  share/applications/$id.desktop share/metainfo/$id.metainfo.xml share/man/man6/torvik.6 share/man/ru/man6/torvik.6 \
+  share/doc/torvik/LICENSE share/icons/hicolor/scalable/apps/$id.svg; do
   [ -s "$usr/$file" ] || fail "$file not installed"
 done
 [ -x "$usr/bin/torvik" ] || fail "bin/torvik is not executable"
@@ -63,10 +64,12 @@ grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || fail "the menu entr
 exec_line="$(sed -n 's/^Exec=//p' "$usr/share/applications/$id.desktop")"
 [[ " $exec_line " == *" --user-data "* ]] || fail "the Exec line \"$exec_line\" does not pass --user-data"
 
-# The manual page formats without a warning.
+# The manual pages, English and Russian, format without a warning.
 if command -v man >/dev/null; then
-  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$usr/share/man/man6/torvik.6" 2>&1 >/dev/null)"
-  [ -z "$warnings" ] || fail "manual page: $warnings"
+  for page in man6/torvik.6 ru/man6/torvik.6; do
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$usr/share/man/$page" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "manual page $page: $warnings"
+  done
 fi
 
 # The options answer without a display and without opening a window.
