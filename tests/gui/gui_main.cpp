@@ -12,6 +12,11 @@ int main(int argc, char* argv[]) {
   const QTemporaryDir config;
   if (!config.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  // The window speaks Russian, its own language, whatever the language of the machine running
+  // the tests; the English tests choose English through the settings.
+  qunsetenv("LC_ALL");
+  qunsetenv("LC_MESSAGES");
+  qputenv("LANG", "C.UTF-8");
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Торвик"));
 
@@ -42,6 +47,10 @@ int main(int argc, char* argv[]) {
   }
   {
     torvik::guitest::DialogsTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
+    torvik::guitest::LanguageTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
   return failures == 0 ? 0 : 1;

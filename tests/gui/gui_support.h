@@ -33,6 +33,7 @@ class Workdir {
     const QDir data(QStringLiteral(TORVIK_DATA_DIR));
     QFile::link(data.filePath(QStringLiteral("Images")), QStringLiteral("Images"));
     QFile::link(data.filePath(QStringLiteral("Thelp.hlp")), QStringLiteral("Thelp.hlp"));
+    QFile::link(data.filePath(QStringLiteral("Thelp.en.hlp")), QStringLiteral("Thelp.en.hlp"));
     QDir().mkdir(QStringLiteral("Music"));
     for (int n : melodies) {
       const QString wav = QStringLiteral("Music/%1.wav").arg(n);

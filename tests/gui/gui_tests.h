@@ -98,4 +98,17 @@ class DialogsTest : public QObject {
   void RecordsDialogReadsADamagedTable();
 };
 
+class LanguageTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void SystemLanguageFollowsTheMessagesLocale_data();
+  void SystemLanguageFollowsTheMessagesLocale();
+  void CoreTextsHaveTheirEnglish();
+  void MoveLinesReadAsTheCoreWritesThem();
+  void PicturesAndHelpComeInTheLanguage();
+  void EveryScreenSpeaksEnglish();
+  void GameEndSpeaksEnglish();
+  void SettingsSwitchTheMenuAtOnce();
+};
+
 }  // namespace torvik::guitest
