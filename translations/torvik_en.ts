@@ -337,6 +337,117 @@
     </message>
 </context>
 <context>
+    <name>Music</name>
+    <message>
+        <location filename="../src/music/gstreamer_library.cpp" line="+28"/>
+        <source>нет библиотеки %1 (пакет libgstreamer1.0-0): %2</source>
+        <translation>the library %1 is missing (package libgstreamer1.0-0): %2</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>в библиотеке %1 нет функции %2</source>
+        <translation>the library %1 has no function %2</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Звуковая система не запускается: %1</source>
+        <translation>The sound system does not start: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/music/music.cpp" line="+31"/>
+        <source>Не удаётся воспроизвести мелодию: музыка ещё не запущена.</source>
+        <translation>Cannot play the tune: the music has not been started yet.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Не удаётся остановить мелодию: музыка ещё не запущена.</source>
+        <translation>Cannot stop the tune: the music has not been started yet.</translation>
+    </message>
+    <message>
+        <location filename="../src/music/music_player.cpp" line="+150"/>
+        <source>Не задано имя файла мелодии.</source>
+        <translation>No tune file name has been given.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Нет устройства, которое воспроизводит файл %1: подходят только файлы «.wav».</source>
+        <translation>There is no device that plays the file %1: only “.wav” files will do.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>Нет модулей звуковой системы, нужных для файла %1 (пакет gstreamer1.0-plugins-good): %2</source>
+        <translation>The sound system&apos;s modules for the file %1 are missing (package gstreamer1.0-plugins-good): %2</translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>звуковая система не отвечает</source>
+        <translation>the sound system does not answer</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Не удаётся воспроизвести файл %1: %2</source>
+        <translation>Cannot play the file %1: %2</translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Не удаётся воспроизвести мелодию: устройство не открыто (нет открытого файла).</source>
+        <translation>Cannot play the tune: the device is not open (no file is open).</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не удаётся остановить мелодию: устройство не открыто (нет открытого файла).</source>
+        <translation>Cannot stop the tune: the device is not open (no file is open).</translation>
+    </message>
+    <message>
+        <location filename="../src/music/wave_header.cpp" line="+46"/>
+        <source>Не удаётся открыть файл %1: файл не найден.</source>
+        <translation>Cannot open the file %1: file not found.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Не удаётся открыть файл %1: это папка.</source>
+        <translation>Cannot open the file %1: it is a folder.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Не удаётся открыть файл %1: нет доступа на чтение.</source>
+        <translation>Cannot open the file %1: no permission to read it.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Файл %1 не является звуковым файлом WAVE.</source>
+        <translation>The file %1 is not a WAVE sound file.</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <location line="+36"/>
+        <source>В звуковом файле %1 нет описания формата звука.</source>
+        <translation>The sound file %1 has no description of its sound format.</translation>
+    </message>
+    <message>
+        <location line="-34"/>
+        <location line="+36"/>
+        <source>В звуковом файле %1 нет звуковых данных.</source>
+        <translation>The sound file %1 holds no sound data.</translation>
+    </message>
+    <message>
+        <location line="-28"/>
+        <location line="+21"/>
+        <source>Звуковой файл %1 повреждён: неверное описание формата.</source>
+        <translation>The sound file %1 is damaged: its format description is wrong.</translation>
+    </message>
+    <message>
+        <location line="-14"/>
+        <source>Звук в файле %1 записан не в формате PCM; такие файлы не воспроизводятся.</source>
+        <translation>The sound in the file %1 is not PCM; such files cannot be played.</translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Звуковой файл %1 повреждён: он обрезан.</source>
+        <translation>The sound file %1 is damaged: it is cut short.</translation>
+    </message>
+</context>
+<context>
     <name>Pictures</name>
     <message>
         <location filename="../src/screens/pictures.cpp" line="+27"/>

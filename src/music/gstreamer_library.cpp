@@ -1,5 +1,6 @@
 #include "music/gstreamer_library.h"
 
+#include <QCoreApplication>
 #include <dlfcn.h>
 
 #include "music/media_failure.h"
@@ -24,14 +25,14 @@ QString LoadGstreamer() {
   void* library = dlopen(kGstLibrary, RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* why = dlerror();
-    return QStringLiteral("нет библиотеки %1 (пакет libgstreamer1.0-0): %2")
+    return QCoreApplication::translate("Music", "нет библиотеки %1 (пакет libgstreamer1.0-0): %2")
         .arg(QLatin1String(kGstLibrary), QString::fromLocal8Bit(why != nullptr ? why : "?"));
   }
   // GLib's functions are found through GStreamer's own dependencies.
 #define TORVIK_GST_RESOLVE(name)                                                    \
   gst::name = reinterpret_cast<decltype(gst::name)>(dlsym(library, #name));         \
   if (gst::name == nullptr) {                                                       \
-    return QStringLiteral("в библиотеке %1 нет функции %2")                          \
+    return QCoreApplication::translate("Music", "в библиотеке %1 нет функции %2")                          \
         .arg(QLatin1String(kGstLibrary), QLatin1String(#name));                     \
   }
   TORVIK_GST_FUNCTIONS(TORVIK_GST_RESOLVE)
@@ -53,7 +54,7 @@ void InitGstreamer() {
     return text.isEmpty() ? QStringLiteral("?") : text;
   }();
   if (!failure.isEmpty()) {
-    Fail(QStringLiteral("Звуковая система не запускается: %1").arg(failure));
+    Fail(QCoreApplication::translate("Music", "Звуковая система не запускается: %1").arg(failure));
   }
 }
 

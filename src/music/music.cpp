@@ -1,5 +1,6 @@
 #include "music/music.h"
 
+#include <QCoreApplication>
 #include "data/data_files.h"
 #include "music/music_player.h"
 
@@ -27,7 +28,7 @@ void Music::Start() {
 
 void Music::MuteClick() {
   if (player_ == nullptr) {
-    throw MediaError("Не удаётся воспроизвести мелодию: музыка ещё не запущена.");
+    throw MediaError(QCoreApplication::translate("Music", "Не удаётся воспроизвести мелодию: музыка ещё не запущена.").toStdString());
   }
   if (player_->Mode() == PlayerMode::Playing) {
     player_->Stop();
@@ -38,7 +39,7 @@ void Music::MuteClick() {
 
 void Music::NexClick() {
   if (player_ == nullptr) {
-    throw MediaError("Не удаётся остановить мелодию: музыка ещё не запущена.");
+    throw MediaError(QCoreApplication::translate("Music", "Не удаётся остановить мелодию: музыка ещё не запущена.").toStdString());
   }
   player_->Stop();
   music_track_ = music_track_ >= MelodyCount ? 1 : music_track_ + 1;

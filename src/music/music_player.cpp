@@ -147,10 +147,10 @@ MusicPlayer::~MusicPlayer() { Close(); }
 
 void MusicPlayer::Open() {
   Close();
-  if (file_name_.isEmpty()) Fail(QStringLiteral("Не задано имя файла мелодии."));
+  if (file_name_.isEmpty()) Fail(QCoreApplication::translate("Music", "Не задано имя файла мелодии."));
   if (device_type_ == MediaDevice::AutoSelect &&
       QFileInfo(file_name_).suffix().compare(QLatin1String("wav"), Qt::CaseInsensitive) != 0) {
-    Fail(QStringLiteral("Нет устройства, которое воспроизводит файл %1: подходят только "
+    Fail(QCoreApplication::translate("Music", "Нет устройства, которое воспроизводит файл %1: подходят только "
                         "файлы «.wav».")
              .arg(Quoted(file_name_)));
   }
@@ -177,7 +177,7 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
   if (error != nullptr || pipeline->element == nullptr) {
     const QString why = error != nullptr ? QString::fromUtf8(error->message) : QString();
     if (error != nullptr) gst::g_error_free(error);
-    Fail(QStringLiteral("Нет модулей звуковой системы, нужных для файла %1 (пакет "
+    Fail(QCoreApplication::translate("Music", "Нет модулей звуковой системы, нужных для файла %1 (пакет "
                         "gstreamer1.0-plugins-good): %2")
              .arg(Quoted(file_name_), why));
   }
@@ -206,9 +206,9 @@ void MusicPlayer::Rebuild(std::int64_t position_ms, bool wait) {
     }
     if (!ready) {
       QString why = TakeError(pipeline->bus);
-      if (why.isEmpty()) why = QStringLiteral("звуковая система не отвечает");
+      if (why.isEmpty()) why = QCoreApplication::translate("Music", "звуковая система не отвечает");
       Worker::Instance().Post([dead = std::move(pipeline)] {});
-      Fail(QStringLiteral("Не удаётся воспроизвести файл %1: %2").arg(Quoted(file_name_), why));
+      Fail(QCoreApplication::translate("Music", "Не удаётся воспроизвести файл %1: %2").arg(Quoted(file_name_), why));
     }
   } else {
     Pipeline::Post(pipeline, [](Pipeline& p) { p.SetState(GST_STATE_PAUSED); });
@@ -236,15 +236,14 @@ void MusicPlayer::Close() {
   mode_ = PlayerMode::NotReady;
 }
 
-void MusicPlayer::RequireOpen(const char* operation) const {
-  if (!pipeline_) {
-    Fail(QStringLiteral("Не удаётся %1 мелодию: устройство не открыто (нет открытого файла).")
-             .arg(QString::fromUtf8(operation)));
-  }
+void MusicPlayer::RequireOpen(bool play) const {
+  if (pipeline_) return;
+  Fail(play ? QCoreApplication::translate("Music", "Не удаётся воспроизвести мелодию: устройство не открыто (нет открытого файла).")
+            : QCoreApplication::translate("Music", "Не удаётся остановить мелодию: устройство не открыто (нет открытого файла)."));
 }
 
 void MusicPlayer::Play() {
-  RequireOpen("воспроизвести");
+  RequireOpen(true);
   if (mode_ == PlayerMode::Playing) return;
   bool rewind = false;
   if (at_end_) {
@@ -272,7 +271,7 @@ void MusicPlayer::Play() {
 }
 
 void MusicPlayer::Stop() {
-  RequireOpen("остановить");
+  RequireOpen(false);
   if (mode_ == PlayerMode::Playing) {
     // A stopped melody may stay stopped for the rest of the game: the pipeline lets go of the
     // sound output altogether, whose connection would otherwise keep waking the program, and

@@ -101,7 +101,7 @@ class MusicPlayer : public QObject {
   void Finished();
 
  private:
-  void RequireOpen(const char* operation) const;
+  void RequireOpen(bool play) const;
 
   struct Pipeline;  // the GStreamer pipeline of the open file
 

@@ -1,6 +1,7 @@
 // The wave file's header, read and checked before the player builds a pipeline for it.
 #include "music/music_player.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <array>
@@ -42,14 +43,14 @@ std::int64_t WaveInfo::DurationMs() const {
 WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
   const QString name = Quoted(shown_name);
   const QFileInfo info(path);
-  if (!info.exists()) Fail(QStringLiteral("Не удаётся открыть файл %1: файл не найден.").arg(name));
-  if (info.isDir()) Fail(QStringLiteral("Не удаётся открыть файл %1: это папка.").arg(name));
+  if (!info.exists()) Fail(QCoreApplication::translate("Music", "Не удаётся открыть файл %1: файл не найден.").arg(name));
+  if (info.isDir()) Fail(QCoreApplication::translate("Music", "Не удаётся открыть файл %1: это папка.").arg(name));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Fail(QStringLiteral("Не удаётся открыть файл %1: нет доступа на чтение.").arg(name));
+    Fail(QCoreApplication::translate("Music", "Не удаётся открыть файл %1: нет доступа на чтение.").arg(name));
   }
   const qint64 file_size = file.size();
-  const QString not_wave = QStringLiteral("Файл %1 не является звуковым файлом WAVE.").arg(name);
+  const QString not_wave = QCoreApplication::translate("Music", "Файл %1 не является звуковым файлом WAVE.").arg(name);
 
   std::array<unsigned char, 12> riff{};
   if (!ReadExactly(file, riff.data(), 12) || std::memcmp(riff.data(), "RIFF", 4) != 0 ||
@@ -64,9 +65,9 @@ WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
     std::array<unsigned char, 8> chunk{};
     if (!file.seek(offset) || !ReadExactly(file, chunk.data(), 8)) {
       if (!have_format) {
-        Fail(QStringLiteral("В звуковом файле %1 нет описания формата звука.").arg(name));
+        Fail(QCoreApplication::translate("Music", "В звуковом файле %1 нет описания формата звука.").arg(name));
       }
-      Fail(QStringLiteral("В звуковом файле %1 нет звуковых данных.").arg(name));
+      Fail(QCoreApplication::translate("Music", "В звуковом файле %1 нет звуковых данных.").arg(name));
     }
     const std::uint32_t size = Le32(chunk.data() + 4);
     const qint64 body = offset + 8;
@@ -74,14 +75,14 @@ WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
       std::array<unsigned char, 40> fmt{};
       const qint64 wanted = size < fmt.size() ? qint64{size} : qint64{fmt.size()};
       if (size < 16 || !ReadExactly(file, fmt.data(), wanted)) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
+        Fail(QCoreApplication::translate("Music", "Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
       }
       std::uint16_t tag = Le16(fmt.data());
       if (tag == kFormatExtensible && size >= 40 && Le16(fmt.data() + 16) >= 22) {
         tag = Le16(fmt.data() + 24);  // the sub-format's first two bytes name the encoding
       }
       if (tag != kFormatPcm) {
-        Fail(QStringLiteral("Звук в файле %1 записан не в формате PCM; такие файлы не "
+        Fail(QCoreApplication::translate("Music", "Звук в файле %1 записан не в формате PCM; такие файлы не "
                             "воспроизводятся.")
                  .arg(name));
       }
@@ -95,16 +96,16 @@ WaveInfo ReadWaveHeader(const QString& path, const QString& shown_name) {
                          wave.bits_per_sample == 24 || wave.bits_per_sample == 32) &&
                         block_align == wave.channels * wave.bits_per_sample / 8;
       if (!sane) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
+        Fail(QCoreApplication::translate("Music", "Звуковой файл %1 повреждён: неверное описание формата.").arg(name));
       }
       have_format = true;
     } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
       if (!have_format) {
-        Fail(QStringLiteral("В звуковом файле %1 нет описания формата звука.").arg(name));
+        Fail(QCoreApplication::translate("Music", "В звуковом файле %1 нет описания формата звука.").arg(name));
       }
-      if (size == 0) Fail(QStringLiteral("В звуковом файле %1 нет звуковых данных.").arg(name));
+      if (size == 0) Fail(QCoreApplication::translate("Music", "В звуковом файле %1 нет звуковых данных.").arg(name));
       if (body + qint64{size} > file_size) {
-        Fail(QStringLiteral("Звуковой файл %1 повреждён: он обрезан.").arg(name));
+        Fail(QCoreApplication::translate("Music", "Звуковой файл %1 повреждён: он обрезан.").arg(name));
       }
       wave.data_bytes = size;
       return wave;
