@@ -268,6 +268,8 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(QApplication::focusWidget(), full);
   Press(Qt::Key_Space);
   Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
+  Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), ok);
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), cancel);

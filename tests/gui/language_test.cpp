@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include "gui_tests.h"
 #include "model/rules.h"
 #include "screens/game_text.h"
+#include "screens/help_window.h"
 #include "screens/language.h"
 #include "screens/pictures.h"
 #include "screens/settings.h"
@@ -67,18 +69,17 @@ void ExpectEnglish(const QStringList& texts, const char* where) {
 
 void ExpectEnglish(QWidget* window, const char* where) { ExpectEnglish(VisibleTexts(window), where); }
 
-// The language setting for one test; the settings go back to the default (the system's) after it.
+// The language setting for one test; the settings are the defaults before and after it.
 class LanguageSetting {
  public:
   explicit LanguageSetting(const QString& language) {
-    Settings settings = LoadSettings();
+    // Otherwise the defaults: no remembered names, the box after every turn.
+    Settings settings;
     settings.language = language;
     SaveSettings(settings);
   }
   ~LanguageSetting() {
-    Settings settings = LoadSettings();
-    settings.language.clear();
-    SaveSettings(settings);
+    SaveSettings(Settings{});
     UseLanguage(Language::Russian);
   }
   LanguageSetting(const LanguageSetting&) = delete;
@@ -151,7 +152,7 @@ void LanguageTest::CoreTextsHaveTheirEnglish() {
       RefusalText(TradeResult::OverCap), RefusalStatus(game, TradeResult::NotEnoughShares, 4, 9),
       RefusalStatus(game, TradeResult::NotEnoughShares, 5, 9), RefusalStatus(game, TradeResult::NotEnoughCash, 2, 9),
       RefusalStatus(game, TradeResult::OverCap, 2, 9), RefusalStatus(game, TradeResult::TooMuchMoney, 2, 9),
-      SavedStatus(7), ReadErrorText, GameOverSaveText,
+      SavedStatus(7), ToCp1251(ReadErrorText), ToCp1251(GameOverSaveText),
       ToCp1251("Не удалось записать файл Save3.tvk: символическая ссылка ведёт за пределы папки игры")};
   UseLanguage(Language::English);
   QCOMPARE(CurrentLanguage(), Language::English);
@@ -320,10 +321,8 @@ void LanguageTest::GameEndSpeaksEnglish() {
   if (QTest::currentTestFailed()) return;
   ClickNamed(main, "All");
   QCOMPARE(boxes.Count(QStringLiteral("Next turn!")), 50);
-  for (const Box& box : boxes.shown) {
-    QCOMPARE(box.caption, QStringLiteral("Information"));
-    ExpectEnglish({box.text}, "end: boxes");
-  }
+  for (const Box& box : boxes.shown) ExpectEnglish({box.caption, box.text}, "end: boxes");
+  QCOMPARE(boxes.shown.front().caption, QStringLiteral("Information"));
   ExpectEnglish(&main, "end");
   QCOMPARE(Button(main, "Again")->text(), QStringLiteral("New game"));
   // The records keep the computer's mark in code page 1251, as every game writes it.
