@@ -13,14 +13,16 @@ find_program(TORVIK_XVFB_RUN xvfb-run)
 find_program(TORVIK_XDOTOOL xdotool)
 find_program(TORVIK_IMPORT import)
 if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT AND TORVIK_E2E_XCB_FOUND)
+  # LC_ALL=C.UTF-8: the game speaks Russian, whatever the machine's language, since the scripts
+  # find its windows by their Russian captions.
   add_test(NAME e2e_computer_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/computer_game.sh $<TARGET_FILE:torvik>)
   set_tests_properties(e2e_computer_game PROPERTIES
     TIMEOUT 300
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;TORVIK_BOX_TURNS=$<TARGET_FILE:box_turns>")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8;TORVIK_BOX_TURNS=$<TARGET_FILE:box_turns>")
   add_test(NAME e2e_continue_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/continue_game.sh $<TARGET_FILE:torvik>)
-  set_tests_properties(e2e_continue_game PROPERTIES TIMEOUT 220 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(e2e_continue_game PROPERTIES TIMEOUT 220 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
 else()
   message(STATUS "xvfb-run, xdotool, imagemagick or the xcb headers missing: the end-to-end test is left out")
 endif()

@@ -22,7 +22,7 @@ if(TORVIK_DESKTOP_VALIDATE AND TORVIK_APPSTREAMCLI AND TORVIK_XVFB_RUN AND TORVI
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${TORVIK_APP_ID})
   set_tests_properties(install_tree PROPERTIES
     TIMEOUT 400 COST 1000
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
 else()
   message(STATUS "desktop-file-validate, appstreamcli, xvfb-run or xdotool missing: the install test is left out")
 endif()
@@ -35,7 +35,7 @@ if(TORVIK_LINTIAN AND TORVIK_DPKG_SHLIBDEPS)
   add_test(NAME package_deb COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/install/package_test.sh ${CMAKE_SOURCE_DIR})
   # The longest test: started first (COST), so that the others run beside it.
   set_tests_properties(package_deb PROPERTIES
-    TIMEOUT 1800 COST 10000 ENVIRONMENT "ASAN_OPTIONS=;CMAKE_BUILD_PARALLEL_LEVEL=1")
+    TIMEOUT 1800 COST 10000 ENVIRONMENT "ASAN_OPTIONS=;CMAKE_BUILD_PARALLEL_LEVEL=1;LC_ALL=C.UTF-8")
 else()
   message(STATUS "lintian or dpkg-shlibdeps missing: the package test is left out")
 endif()
