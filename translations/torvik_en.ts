@@ -296,7 +296,7 @@
         </translation>
     </message>
     <message>
-        <location line="+87"/>
+        <location line="+90"/>
         <source>Игрок %1</source>
         <translation>Player %1</translation>
     </message>

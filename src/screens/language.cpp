@@ -74,7 +74,7 @@ constexpr const char* Context = "GameText";
 
 // The core's texts with numbers or file names in them: the Russian with %1, %2 where the core
 // puts its figures. `words` marks the arguments that are themselves texts of the catalogue (a
-// file error's cause); the others (numbers, file names) go in as they are.
+// file error's cause); the others (numbers, file names) go in as they are. One or two arguments.
 struct Pattern {
   const char* source;
   unsigned words = 0;  // bit k: argument k+1 is translated too
@@ -126,20 +126,23 @@ QString TranslateText(const QString& russian) {
   if (whole != russian) return whole;
   QString shown;
   if (TranslateShortOfShares(russian, shown)) return shown;
-  for (const Pattern& pattern : Patterns()) {
-    static std::vector<QRegularExpression> expressions;
-    if (expressions.empty()) {
-      for (const Pattern& each : Patterns()) expressions.push_back(PatternExpression(QString::fromUtf8(each.source)));
-    }
-    const QRegularExpression& expression = expressions[static_cast<std::size_t>(&pattern - Patterns().data())];
-    const QRegularExpressionMatch match = expression.match(russian);
+  static const std::vector<QRegularExpression> expressions = [] {
+    std::vector<QRegularExpression> made;
+    for (const Pattern& pattern : Patterns()) made.push_back(PatternExpression(QString::fromUtf8(pattern.source)));
+    return made;
+  }();
+  for (std::size_t p = 0; p < expressions.size(); ++p) {
+    const QRegularExpressionMatch match = expressions[p].match(russian);
     if (!match.hasMatch()) continue;
-    QString text = QCoreApplication::translate(Context, pattern.source);
+    const Pattern& pattern = Patterns()[p];
+    QStringList arguments;
     for (int k = 1; k <= match.lastCapturedIndex(); ++k) {
       const QString argument = match.captured(k);
-      text = text.arg((pattern.words >> (k - 1)) & 1u ? TranslateText(argument) : argument);
+      arguments << ((pattern.words >> (k - 1)) & 1u ? TranslateText(argument) : argument);
     }
-    return text;
+    // All at once, so that a "%2" inside a file name is not taken for the next argument.
+    const QString text = QCoreApplication::translate(Context, pattern.source);
+    return arguments.size() == 1 ? text.arg(arguments[0]) : text.arg(arguments[0], arguments.value(1));
   }
   return russian;
 }

@@ -167,6 +167,8 @@ void LanguageTest::CoreTextsHaveTheirEnglish() {
            QStringLiteral("You have only 0 shares of firm 5"));
   QCOMPARE(GameText(ToCp1251("Не удалось записать файл Save3.tvk: символическая ссылка ведёт за пределы папки игры")),
            QStringLiteral("Could not write the file Save3.tvk: the symbolic link leads outside the game folder"));
+  QCOMPARE(GameText(ToCp1251("Не удалось прочитать файл a%2b.tvk: файл занят")),
+           QStringLiteral("Could not read the file a%2b.tvk: the file is busy"));
   // What the catalogue does not hold (a typed number, a name) is shown as it is.
   QCOMPARE(GameText(std::string("1234")), QStringLiteral("1234"));
   QCOMPARE(GameText(ToCp1251("Аня")), QStringLiteral("Аня"));
