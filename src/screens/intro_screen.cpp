@@ -17,10 +17,10 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
   Logo->setGeometry(layout::ToQRect(layout::LogoButton));
-  const QImage logo = IntroLogo();
+  const QImage logo = IntroLogo(layout::PictureRatioFor(Ratio()));
   Logo->setIcon(QPixmap::fromImage(logo));
   // Wider than the button: its left and right edges fall outside.
-  Logo->setIconSize(logo.size());
+  Logo->setIconSize(logo.deviceIndependentSize().toSize());
   Logo->setToolTip(QStringLiteral("Щёлкните, чтобы начать игру"));
   Logo->setFocusPolicy(Qt::NoFocus);
   Wire(Logo, [this] { LogoClick(); });

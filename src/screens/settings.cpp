@@ -93,6 +93,7 @@ Settings LoadSettings() {
   read.boxAfterComputer = ReadBool(settings, QStringLiteral("boxAfterComputer"), defaults.boxAfterComputer);
   read.quickComputer = ReadBool(settings, QStringLiteral("quickComputer"), defaults.quickComputer);
   read.fullScreen = ReadBool(settings, QStringLiteral("fullScreen"), defaults.fullScreen);
+  read.contrast = ReadBool(settings, QStringLiteral("contrast"), defaults.contrast);
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
@@ -118,6 +119,7 @@ void SaveSettings(const Settings& settings) {
   file.setValue(QStringLiteral("boxAfterComputer"), settings.boxAfterComputer);
   file.setValue(QStringLiteral("quickComputer"), settings.quickComputer);
   file.setValue(QStringLiteral("fullScreen"), settings.fullScreen);
+  file.setValue(QStringLiteral("contrast"), settings.contrast);
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));

@@ -1,5 +1,5 @@
 // What the game remembers between runs: the music, the pace and boxes of computer turns, full
-// screen and the last players. Kept with QSettings in the user's config folder
+// screen, the contrast look and the last players. Kept with QSettings in the user's config folder
 // ($XDG_CONFIG_HOME/torvik/torvik.ini); every default is the game's classic behaviour.
 #pragma once
 
@@ -26,6 +26,7 @@ struct Settings {
   bool boxAfterComputer = true;   // "Переход хода!" after a computer's turn (a person's always has it)
   bool quickComputer = false;     // computer turns at a quick pace instead of the classic one
   bool fullScreen = false;
+  bool contrast = false;          // texts drawn at 4.5:1 or better instead of the classic colours
   int lastCount = 2;              // the player count last chosen in the setup, 2..8
   QList<RememberedPlayer> lastPlayers;  // at most SettingsMaxPlayers, in seat order
 

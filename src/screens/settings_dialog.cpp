@@ -18,6 +18,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
       classicPace_(new QRadioButton(QStringLiteral("Обычный темп"))),
       quickPace_(new QRadioButton(QStringLiteral("Быстрый темп"))),
       fullScreen_(new QCheckBox(QStringLiteral("Полный экран"), this)),
+      contrast_(new QCheckBox(tr("Контраст"), this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(QStringLiteral("Настройки"));
@@ -58,6 +59,12 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   fullScreen_->setAccessibleName(QStringLiteral("Полный экран"));
   fullScreen_->setChecked(settings.fullScreen);
 
+  contrast_->setObjectName(QStringLiteral("SettingsContrast"));
+  contrast_->setAccessibleName(tr("Контраст"));
+  contrast_->setAccessibleDescription(tr("Имя, деньги и другие надписи на игровом поле — контрастными цветами"));
+  contrast_->setToolTip(tr("Имя, деньги и другие надписи на игровом поле — контрастными цветами"));
+  contrast_->setChecked(settings.contrast);
+
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setText(QStringLiteral("OK"));
@@ -76,6 +83,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(boxAfterComputer_);
   layout->addWidget(pace);
   layout->addWidget(fullScreen_);
+  layout->addWidget(contrast_);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -85,7 +93,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(boxAfterComputer_, classicPace_);
   setTabOrder(classicPace_, quickPace_);
   setTabOrder(quickPace_, fullScreen_);
-  setTabOrder(fullScreen_, ok);
+  setTabOrder(fullScreen_, contrast_);
+  setTabOrder(contrast_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
 }
@@ -96,6 +105,7 @@ Settings SettingsDialog::Edited() const {
   edited.boxAfterComputer = boxAfterComputer_->isChecked();
   edited.quickComputer = quickPace_->isChecked();
   edited.fullScreen = fullScreen_->isChecked();
+  edited.contrast = contrast_->isChecked();
   return edited;
 }
 

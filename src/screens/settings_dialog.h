@@ -1,5 +1,5 @@
 // "Настройки": the player's choices of the music, the box after a computer's turn, the pace of
-// computer turns and full screen. Shown modal over the game's window.
+// computer turns, full screen and the contrast look. Shown modal over the game's window.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +28,7 @@ class SettingsDialog final : public QDialog {
   QRadioButton* classicPace_;
   QRadioButton* quickPace_;
   QCheckBox* fullScreen_;
+  QCheckBox* contrast_;
   QDialogButtonBox* buttons_;
 };
 

@@ -7,8 +7,9 @@
 
 namespace torvik {
 
-// The intro's picture button's picture, 329x33 (read-only, no copy).
-QImage IntroLogo();
+// The intro's picture button's picture, 329x33 window pixels (read-only, no copy), drawn for the
+// device pixel ratio `ratio`, one of 1 and layout::PictureRatios (any other gives the 1x one).
+QImage IntroLogo(double ratio = 1);
 
 // The window icon at the window's own sizes (art::WindowIconSizes()), smallest first
 // (read-only, no copy): pixel for pixel what the X11 window's icon property carried when it was

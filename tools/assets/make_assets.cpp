@@ -5,6 +5,7 @@
 // menu.png, to look at the pictures in place.
 // make_assets --stored <file.cpp> writes the intro's logo and the window icon as C++ source, the
 // pixels the program shows without drawing or decoding them before its first window shows.
+// Every picture and the logo are also drawn for the device pixel ratios of layout::PictureRatios.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -170,6 +171,19 @@ int WriteStoredPictures(const QString& path) {
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
+  // The logo again for the finer screens; only the one the screen asks for is ever touched, so
+  // the others cost the program's file its bytes and a 1x screen nothing.
+  QByteArray fineLogos;
+  for (const double ratio : layout::PictureRatios) {
+    const QImage fine = torvik::art::Logo(ratio).convertToFormat(QImage::Format_RGB32);
+    const QByteArray name = "kLogo" + QByteArray::number(static_cast<int>(ratio * 10));
+    text += '\n';
+    AppendPixels(text, name, fine);
+    fineLogos += "  if (ratio == " + QByteArray::number(ratio) + ") {\n    QImage fine(reinterpret_cast<const uchar*>(" +
+                 name + "), " + QByteArray::number(fine.width()) + ", " + QByteArray::number(fine.height()) + ", " +
+                 QByteArray::number(fine.width()) + " * 4, QImage::Format_RGB32);\n    fine.setDevicePixelRatio(" +
+                 QByteArray::number(ratio) + ");\n    return fine;\n  }\n";
+  }
   // The icon as its PNG file holds it, as a pixmap of it holds it (premultiplied), and as the X11
   // window's icon property carries that pixmap (not premultiplied): stored in that last form,
   // it goes to the property as it is, with no conversion at start-up.
@@ -187,7 +201,7 @@ int WriteStoredPictures(const QString& path) {
              " * 4, QImage::Format_ARGB32),\n";
   }
   text += icons + "  };\n}\n\n";
-  text += "QImage IntroLogo() {\n  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
+  text += "QImage IntroLogo(double ratio) {\n" + fineLogos + "  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
           QByteArray::number(logo.width()) + ", " + QByteArray::number(logo.height()) + ", " +
           QByteArray::number(logo.width()) + " * 4, QImage::Format_RGB32);\n}\n\n}  // namespace torvik\n";
   QFile file(path);
@@ -218,10 +232,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const QString& file : torvik::art::PictureFiles()) {
-    const QString path = out.filePath(QStringLiteral("Images/") + file);
-    if (!Picture(file).save(path, "BMP")) {
-      std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
-      return 1;
+    // Each picture at 1x, then again for the finer screens.
+    QList<double> ratios{1};
+    for (const double ratio : layout::PictureRatios) ratios << ratio;
+    for (const double ratio : ratios) {
+      const QString name = QString::fromStdString(layout::RatioFileName(file.toStdString(), ratio));
+      const QString path = out.filePath(QStringLiteral("Images/") + name);
+      if (!Picture(file, ratio).save(path, "BMP")) {
+        std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+        return 1;
+      }
     }
   }
   for (const int size : torvik::art::IconSizes()) {
