@@ -114,22 +114,28 @@ TEST(Pictures, FinePicturesAreDrawnAgainForEachRatio) {
       EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
 
       if (ratio != 2) continue;
-      // Each 2x2 block against the 1x pixel it stands for.
+      // Each 2x2 block against the 1x pixel it stands for; where the 1x picture has an edge (a
+      // pixel unlike the one right of it or below it), a fine drawing has blocks of more than one
+      // colour (from a twentieth of them, on the ruled copybook whose lines fall on whole pixels,
+      // to most, on the desk), and a blown-up one none.
       double difference = 0;
-      int detailed = 0;
-      for (int y = 0; y < c.height; ++y) {
-        for (int x = 0; x < c.width; ++x) {
+      int edges = 0, detailed = 0;
+      for (int y = 0; y + 1 < c.height; ++y) {
+        for (int x = 0; x + 1 < c.width; ++x) {
           const std::array<QRgb, 4> block{drawn.pixel(2 * x, 2 * y), drawn.pixel(2 * x + 1, 2 * y),
                                           drawn.pixel(2 * x, 2 * y + 1), drawn.pixel(2 * x + 1, 2 * y + 1)};
           int sum = 0;
           for (const QRgb p : block) sum += qGray(p);
           difference += std::abs(sum / 4.0 - qGray(plain.pixel(x, y)));
+          if (plain.pixel(x, y) == plain.pixel(x + 1, y) && plain.pixel(x, y) == plain.pixel(x, y + 1)) continue;
+          ++edges;
           if (block[0] != block[1] || block[0] != block[2] || block[0] != block[3]) ++detailed;
         }
       }
       const double pixelsAt1 = double(c.width) * c.height;
       EXPECT_LT(difference / pixelsAt1, 12.0) << "not the same design";
-      EXPECT_GT(detailed / pixelsAt1, 0.2) << "looks like the 1x picture scaled up";
+      ASSERT_GT(edges, 0);
+      EXPECT_GT(double(detailed) / edges, 0.05) << "looks like the 1x picture scaled up";
     }
   }
 }

@@ -26,12 +26,15 @@ class LookTest : public QObject {
 
 namespace {
 
-// Runs `script` once the game waits for the first person, then leaves the game.
+// Runs `script` once the game waits for the first person, the window as wide as the play area
+// (the test's screen may be smaller), then leaves the game.
 void AtTheFirstQuestion(TMain& main, const std::function<void()>& script) {
   QTimer::singleShot(0, &main, [&main, script] {
     const auto leave = qScopeGuard([&main] {
       if (main.isVisible() && Button(main, "Ext") != nullptr) Button(main, "Ext")->click();
     });
+    main.setGeometry(0, 0, layout::PlayWidth, layout::PlayHeight);
+    QCoreApplication::processEvents();
     script();
   });
 }
@@ -94,11 +97,12 @@ void LookTest::PlayCanvasIsDrawnAtTheScreensRatio() {
     }
 
     // The board on the canvas is the board's picture for this ratio, pixel for pixel (but for
-    // the markers): drawn for the screen, not the 1x picture blown up.
+    // the markers): drawn for the screen, not the 1x picture blown up. (At 1.5 the board's
+    // corner falls inside a screen pixel.)
     QCOMPARE(play->TabloBitmap.devicePixelRatio(), ratio);
     const QImage board = LoadPicture(QStringLiteral("Images/Tablo.tvk"), screen);
     QCOMPARE(board.size(), QSize(std::ceil(470 * ratio), std::ceil(180 * ratio)));
-    if (screen == ratio) {
+    if (screen == 2) {
       const QImage onCanvas = CanvasPart(canvas, QRect(layout::ToQPoint(layout::TabloAt), QSize(470, 180)));
       QCOMPARE(onCanvas.size(), board.size());
       QCOMPARE(Differing(onCanvas.convertToFormat(QImage::Format_RGB32), board.convertToFormat(QImage::Format_RGB32)), 0);
