@@ -74,7 +74,7 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
   for (int f = 1; f <= FirmCount; ++f) {
     const int level = Game.Board.RateLevel[f];
     if (level < 1 || level > MaxLevel) continue;
-    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
+    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level], host_.Preferences().contrast);
     if (touched != nullptr) {
       *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, layout::MarkerWidth + 2,
                         layout::MarkerHeight + 2);

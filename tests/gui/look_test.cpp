@@ -168,6 +168,21 @@ void LookTest::ContrastLookDrawsTheMoverReadably() {
       QVERIFY(red > 20);
       QCOMPARE(white, 0);
     }
+    // Every firm's marker is red; in contrast it is ringed in black within its own box.
+    const GameState& game = main.Session().Game;
+    for (int f = 1; f <= FirmCount; ++f) {
+      const int level = game.Board.RateLevel[f];
+      const QImage marker = CanvasPart(main.Canvas(), QRect(game.Board.TrackX[f][level], game.Board.TrackY[f][level],
+                                                            layout::MarkerWidth, layout::MarkerHeight));
+      int markerRed = 0, black = 0;
+      for (int y = 0; y < marker.height(); ++y)
+        for (int x = 0; x < marker.width(); ++x) {
+          markerRed += IsRed(marker.pixel(x, y)) ? 1 : 0;
+          black += marker.pixelColor(x, y) == Qt::black ? 1 : 0;
+        }
+      QVERIFY2(markerRed > 0, qPrintable(QStringLiteral("firm %1").arg(f)));
+      QCOMPARE(black > 0, contrast);
+    }
     checked = true;
   });
   ClickNamed(main, "All");
