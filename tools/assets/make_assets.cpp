@@ -166,24 +166,11 @@ void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image)
 // intro's logo and the window icon at every size.
 int WriteStoredPictures(const QString& path) {
   QByteArray text =
-      "// Written by make_assets --stored: the intro's logo (art::Logo()) and the window icon\n"
-      "// (art::Icon(size) at the window's sizes) as the program shows them.\n"
+      "// Written by make_assets --stored: the intro's logo (art::Logo(ratio), at each ratio) and the\n"
+      "// window icon (art::Icon(size) at the window's sizes) as the program shows them.\n"
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
-  // The logo again for the finer screens; only the one the screen asks for is ever touched, so
-  // the others cost the program's file its bytes and a 1x screen nothing.
-  QByteArray fineLogos;
-  for (const double ratio : layout::PictureRatios) {
-    const QImage fine = torvik::art::Logo(ratio).convertToFormat(QImage::Format_RGB32);
-    const QByteArray name = "kLogo" + QByteArray::number(static_cast<int>(ratio * 10));
-    text += '\n';
-    AppendPixels(text, name, fine);
-    fineLogos += "  if (ratio == " + QByteArray::number(ratio) + ") {\n    QImage fine(reinterpret_cast<const uchar*>(" +
-                 name + "), " + QByteArray::number(fine.width()) + ", " + QByteArray::number(fine.height()) + ", " +
-                 QByteArray::number(fine.width()) + " * 4, QImage::Format_RGB32);\n    fine.setDevicePixelRatio(" +
-                 QByteArray::number(ratio) + ");\n    return fine;\n  }\n";
-  }
   // The icon as its PNG file holds it, as a pixmap of it holds it (premultiplied), and as the X11
   // window's icon property carries that pixmap (not premultiplied): stored in that last form,
   // it goes to the property as it is, with no conversion at start-up.
@@ -199,6 +186,20 @@ int WriteStoredPictures(const QString& path) {
     const QByteArray side = QByteArray::number(size);
     icons += "      QImage(reinterpret_cast<const uchar*>(" + name + "), " + side + ", " + side + ", " + side +
              " * 4, QImage::Format_ARGB32),\n";
+  }
+  // The logo again for the finer screens, after everything a 1x screen reads at start-up (the
+  // kernel maps the pages next to a touched one too): only the one the screen asks for is ever
+  // touched, so they cost the program's file its bytes and a 1x screen next to nothing.
+  QByteArray fineLogos;
+  for (const double ratio : layout::PictureRatios) {
+    const QImage fine = torvik::art::Logo(ratio).convertToFormat(QImage::Format_RGB32);
+    const QByteArray name = "kLogo" + QByteArray::number(static_cast<int>(ratio * 10));
+    text += '\n';
+    AppendPixels(text, name, fine);
+    fineLogos += "  if (ratio == " + QByteArray::number(ratio) + ") {\n    QImage fine(reinterpret_cast<const uchar*>(" +
+                 name + "), " + QByteArray::number(fine.width()) + ", " + QByteArray::number(fine.height()) + ", " +
+                 QByteArray::number(fine.width()) + " * 4, QImage::Format_RGB32);\n    fine.setDevicePixelRatio(" +
+                 QByteArray::number(ratio) + ");\n    return fine;\n  }\n";
   }
   text += icons + "  };\n}\n\n";
   text += "QImage IntroLogo(double ratio) {\n" + fineLogos + "  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
