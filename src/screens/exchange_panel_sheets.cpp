@@ -5,10 +5,13 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QStaticText>
 #include <QtMath>
 #include <algorithm>
 #include <array>
+#include <iterator>
+#include <vector>
 
 #include "layout/layout_qt.h"
 #include "screens/game_text.h"
@@ -82,7 +85,79 @@ struct MoveAxis {
   double X(const QRect& r, int move) const { return r.left() + double(move - first) * (r.width() - 1) / span; }
 };
 
-// The prices: 10 to 330, a faint line every 100.
+// Room right of the plots for the numbers that end the lines.
+constexpr int LabelRoom = 14;
+
+// Firm f's mark on its price line: each firm its own shape, so that the lines are told apart
+// by shape and number as well as by colour.
+void FirmMark(QPainter& p, const QPointF& c, int firm, const QColor& colour) {
+  constexpr double r = 3.0;
+  p.save();
+  p.setPen(QPen(colour.darker(150), 1));
+  p.setBrush(colour);
+  switch (firm) {
+    case 1: p.drawEllipse(c, r, r); break;
+    case 2: p.drawRect(QRectF(c.x() - r + 0.5, c.y() - r + 0.5, 2 * r - 1, 2 * r - 1)); break;
+    case 3: p.drawPolygon(QPolygonF({c + QPointF(0, -r - 0.5), c + QPointF(r + 0.5, r), c + QPointF(-r - 0.5, r)})); break;
+    case 4: p.drawPolygon(QPolygonF({c + QPointF(0, -r - 0.5), c + QPointF(r + 0.5, 0), c + QPointF(0, r + 0.5), c + QPointF(-r - 0.5, 0)})); break;
+    case 5: p.drawPolygon(QPolygonF({c + QPointF(0, r + 0.5), c + QPointF(r + 0.5, -r), c + QPointF(-r - 0.5, -r)})); break;
+    case 6:
+      p.setPen(QPen(colour, 2));
+      p.drawLine(c + QPointF(-r, 0), c + QPointF(r, 0));
+      p.drawLine(c + QPointF(0, -r), c + QPointF(0, r));
+      break;
+    case 7:
+      p.setPen(QPen(colour, 2));
+      p.drawLine(c + QPointF(-r + 0.5, -r + 0.5), c + QPointF(r - 0.5, r - 0.5));
+      p.drawLine(c + QPointF(-r + 0.5, r - 0.5), c + QPointF(r - 0.5, -r + 0.5));
+      break;
+    default:
+      p.setPen(QPen(colour, 1.6));
+      p.setBrush(Paper);
+      p.drawEllipse(c, r - 0.3, r - 0.3);
+      break;
+  }
+  p.restore();
+}
+
+// The numbers at the lines' ends, each beside its line's last point and pushed apart upwards
+// or downwards where lines end close together, kept within the plot's height.
+struct EndLabel {
+  QPointF end;
+  QString text;
+  QColor colour;
+  double y = 0;
+};
+
+void PaintEndLabels(QPainter& p, const QRect& plot, std::vector<EndLabel> labels) {
+  if (labels.empty()) return;
+  constexpr double pitch = 9;
+  std::sort(labels.begin(), labels.end(), [](const EndLabel& a, const EndLabel& b) { return a.end.y() < b.end.y(); });
+  const double top = plot.top() + pitch / 2;
+  const double bottom = plot.bottom() - pitch / 2;
+  double last = top - pitch;
+  for (EndLabel& label : labels) {
+    label.y = std::max(label.end.y(), last + pitch);
+    last = label.y;
+  }
+  // Pushed past the bottom: the lowest go back up, each pushing the one above it.
+  double below = bottom + pitch;
+  for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
+    it->y = std::min(it->y, below - pitch);
+    below = it->y;
+  }
+  p.save();
+  p.setFont(PanelFont(9, true));
+  for (const EndLabel& label : labels) {
+    const double x = label.end.x() + 4;
+    p.setPen(label.colour.darker(120));
+    p.drawText(QRectF(x, label.y - pitch / 2, LabelRoom + 8, pitch), Qt::AlignLeft | Qt::AlignVCenter, label.text);
+  }
+  p.restore();
+}
+
+// The prices: 10 to 330, a faint line every 100. Each firm's line carries its mark now and then
+// along the way and ends in its mark and number.
 void PaintPriceChart(QPainter& p, const QRect& in, const QRect& prices, const std::vector<HistoryPoint>& points,
                      const MoveAxis& axis) {
   p.setFont(PanelFont(9));
@@ -111,11 +186,33 @@ void PaintPriceChart(QPainter& p, const QRect& in, const QRect& prices, const st
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }
+  // The marks along the lines, one every so many pixels, each firm's a little further on than
+  // the firm's before, so that lines running together still show all their marks.
+  constexpr double spacing = 48;
+  std::vector<EndLabel> ends;
+  for (int f = 1; f <= FirmCount && !points.empty(); ++f) {
+    const auto at = [&](std::size_t i) {
+      return QPointF(axis.X(prices, points[i].Move),
+                     prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
+    };
+    double next = prices.left() + spacing * (f - 1) / FirmCount + spacing / 2;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const QPointF here = at(i);
+      if (here.x() < next) continue;
+      FirmMark(p, here, f, layout::FirmColour(f));
+      next = here.x() + spacing;
+    }
+    const QPointF end = at(points.size() - 1);
+    FirmMark(p, end, f, layout::FirmColour(f));
+    ends.push_back({end, QString::number(f), layout::FirmColour(f)});
+  }
+  PaintEndLabels(p, prices, std::move(ends));
 }
 
 // The worths: 0 to the largest so far; the line of seat `bold` (the one moving) drawn thicker.
+// Each line ends in the number its player has in the table's "№" column.
 void PaintWorthChart(QPainter& p, const QRect& in, const QRect& worth, const std::vector<HistoryPoint>& points,
-                     const MoveAxis& axis, int seats, int bold) {
+                     const MoveAxis& axis, int seats, int bold, const std::vector<int>& places) {
   double top = 1;
   for (const HistoryPoint& point : points) {
     for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
@@ -141,6 +238,15 @@ void PaintWorthChart(QPainter& p, const QRect& in, const QRect& worth, const std
     p.setPen(QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
     p.drawPath(path);
   }
+  std::vector<EndLabel> ends;
+  for (int k = 0; k < seats && !points.empty(); ++k) {
+    const auto seat = static_cast<std::size_t>(k);
+    if (seat >= places.size()) break;
+    const double value = double(points.back().Worth[seat]);
+    ends.push_back({QPointF(axis.X(worth, points.back().Move), worth.bottom() - value * (worth.height() - 1) / top),
+                    QString::number(places[seat]), SeatColour(k)});
+  }
+  PaintEndLabels(p, worth, std::move(ends));
 }
 
 }  // namespace
@@ -303,11 +409,18 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   const MoveAxis axis{first, std::max(last - first, 1)};
   const int gap = 8;
   const int priceHeight = (in.height() - gap) * 11 / 20;
-  const QRect prices(in.left() + 26, in.top(), in.width() - 26, priceHeight);
-  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26, in.bottom() - prices.bottom() - gap);
+  const QRect prices(in.left() + 26, in.top(), in.width() - 26 - LabelRoom, priceHeight);
+  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26 - LabelRoom, in.bottom() - prices.bottom() - gap);
+  // The places by seat, as the table beside the chart numbers its players.
+  std::vector<int> places(static_cast<std::size_t>(game_.PlayerCount()), 0);
+  if (final_) {
+    for (const FinalRow& row : FinalTable(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
+  } else {
+    for (const Standing& row : Standings(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
+  }
   // The worth chart keeps the small font and the empty brush the price chart leaves set.
   PaintPriceChart(p, in, prices, points, axis);
-  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), final_ ? -1 : int{game_.CurrentPlayer});
+  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), final_ ? -1 : int{game_.CurrentPlayer}, places);
 }
 
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {

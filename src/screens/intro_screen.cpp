@@ -18,10 +18,11 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
   Logo->setGeometry(layout::ToQRect(layout::LogoButton));
-  const QImage logo = CurrentLanguage() == Language::English ? IntroLogoEnglish() : IntroLogo();
+  // The English logo is stored at 1x only; Qt scales it on a finer screen.
+  const QImage logo = CurrentLanguage() == Language::English ? IntroLogoEnglish() : IntroLogo(layout::PictureRatioFor(Ratio()));
   Logo->setIcon(QPixmap::fromImage(logo));
   // Wider than the button: its left and right edges fall outside.
-  Logo->setIconSize(logo.size());
+  Logo->setIconSize(logo.deviceIndependentSize().toSize());
   Logo->setToolTip(tr("Щёлкните, чтобы начать игру"));
   Logo->setFocusPolicy(Qt::NoFocus);
   Wire(Logo, [this] { LogoClick(); });

@@ -160,7 +160,7 @@ void TMain::MainLoop() {
   // so they are all read before the window changes; a missing one is reported and ends the run.
   PlayScreen::Pictures pictures;
   try {
-    pictures = PlayScreen::LoadPictures();
+    pictures = PlayScreen::LoadPictures(devicePixelRatioF());
   } catch (const PictureError& error) {
     ShowFailure(QString::fromUtf8(error.what()));
     Quit();

@@ -44,7 +44,7 @@ bool MenuScreen::Do(Command command) {
 }
 
 void MenuScreen::Open() {
-  BackBitmap = LoadPicture(QStringLiteral("Images/QXlog.tvk"));
+  BackBitmap = LoadPicture(QStringLiteral("Images/QXlog.tvk"), Ratio());
   RepaintNow();
   CheckSaves();
 }

@@ -34,13 +34,17 @@ int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& f
   return advance;
 }
 
-void DrawMarker(QPainter& painter, int x, int y) {
+void DrawMarker(QPainter& painter, int x, int y, bool ringed) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, false);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Red);
+  painter.setBrush(ringed ? Black : Red);
   // Filling without an outline covers exactly the pixels of the 5 x 10 box's ellipse.
   painter.drawEllipse(QRectF(x, y, layout::MarkerWidth, layout::MarkerHeight));
+  if (ringed) {
+    painter.setBrush(Red);
+    painter.drawEllipse(QRectF(x + 1, y + 1, layout::MarkerWidth - 2, layout::MarkerHeight - 2));
+  }
   painter.restore();
 }
 

@@ -24,6 +24,8 @@ int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& f
             const QColor& fill);
 
 // A red ellipse of the marker's size (layout::MarkerWidth x MarkerHeight), top-left at (x, y).
-void DrawMarker(QPainter& painter, int x, int y);
+// Ringed (the contrast look), its edge is a dark ring within the same box, so that it stands out
+// from the board for eyes that do not see its red.
+void DrawMarker(QPainter& painter, int x, int y, bool ringed = false);
 
 }  // namespace torvik

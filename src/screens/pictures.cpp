@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "data/data_files.h"
+#include "layout/layout.h"
 #include "screens/language.h"
 
 namespace torvik {
@@ -12,17 +13,30 @@ namespace {
 
 // In English the pictures with words on them come from Images/en, where the build draws them;
 // a picture missing there is taken from the Russian set.
-QString LocalFile(const QString& relative) {
+QString EnglishFile(const QString& relative) {
   const QString images = QStringLiteral("Images/");
-  if (CurrentLanguage() != Language::English || !relative.startsWith(images)) return DataFile(relative);
+  if (CurrentLanguage() != Language::English || !relative.startsWith(images)) return {};
   const QString english = DataFile(images + QStringLiteral("en/") + relative.mid(images.size()));
-  return QFileInfo::exists(english) ? english : DataFile(relative);
+  return QFileInfo::exists(english) ? english : QString();
 }
 
 }  // namespace
 
-QImage LoadPicture(const QString& relative) {
-  const QString path = LocalFile(relative);
+QImage LoadPicture(const QString& relative, double screenRatio) {
+  // The English set is drawn at 1x only; the finer pictures carry the Russian words.
+  QString path = EnglishFile(relative);
+  const double ratio = layout::PictureRatioFor(screenRatio);
+  if (path.isEmpty() && ratio != 1) {
+    const QString fine = QString::fromStdString(layout::RatioFileName(relative.toStdString(), ratio));
+    const QString finePath = DataFile(fine);
+    QImage picture;
+    if (QFileInfo::exists(finePath) && picture.load(finePath, "BMP")) {
+      picture = picture.convertToFormat(QImage::Format_RGB32);
+      picture.setDevicePixelRatio(ratio);
+      return picture;
+    }
+  }
+  if (path.isEmpty()) path = DataFile(relative);
   if (!QFileInfo::exists(path)) {
     throw PictureError(QCoreApplication::translate("Pictures", "Не удалось загрузить картинку %1: файл не найден").arg(relative).toStdString());
   }

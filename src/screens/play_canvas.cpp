@@ -13,8 +13,11 @@
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "screens/play_screen.h"
+#include "screens/settings.h"
 
 namespace torvik {
+
+const layout::TextPalette& PlayScreen::Palette() const { return layout::Texts(host_.Preferences().contrast); }
 
 void PlayScreen::FormPaint(QPainter& painter) {
   if (!BackBitmap.isNull()) painter.drawImage(0, 0, BackBitmap);
@@ -34,7 +37,7 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
   const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
   const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
     const QFontMetrics metrics(font);
-    const QRect band(x - 2, y - 2, canvas_.width() + 2 - x, metrics.height() + 4);
+    const QRect band(x - 2, y - 2, CanvasSize().width() + 2 - x, metrics.height() + 4);
     if (!clip.isEmpty() && !clip.intersects(band)) return;
     const int advance = TextOut(painter, x, y, line, font, ink, fill);
     // A glyph may reach a little past its advance; a few pixels more cost nothing.
@@ -45,31 +48,34 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
   picture(layout::CopybookAt.x, layout::CopybookAt.y, CopybookBitmap);
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
+  const layout::TextPalette& colours = Palette();
+  const QColor moverInk = layout::ToQColor(colours.mover.ink), moverFill = layout::ToQColor(colours.mover.fill);
 
-  text(layout::MoverNameAt.x, layout::MoverNameAt.y, ShownPlayerName(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), Red, Teal);
-  text(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), Red, Teal);
+  text(layout::MoverNameAt.x, layout::MoverNameAt.y, ShownPlayerName(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), moverInk, moverFill);
+  text(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), moverInk, moverFill);
 
   const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
   for (int f = 1; f <= FirmCount; ++f) {
     const layout::Point at = layout::HoldingsAt(f);
-    text(at.x, at.y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small, Black,
-         White);
-    text(at.x + layout::SharesOffset.x, at.y + layout::SharesOffset.y, QString::number(mover.Shares[f]), small, Black,
-         White);
+    text(at.x, at.y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small,
+         layout::ToQColor(colours.holdings.ink), layout::ToQColor(colours.holdings.fill));
+    text(at.x + layout::SharesOffset.x, at.y + layout::SharesOffset.y, QString::number(mover.Shares[f]), small,
+         layout::ToQColor(colours.holdings.ink), layout::ToQColor(colours.holdings.fill));
   }
 
   if (Game.RollShown) {
     RollSign = Game.RollDown ? QStringLiteral("-") : QStringLiteral("+");
     FreeSign = Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+");
+    const QColor rollInk = layout::ToQColor(colours.roll.ink), rollFill = layout::ToQColor(colours.roll.fill);
     text(layout::RollLineAt.x, layout::RollLineAt.y, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
-         small, Black, Red);
-    text(layout::FreeLineAt.x, layout::FreeLineAt.y, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, Black, Red);
+         small, rollInk, rollFill);
+    text(layout::FreeLineAt.x, layout::FreeLineAt.y, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, rollInk, rollFill);
   }
 
   for (int f = 1; f <= FirmCount; ++f) {
     const int level = Game.Board.RateLevel[f];
     if (level < 1 || level > MaxLevel) continue;
-    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
+    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level], host_.Preferences().contrast);
     if (touched != nullptr) {
       *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, layout::MarkerWidth + 2,
                         layout::MarkerHeight + 2);
@@ -105,12 +111,13 @@ void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
 void PlayScreen::RecordLine(QPainter& painter, int line, const QString& name, int32_t score) {
   const QFont lineFont = GameFont(QStringLiteral("TimesNewRoman"), 8, true);
   const layout::Point at = layout::RecordLineAt(line);
-  TextOut(painter, at.x, at.y, name, lineFont, Black, White);
-  TextOut(painter, layout::RecordScoreX, at.y, QString::number(score), lineFont, Black, White);
+  const QColor ink = layout::ToQColor(Palette().records.ink), fill = layout::ToQColor(Palette().records.fill);
+  TextOut(painter, at.x, at.y, name, lineFont, ink, fill);
+  TextOut(painter, layout::RecordScoreX, at.y, QString::number(score), lineFont, ink, fill);
 }
 
 void PlayScreen::ShowRecordsSheet() {
-  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"));
+  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"), Ratio());
   DrawNow([this](QPainter& painter) { painter.drawImage(layout::ToQPoint(layout::RecordsAt), RecordsBitmap); });
 }
 
@@ -120,7 +127,8 @@ void PlayScreen::ShowFinalStandings() {
 
 void PlayScreen::ShowWinner(const std::string& cp1251Name) {
   DrawNow([&](QPainter& painter) {
-    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true), Red, White);
+    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true),
+            layout::ToQColor(Palette().winner.ink), layout::ToQColor(Palette().winner.fill));
   });
 }
 

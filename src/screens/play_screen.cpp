@@ -26,8 +26,8 @@
 
 namespace torvik {
 
-PlayScreen::Pictures PlayScreen::LoadPictures() {
-  const auto load = [](const char* file) { return LoadPicture(QString::fromLatin1(file)); };
+PlayScreen::Pictures PlayScreen::LoadPictures(double screenRatio) {
+  const auto load = [screenRatio](const char* file) { return LoadPicture(QString::fromLatin1(file), screenRatio); };
   return {load("Images/Play.tvk"),  load("Images/Copybook.tvk"), load("Images/Notes.tvk"), load("Images/Tablo.tvk"),
           load("Images/QXlog.tvk"), load("Images/Note.tvk"),     load("Images/Next.tvk")};
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "layout/layout.h"
 #include "screens/screen.h"
 #include "session/game_session.h"
 
@@ -29,7 +30,8 @@ class PlayScreen final : public Screen, public SessionView {
   struct Pictures {
     QImage play, copybook, notes, tablo, banner, note, next;
   };
-  static Pictures LoadPictures();
+  // At the device pixel ratio of the screen the window is on (see LoadPicture).
+  static Pictures LoadPictures(double screenRatio = 1);
 
   PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures);
   ~PlayScreen() override;
@@ -117,6 +119,8 @@ class PlayScreen final : public Screen, public SessionView {
   // One step of the game end, drawn into the canvas and shown at once.
   void DrawNow(const std::function<void(QPainter&)>& paint);
   void RecordLine(QPainter& painter, int line, const QString& name, int32_t score);
+  // The colours of the painted texts: the classic ones, or the contrast look when it is chosen.
+  const layout::TextPalette& Palette() const;
 
   GameSession& session_;
   const GameState& Game;

@@ -71,8 +71,12 @@ class Screen : public QWidget {
   // The picture the screen shows beneath its controls (null where it shows none).
   QImage BackBitmap;
 
-  // What the screen shows, pixel for pixel, beneath its controls.
+  // What the screen shows, pixel for pixel, beneath its controls: on a screen scaled by a device
+  // pixel ratio, that many more pixels (its devicePixelRatio says so), drawn in window pixels.
   const QImage& Canvas() const { return canvas_; }
+  // The device pixel ratio the canvas and the pictures are made for: the screen's when the
+  // window was made (1 on a plain screen).
+  double Ratio() const { return ratio_; }
   // Erases and redraws what the system uncovered (window coordinates).
   void SystemPaint(const QRegion& region);
   // Erases and redraws the whole canvas and shows it at once.
@@ -91,7 +95,13 @@ class Screen : public QWidget {
                                  std::function<void()> handler);
   QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
 
+  // The canvas's size in window pixels.
+  QSize CanvasSize() const;
+  // A canvas of `size` window pixels at the screen's ratio, filled with the window's colour.
+  QImage NewCanvas(QSize size) const;
+
   ScreenHost& host_;
+  double ratio_ = 1;
   QImage canvas_;
 };
 

@@ -95,6 +95,7 @@ Settings LoadSettings() {
   read.fullScreen = ReadBool(settings, QStringLiteral("fullScreen"), defaults.fullScreen);
   const QString language = settings.value(QStringLiteral("language")).toString().trimmed().toLower();
   if (language == QLatin1String("ru") || language == QLatin1String("en")) read.language = language;
+  read.contrast = ReadBool(settings, QStringLiteral("contrast"), defaults.contrast);
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
@@ -125,6 +126,7 @@ void SaveSettings(const Settings& settings) {
   } else {
     file.remove(QStringLiteral("language"));
   }
+  file.setValue(QStringLiteral("contrast"), settings.contrast);
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));

@@ -1,6 +1,6 @@
 // What the game remembers between runs: the music, the pace and boxes of computer turns, full
-// screen, the language and the last players. Kept with QSettings in the user's config folder
-// ($XDG_CONFIG_HOME/torvik/torvik.ini); every default is the game's classic behaviour.
+// screen, the language, the contrast look and the last players. Kept with QSettings in the user's
+// config folder ($XDG_CONFIG_HOME/torvik/torvik.ini); every default is the game's classic behaviour.
 #pragma once
 
 #include <QList>
@@ -27,6 +27,7 @@ struct Settings {
   bool quickComputer = false;     // computer turns at a quick pace instead of the classic one
   bool fullScreen = false;
   QString language;               // "ru" or "en"; empty: the system's language (Russian unless English)
+  bool contrast = false;          // texts drawn at 4.5:1 or better instead of the classic colours
   int lastCount = 2;              // the player count last chosen in the setup, 2..8
   QList<RememberedPlayer> lastPlayers;  // at most SettingsMaxPlayers, in seat order
 

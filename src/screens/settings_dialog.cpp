@@ -24,6 +24,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
       quickPace_(new QRadioButton(tr("Быстрый темп"))),
       fullScreen_(new QCheckBox(tr("Полный экран"), this)),
       language_(new QComboBox(this)),
+      contrast_(new QCheckBox(tr("Контраст"), this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(tr("Настройки"));
@@ -77,6 +78,12 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   languageRow->addWidget(languageLabel);
   languageRow->addWidget(language_, 1);
 
+  contrast_->setObjectName(QStringLiteral("SettingsContrast"));
+  contrast_->setAccessibleName(tr("Контраст"));
+  contrast_->setAccessibleDescription(tr("Имя, деньги и другие надписи на игровом поле — контрастными цветами"));
+  contrast_->setToolTip(tr("Имя, деньги и другие надписи на игровом поле — контрастными цветами"));
+  contrast_->setChecked(settings.contrast);
+
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setText(tr("OK"));
@@ -95,6 +102,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(boxAfterComputer_);
   layout->addWidget(pace);
   layout->addWidget(fullScreen_);
+  layout->addWidget(contrast_);
   layout->addLayout(languageRow);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
@@ -105,7 +113,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(boxAfterComputer_, classicPace_);
   setTabOrder(classicPace_, quickPace_);
   setTabOrder(quickPace_, fullScreen_);
-  setTabOrder(fullScreen_, language_);
+  setTabOrder(fullScreen_, contrast_);
+  setTabOrder(contrast_, language_);
   setTabOrder(language_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
@@ -117,6 +126,7 @@ Settings SettingsDialog::Edited() const {
   edited.boxAfterComputer = boxAfterComputer_->isChecked();
   edited.quickComputer = quickPace_->isChecked();
   edited.fullScreen = fullScreen_->isChecked();
+  edited.contrast = contrast_->isChecked();
   // Left to the system while the player keeps the language it gave.
   const QString language = language_->currentData().toString();
   if (!settings_.language.isEmpty() || ChosenLanguage(settings_.language) != ChosenLanguage(language)) {

@@ -1,5 +1,5 @@
 // "Настройки": the player's choices of the music, the box after a computer's turn, the pace of
-// computer turns, full screen and the language. Shown modal over the game's window.
+// computer turns, full screen, the contrast look and the language. Shown modal over the game's window.
 #pragma once
 
 #include <QDialog>
@@ -30,6 +30,7 @@ class SettingsDialog final : public QDialog {
   QRadioButton* quickPace_;
   QCheckBox* fullScreen_;
   QComboBox* language_;
+  QCheckBox* contrast_;
   QDialogButtonBox* buttons_;
 };
 

@@ -7,9 +7,10 @@
 
 namespace torvik {
 
-// The intro's picture button's picture, 329x33 (read-only, no copy).
-QImage IntroLogo();
-// The same with its words in English.
+// The intro's picture button's picture, 329x33 window pixels (read-only, no copy), drawn for the
+// device pixel ratio `ratio`, one of 1 and layout::PictureRatios (any other gives the 1x one).
+QImage IntroLogo(double ratio = 1);
+// The 1x logo with its words in English.
 QImage IntroLogoEnglish();
 
 // The window icon at the window's own sizes (art::WindowIconSizes()), smallest first

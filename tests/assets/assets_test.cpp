@@ -12,6 +12,8 @@
 #include <QTextDocument>
 #include <QXmlStreamReader>
 
+#include <array>
+#include <cmath>
 #include <memory>
 
 #include "artwork.h"
@@ -89,13 +91,84 @@ TEST(Pictures, EveryFileIsA24BitBmpOfItsSize) {
   }
 }
 
+// The same picture drawn for a finer screen: the file the build wrote is, pixel for pixel, what
+// drawing it again gives (so the build is repeatable), it has ratio-times the pixels, and it is
+// the same design drawn finely rather than the 1x picture blown up: averaged back down it is
+// close to the 1x picture, yet much of it differs within each ratio-sized block.
+TEST(Pictures, FinePicturesAreDrawnAgainForEachRatio) {
+  for (const PictureCase& c : kPictures) {
+    const QString file = QString::fromLatin1(c.file);
+    const QImage plain = torvik::art::Picture(file).convertToFormat(QImage::Format_RGB32);
+    for (const double ratio : torvik::layout::PictureRatios) {
+      const QString name = QString::fromStdString(torvik::layout::RatioFileName(c.file, ratio));
+      SCOPED_TRACE(name.toStdString());
+      const QImage drawn = torvik::art::Picture(file, ratio);
+      EXPECT_EQ(drawn.devicePixelRatio(), ratio);
+      const QSize pixels(static_cast<int>(std::ceil(c.width * ratio)), static_cast<int>(std::ceil(c.height * ratio)));
+      ASSERT_EQ(drawn.size(), pixels);
+      EXPECT_EQ(drawn, torvik::art::Picture(file, ratio)) << "drawing twice gives other pixels";
+
+      QImage stored;
+      ASSERT_TRUE(stored.load(BuildFile(QStringLiteral("Images/") + name), "BMP"));
+      ASSERT_EQ(stored.size(), pixels);
+      EXPECT_EQ(stored.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
+
+      if (ratio != 2) continue;
+      // Each 2x2 block against the 1x pixel it stands for; where the 1x picture has an edge (a
+      // pixel unlike the one right of it or below it), a fine drawing has blocks of more than one
+      // colour (from a twentieth of them, on the ruled copybook whose lines fall on whole pixels,
+      // to most, on the desk), and a blown-up one none.
+      double difference = 0;
+      int edges = 0, detailed = 0;
+      for (int y = 0; y + 1 < c.height; ++y) {
+        for (int x = 0; x + 1 < c.width; ++x) {
+          const std::array<QRgb, 4> block{drawn.pixel(2 * x, 2 * y), drawn.pixel(2 * x + 1, 2 * y),
+                                          drawn.pixel(2 * x, 2 * y + 1), drawn.pixel(2 * x + 1, 2 * y + 1)};
+          int sum = 0;
+          for (const QRgb p : block) sum += qGray(p);
+          difference += std::abs(sum / 4.0 - qGray(plain.pixel(x, y)));
+          if (plain.pixel(x, y) == plain.pixel(x + 1, y) && plain.pixel(x, y) == plain.pixel(x, y + 1)) continue;
+          ++edges;
+          if (block[0] != block[1] || block[0] != block[2] || block[0] != block[3]) ++detailed;
+        }
+      }
+      const double pixelsAt1 = double(c.width) * c.height;
+      EXPECT_LT(difference / pixelsAt1, 12.0) << "not the same design";
+      ASSERT_GT(edges, 0);
+      EXPECT_GT(double(detailed) / edges, 0.05) << "looks like the 1x picture scaled up";
+    }
+  }
+}
+
+TEST(Pictures, RatioFileNamesAndChoice) {
+  EXPECT_EQ(torvik::layout::RatioFileName("Play.tvk", 1), "Play.tvk");
+  EXPECT_EQ(torvik::layout::RatioFileName("Images/Play.tvk", 2), "Images/Play@2x.tvk");
+  EXPECT_EQ(torvik::layout::RatioFileName("QXlog.tvk", 1.5), "QXlog@1.5x.tvk");
+  struct Choice {
+    double screen, picture;
+  };
+  for (const Choice c : {Choice{0.5, 1}, Choice{1, 1}, Choice{1.25, 1.5}, Choice{1.5, 1.5}, Choice{1.75, 2},
+                         Choice{2, 2}, Choice{3, 2}}) {
+    EXPECT_EQ(torvik::layout::PictureRatioFor(c.screen), c.picture) << c.screen;
+  }
+}
+
 TEST(Pictures, IntroPicturesHaveTheirSizes) {
   EXPECT_EQ(torvik::art::Logo().size(), QSize(329, 33));
   EXPECT_EQ(torvik::art::Icon().size(), QSize(32, 32));
 }
 
-// The program shows the logo the build drew into it: pixel for pixel the picture drawn now.
+// The program shows the logo the build drew into it: pixel for pixel the picture drawn now, at
+// every ratio it is stored for.
 TEST(Pictures, StoredLogoIsTheDrawnLogo) {
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage stored = torvik::IntroLogo(ratio);
+    const QImage drawn = torvik::art::Logo(ratio).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(stored.devicePixelRatio(), ratio);
+    EXPECT_EQ(stored.deviceIndependentSize().toSize(), QSize(329, 33));
+    EXPECT_EQ(stored, drawn);
+  }
   const QImage stored = torvik::IntroLogo();
   const QImage drawn = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(stored.format(), QImage::Format_RGB32);

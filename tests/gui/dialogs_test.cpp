@@ -52,6 +52,7 @@ Settings Unusual() {
   settings.boxAfterComputer = false;
   settings.quickComputer = true;
   settings.fullScreen = true;
+  settings.contrast = true;
   settings.lastCount = 4;
   settings.lastPlayers = {{QStringLiteral("Пётр"), Kind::Person},
                           {QStringLiteral("Компьютер"), Kind::Computer},
@@ -100,7 +101,7 @@ void DialogsTest::SettingsSurviveARestart() {
   QFile saved(SettingsFile());
   QVERIFY(saved.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(saved.readAll());
-  for (const char* line : {"music=false", "quickComputer=true", "lastCount=4", "size=4", "kind=strong"}) {
+  for (const char* line : {"music=false", "quickComputer=true", "contrast=true", "lastCount=4", "size=4", "kind=strong"}) {
     QVERIFY2(text.contains(QLatin1String(line)), line);
   }
   QVERIFY(text.contains(QStringLiteral("Пётр")));
@@ -228,17 +229,19 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   auto* classic = dialog.findChild<QRadioButton*>(QStringLiteral("SettingsClassicPace"));
   auto* quick = dialog.findChild<QRadioButton*>(QStringLiteral("SettingsQuickPace"));
   auto* full = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsFullScreen"));
+  auto* contrast = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsContrast"));
   auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SettingsOk"));
   auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SettingsCancel"));
-  QVERIFY(music && box && classic && quick && full && ok && cancel);
+  QVERIFY(music && box && classic && quick && full && contrast && ok && cancel);
   QCOMPARE(music->text(), QStringLiteral("Музыка"));
   QCOMPARE(box->text(), QStringLiteral("Окно «Переход хода!» после хода компьютера"));
   QCOMPARE(classic->text(), QStringLiteral("Обычный темп"));
   QCOMPARE(quick->text(), QStringLiteral("Быстрый темп"));
   QCOMPARE(full->text(), QStringLiteral("Полный экран"));
+  QCOMPARE(contrast->text(), QStringLiteral("Контраст"));
   QCOMPARE(ok->text(), QStringLiteral("OK"));
   QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
-  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, ok, cancel}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, contrast, ok, cancel}) {
     QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
   }
 
@@ -247,6 +250,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(quick->isChecked(), given.quickComputer);
   QCOMPARE(classic->isChecked(), !given.quickComputer);
   QCOMPARE(full->isChecked(), given.fullScreen);
+  QCOMPARE(contrast->isChecked(), given.contrast);
   QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
 
   if (!KeyboardFocusFollows()) QSKIP("no window activation on this platform");
@@ -268,6 +272,9 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(QApplication::focusWidget(), full);
   Press(Qt::Key_Space);
   Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), contrast);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), ok);
@@ -279,6 +286,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   turned.boxAfterComputer = !given.boxAfterComputer;
   turned.quickComputer = !given.quickComputer;
   turned.fullScreen = !given.fullScreen;
+  turned.contrast = !given.contrast;
   QCOMPARE(dialog.Edited(), turned);
   QTest::mouseClick(ok, Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));

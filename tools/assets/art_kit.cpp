@@ -19,8 +19,19 @@ QFont PixelFont(const char* family, int pixels, bool bold, bool italic) {
   return font;
 }
 
+namespace {
+thread_local double drawingRatio = 1;
+}  // namespace
+
+double Ratio() { return drawingRatio; }
+
+AtRatio::AtRatio(double ratio) : before_(drawingRatio) { drawingRatio = ratio; }
+AtRatio::~AtRatio() { drawingRatio = before_; }
+
 QImage NewImage(int w, int h, QColor fill) {
-  QImage image(w, h, QImage::Format_RGB32);
+  const double ratio = Ratio();
+  QImage image(static_cast<int>(std::ceil(w * ratio)), static_cast<int>(std::ceil(h * ratio)), QImage::Format_RGB32);
+  if (ratio != 1) image.setDevicePixelRatio(ratio);
   image.fill(fill);
   return image;
 }
@@ -44,7 +55,11 @@ void Shadow(QPainter& p, const QRectF& r, double radius, int depth) {
 
 void Grain(QImage& image, const QRect& area, int strength, uint32_t seed) {
   Rng rng(seed);
-  const QRect r = area.intersected(image.rect());
+  const double ratio = image.devicePixelRatio();
+  const QRect pixels = ratio == 1 ? area
+                                  : QRectF(area.x() * ratio, area.y() * ratio, area.width() * ratio, area.height() * ratio)
+                                        .toAlignedRect();
+  const QRect r = pixels.intersected(image.rect());
   for (int y = r.top(); y <= r.bottom(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = r.left(); x <= r.right(); ++x) {

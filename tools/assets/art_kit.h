@@ -50,11 +50,25 @@ inline constexpr const char* SerifAlt = "DejaVu Serif";
 inline constexpr const char* NarrowSans = "Liberation Sans";
 
 QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false);
+// The device pixel ratio the pictures are being drawn for, while an AtRatio lives (1 otherwise).
+double Ratio();
+class AtRatio {
+ public:
+  explicit AtRatio(double ratio);
+  ~AtRatio();
+  AtRatio(const AtRatio&) = delete;
+  AtRatio& operator=(const AtRatio&) = delete;
+
+ private:
+  double before_;
+};
+// A picture of w x h window pixels, filled: at a ratio above 1 it has that many more pixels and
+// says so (QImage::devicePixelRatio), so the same drawing in window pixels fills it finely.
 QImage NewImage(int w, int h, QColor fill);
 void Smooth(QPainter& p);
 // Soft shadow of a rounded shape lying on the desk, light from the upper left.
 void Shadow(QPainter& p, const QRectF& r, double radius, int depth = 5);
-// Adds a little grain to a region so that flat fills look like material.
+// Adds a little grain to a region (in window pixels) so that flat fills look like material.
 void Grain(QImage& image, const QRect& area, int strength, uint32_t seed);
 // A calm walnut desk: a warm base with long, gently waving grain lines.
 void WoodDesk(QPainter& p, const QRect& r, uint32_t seed);

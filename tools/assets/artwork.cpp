@@ -7,7 +7,10 @@
 
 namespace torvik::art {
 
-QImage Logo() { return kit::LogoPicture(); }
+QImage Logo(double ratio) {
+  const kit::AtRatio at(ratio);
+  return kit::LogoPicture();
+}
 
 QStringList PictureFiles() {
   return {QStringLiteral("QXlog.tvk"),    QStringLiteral("Play.tvk"),  QStringLiteral("Copybook.tvk"),
@@ -15,7 +18,8 @@ QStringList PictureFiles() {
           QStringLiteral("Next.tvk"),     QStringLiteral("TOfRec.tvk")};
 }
 
-QImage Picture(const QString& file) {
+QImage Picture(const QString& file, double ratio) {
+  const kit::AtRatio at(ratio);
   if (file == QLatin1String("QXlog.tvk")) return kit::BannerPicture();
   if (file == QLatin1String("Play.tvk")) return kit::PlayPicture();
   if (file == QLatin1String("Copybook.tvk")) return kit::CopybookPicture();

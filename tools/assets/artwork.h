@@ -10,7 +10,7 @@
 
 namespace torvik::art {
 
-QImage Logo();  // 329x33, the intro's picture button
+QImage Logo(double ratio = 1);  // 329x33 window pixels, the intro's picture button
 QImage Icon();  // 32x32, the window icon
 
 // The icon at each size of the desktop's icon theme, each drawn for its own pixel grid, and
@@ -25,8 +25,10 @@ QImage Icon(int size);
 QByteArray IconSvg();
 
 // The pictures read from "Images/<file>" at run time, by file name ("Play.tvk", ...).
-// An unknown name gives a null image.
+// An unknown name gives a null image. At a ratio above 1 (layout::PictureRatios) the same
+// picture is drawn with that many more pixels for a screen that has them (its file name from
+// layout::RatioFileName), its devicePixelRatio set.
 QStringList PictureFiles();
-QImage Picture(const QString& file);
+QImage Picture(const QString& file, double ratio = 1);
 
 }  // namespace torvik::art

@@ -8,6 +8,8 @@
 // without drawing or decoding them before its first window shows.
 // make_assets --language <english.qm> <outdir> draws the pictures with the catalogue's words into
 // <outdir>/Images/en, which the window reads when it speaks English.
+// Every picture and the Russian logo are also drawn for the device pixel ratios of
+// layout::PictureRatios.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -169,8 +171,8 @@ void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image)
 // intro's logo and the window icon at every size.
 int WriteStoredPictures(const QString& path, const QString& english) {
   QByteArray text =
-      "// Written by make_assets --stored: the intro's logo (art::Logo()) and the window icon\n"
-      "// (art::Icon(size) at the window's sizes) as the program shows them.\n"
+      "// Written by make_assets --stored: the intro's logo (art::Logo(ratio), at each ratio) and the\n"
+      "// window icon (art::Icon(size) at the window's sizes) as the program shows them.\n"
       "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
@@ -201,8 +203,22 @@ int WriteStoredPictures(const QString& path, const QString& english) {
     icons += "      QImage(reinterpret_cast<const uchar*>(" + name + "), " + side + ", " + side + ", " + side +
              " * 4, QImage::Format_ARGB32),\n";
   }
+  // The logo again for the finer screens, after everything a 1x screen reads at start-up (the
+  // kernel maps the pages next to a touched one too): only the one the screen asks for is ever
+  // touched, so they cost the program's file its bytes and a 1x screen next to nothing.
+  QByteArray fineLogos;
+  for (const double ratio : layout::PictureRatios) {
+    const QImage fine = torvik::art::Logo(ratio).convertToFormat(QImage::Format_RGB32);
+    const QByteArray name = "kLogo" + QByteArray::number(static_cast<int>(ratio * 10));
+    text += '\n';
+    AppendPixels(text, name, fine);
+    fineLogos += "  if (ratio == " + QByteArray::number(ratio) + ") {\n    QImage fine(reinterpret_cast<const uchar*>(" +
+                 name + "), " + QByteArray::number(fine.width()) + ", " + QByteArray::number(fine.height()) + ", " +
+                 QByteArray::number(fine.width()) + " * 4, QImage::Format_RGB32);\n    fine.setDevicePixelRatio(" +
+                 QByteArray::number(ratio) + ");\n    return fine;\n  }\n";
+  }
   text += icons + "  };\n}\n\n";
-  text += "QImage IntroLogo() {\n  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
+  text += "QImage IntroLogo(double ratio) {\n" + fineLogos + "  return QImage(reinterpret_cast<const uchar*>(kLogo), " +
           QByteArray::number(logo.width()) + ", " + QByteArray::number(logo.height()) + ", " +
           QByteArray::number(logo.width()) + " * 4, QImage::Format_RGB32);\n}\n\n";
   text += "QImage IntroLogoEnglish() {\n  return QImage(reinterpret_cast<const uchar*>(kLogoEnglish), " +
@@ -259,10 +275,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (const QString& file : torvik::art::PictureFiles()) {
-    const QString path = out.filePath(QStringLiteral("Images/") + file);
-    if (!Picture(file).save(path, "BMP")) {
-      std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
-      return 1;
+    // Each picture at 1x, then again for the finer screens.
+    QList<double> ratios{1};
+    for (const double ratio : layout::PictureRatios) ratios << ratio;
+    for (const double ratio : ratios) {
+      const QString name = QString::fromStdString(layout::RatioFileName(file.toStdString(), ratio));
+      const QString path = out.filePath(QStringLiteral("Images/") + name);
+      if (!Picture(file, ratio).save(path, "BMP")) {
+        std::fprintf(stderr, "make_assets: cannot write %s\n", qPrintable(path));
+        return 1;
+      }
     }
   }
   for (const int size : torvik::art::IconSizes()) {

@@ -274,7 +274,7 @@ QImage PlayPicture() {
   {
     QPainter p(&image);
     Smooth(p);
-    WoodDesk(p, image.rect(), 20240601u);
+    WoodDesk(p, QRect(0, 0, layout::PlayWidth, layout::PlayHeight), 20240601u);
     // Green leather blotter under the papers.
     const QRectF blotter(196.5, 146.5, 492, 390);
     Shadow(p, blotter, 6, 6);
