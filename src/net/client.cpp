@@ -4,27 +4,15 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
-#include <charconv>
 
 #include "net/gate.h"
 
 namespace torvik::net {
 
 bool SplitAddress(const std::string& text, QString& host, uint16_t& port) {
-  const std::size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() || text.size() > 300) return false;
-  std::string name = text.substr(0, colon);
-  if (name.front() == '[') {
-    if (name.back() != ']' || name.size() < 3) return false;
-    name = name.substr(1, name.size() - 2);
-  }
-  if (name.find_first_of(" /?#@") != std::string::npos) return false;
-  unsigned value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data() + colon + 1, end, value);
-  if (ec != std::errc() || ptr != end || value == 0 || value > 65535) return false;
+  std::string name;
+  if (!SplitHostPort(text, false, false, name, port)) return false;
   host = QString::fromStdString(name);
-  port = static_cast<uint16_t>(value);
   return true;
 }
 

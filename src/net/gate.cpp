@@ -86,6 +86,29 @@ bool IsToken(std::string_view s) {
   return s.size() == TokenLength && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
+bool SplitHostPort(std::string_view text, bool hostOptional, bool anyPort, std::string& host, uint16_t& port) {
+  if (text.empty() || text.size() > 255) return false;
+  const std::size_t colon = text.rfind(':');
+  std::string_view name, number = text;
+  if (colon != std::string_view::npos) {
+    name = text.substr(0, colon);
+    number = text.substr(colon + 1);
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    if (name.empty() || name.find_first_of(" /?#@[]") != std::string_view::npos) return false;
+  } else if (!hostOptional) {
+    return false;
+  }
+  int value = 0;
+  if (number.size() > 5 || (number.size() > 1 && number[0] == '0')) return false;
+  const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() || value > 65535 || (value == 0 && !anyPort)) {
+    return false;
+  }
+  host = std::string(name);
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
 std::optional<JoinLine> ReadJoin(std::string_view message, std::string& why) {
   if (message.size() > 128) {
     why = "a join line longer than 128 bytes";

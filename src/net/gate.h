@@ -39,6 +39,10 @@ bool SameSecret(std::string_view a, std::string_view b);
 bool IsCode(std::string_view s);
 bool IsToken(std::string_view s);
 
+// "host:port" ("[v6]:port" too); with `hostOptional` a bare port, the host then empty. Port 0 only
+// when `anyPort` (a host that takes whatever port is free).
+bool SplitHostPort(std::string_view text, bool hostOptional, bool anyPort, std::string& host, uint16_t& port);
+
 struct JoinLine {
   int version = 0;
   std::string code;

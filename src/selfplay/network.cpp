@@ -58,19 +58,10 @@ class AutosavingHost final : public TurnHost {
 };
 
 bool SplitHost(const std::string& text, QHostAddress& address, uint16_t& port) {
-  std::string portText = text;
+  std::string name;
+  if (!net::SplitHostPort(text, true, true, name, port)) return false;
   address = QHostAddress::Any;
-  if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
-    std::string name = text.substr(0, colon);
-    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    if (!address.setAddress(QString::fromStdString(name))) return false;
-    portText = text.substr(colon + 1);
-  }
-  if (portText.empty() || portText.size() > 5 || portText.find_first_not_of("0123456789") != std::string::npos) return false;
-  const unsigned long value = std::stoul(portText);
-  if (value > 65535) return false;
-  port = static_cast<uint16_t>(value);
-  return true;
+  return name.empty() || address.setAddress(QString::fromStdString(name));
 }
 
 }  // namespace

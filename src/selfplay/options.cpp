@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "net/gate.h"
 
 namespace torvik::selfplay {
 namespace {
@@ -138,16 +139,32 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
     }
   } else if (arg == "--host") {
     o.host = std::string(value);
-    if (o.host.empty() || o.host.size() > 200) {
-      Usage("--host takes [ADDRESS:]PORT");
+    std::string address;
+    uint16_t port = 0;
+    if (!net::SplitHostPort(value, true, true, address, port)) {
+      Usage("--host takes [ADDRESS:]PORT, PORT 0 to 65535");
       return false;
     }
   } else if (arg == "--join") {
     o.join = std::string(value);
+    std::string address;
+    uint16_t port = 0;
+    if (!net::SplitHostPort(value, false, false, address, port)) {
+      Usage("--join takes HOST:PORT");
+      return false;
+    }
   } else if (arg == "--code") {
     o.code = std::string(value);
+    if (!net::IsCode(o.code)) {
+      Usage("--code takes the host's code: 8 capital letters and digits");
+      return false;
+    }
   } else if (arg == "--token") {
     o.token = std::string(value);
+    if (!net::IsToken(o.token)) {
+      Usage("--token takes the seat's token: 32 hexadecimal digits");
+      return false;
+    }
   } else if (arg == "--seat") {
     if (!ParseNumber(value, o.seat) || o.seat < 0 || o.seat >= MaxPlayers) {
       Usage("--seat takes 0 to 7");

@@ -32,3 +32,19 @@ foreach(mode garbage wrong-code taken out-of-turn huge)
   add_test(NAME net.cuts_off_a_client_${mode} COMMAND ${TORVIK_PYTHON3} ${net_driver} intruder ${mode})
   set_tests_properties(net.cuts_off_a_client_${mode} PROPERTIES TIMEOUT 300)
 endforeach()
+
+# Network arguments the driver refuses with its usage and exit code 2.
+foreach(bad "--host;0;--seats;SS;--games;1;--seed;1" "--seats;SR;--games;1;--seed;1"
+            "--host;70000;--seats;SR;--games;1;--seed;1" "--host;a b:1;--seats;SR;--games;1;--seed;1"
+            "--join;localhost;--code;ABCD2345;--seat;1" "--join;localhost:0;--code;ABCD2345;--seat;1"
+            "--join;localhost:9;--code;abcd2345;--seat;1" "--join;localhost:9;--seat;1"
+            "--join;localhost:9;--code;ABCD2345;--seat;8" "--join;localhost:9;--code;ABCD2345;--seat;1;--as;X"
+            "--join;localhost:9;--code;ABCD2345;--seat;1;--token;12" "--join;localhost:9;--code;ABCD2345;--seat;1;--games;3"
+            "--games;1;--seats;SS;--seed;1;--code;ABCD2345" "--host;0;--seats;SR;--games;1;--seed;1;--away;0"
+            "--games;1;--seats;SX;--seed;1;--engine;R=prog")
+  string(REPLACE ";" "_" name "${bad}")
+  string(REGEX REPLACE "[^A-Za-z0-9_]" "" name "${name}")
+  add_test(NAME net.refuses_${name}
+           COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay> "-DARGS=${bad}"
+                   -P ${TORVIK_SELFPLAY_TEST_DIR}/check_usage.cmake)
+endforeach()
