@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
   QThread thread;
   QWebSocket* ws = nullptr;
   QTcpSocket* raw = nullptr;
+  QObject worker;
+  worker.moveToThread(&thread);
   thread.start();
   QMetaObject::invokeMethod(
-      &thread,
+      &worker,
       [&] {
         ws = new QWebSocket();
         QObject::connect(ws, &QWebSocket::connected, [&] { ws->sendTextMessage(QString::fromStdString("join 1 " + code + " 1")); });
@@ -84,8 +86,15 @@ int main(int argc, char** argv) {
         raw->connectToHost(QHostAddress::LocalHost, tcpPort);
       },
       Qt::BlockingQueuedConnection);
-  if (!room.WaitForSeats(10000) || !tcp.waitForNewConnection(10000)) return 1;
-  QTcpSocket* server = tcp.nextPendingConnection();
+  const bool joined = room.WaitForSeats(10000);
+  const bool connected = tcp.hasPendingConnections() || tcp.waitForNewConnection(10000);
+  QTcpSocket* server = connected ? tcp.nextPendingConnection() : nullptr;
+  if (!joined || server == nullptr) {
+    std::fprintf(stderr, "net_latency: the clients did not connect (%d %d)\n", int{joined}, int{connected});
+    thread.quit();
+    thread.wait();
+    return 1;
+  }
 
   for (int r = 0; r < rounds; ++r) {
     std::vector<double> viaRoom, viaTcp;
@@ -107,7 +116,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   }
   QMetaObject::invokeMethod(
-      &thread,
+      &worker,
       [&] {
         delete ws;
         delete raw;
