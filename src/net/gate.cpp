@@ -25,7 +25,10 @@ void SystemBytes(uint8_t* out, std::size_t size) {
 }
 
 bool Digits(std::string_view s, int low, int high, int& v) {
-  if (s.empty() || s.size() > 3 || (s.size() > 1 && s[0] == '0')) return false;
+  // Only plain digits: from_chars would take a sign as well.
+  if (s.empty() || s.size() > 3 || (s.size() > 1 && s[0] == '0') || s.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
   const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   return ec == std::errc() && ptr == s.data() + s.size() && v >= low && v <= high;
 }
@@ -99,7 +102,10 @@ bool SplitHostPort(std::string_view text, bool hostOptional, bool anyPort, std::
     return false;
   }
   int value = 0;
-  if (number.size() > 5 || (number.size() > 1 && number[0] == '0')) return false;
+  if (number.size() > 5 || (number.size() > 1 && number[0] == '0') ||
+      number.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
   const auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (number.empty() || ec != std::errc() || ptr != number.data() + number.size() || value > 65535 || (value == 0 && !anyPort)) {
     return false;

@@ -24,6 +24,8 @@ TEST(NetGate, JoinLinesReadExactlyOrNotAtAll) {
       {"join 1 ABCD2345 7 " + TokenA, true},
       {"join 1 ABCD2345 8", false},            // no ninth seat
       {"join 1 ABCD2345 01", false},           // not canonical
+      {"join 1 ABCD2345 -0", false},           // no sign
+      {"join +1 ABCD2345 0", false},
       {"join 1 abcd2345 1", false},            // codes are capitals
       {"join 1 ABCD234O 1", false},            // O is not in the alphabet
       {"join 1 ABCD2345 1 " + TokenA + "0", false},
@@ -102,6 +104,41 @@ TEST(NetGate, ASeatsMessageIsOneAskedDecisionOrTheEnd) {
     const FromSeat f = ReadFromSeat(c.message, c.asked);
     EXPECT_TRUE(f.cut) << c.message.substr(0, 40);
     EXPECT_EQ(f.why.substr(0, c.why.size()), c.why) << c.message.substr(0, 40);
+  }
+}
+
+TEST(NetGate, AddressesAndPorts) {
+  struct Case {
+    std::string text;
+    bool hostOptional, anyPort, ok;
+    std::string host;
+    uint16_t port;
+  };
+  const std::vector<Case> cases = {
+      {"example.org:47319", false, false, true, "example.org", 47319},
+      {"[::1]:80", false, false, true, "::1", 80},
+      {"127.0.0.1:0", true, true, true, "127.0.0.1", 0},
+      {"0", true, true, true, "", 0},
+      {"47319", true, false, true, "", 47319},
+      {"47319", false, false, false, "", 0},  // a client needs a host
+      {"host:0", false, false, false, "", 0},
+      {"host:-1", false, false, false, "", 0},
+      {"host:+80", false, false, false, "", 0},
+      {"host:65536", false, false, false, "", 0},
+      {"host:080", false, false, false, "", 0},
+      {":80", false, false, false, "", 0},
+      {"a b:80", false, false, false, "", 0},
+      {"user@host:80", false, false, false, "", 0},
+      {"host:", false, false, false, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::string host;
+    uint16_t port = 0;
+    EXPECT_EQ(SplitHostPort(c.text, c.hostOptional, c.anyPort, host, port), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(host, c.host) << c.text;
+      EXPECT_EQ(port, c.port) << c.text;
+    }
   }
 }
 
