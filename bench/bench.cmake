@@ -18,3 +18,7 @@ if(Qt6_FOUND)
   add_executable(music_switch ${CMAKE_CURRENT_LIST_DIR}/music_switch.cpp)
   target_link_libraries(music_switch PRIVATE torvik_music PkgConfig::TORVIK_GST)
 endif()
+
+# The network room's latency on the loopback against a bare TCP connection.
+add_executable(net_latency ${CMAKE_CURRENT_LIST_DIR}/net_latency.cpp)
+target_link_libraries(net_latency PRIVATE torvik_net)

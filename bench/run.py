@@ -15,6 +15,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
@@ -338,6 +339,33 @@ def main():
             p.returncode = 0
             into.append((usage.ru_utime + usage.ru_stime) * 1000 / 20)
     row("S through the seat protocol, CPU ms per 2-player game", served, inside, "<= 2x", 1, "S inside")
+
+    # Network play on the loopback: a line of the table from the host's room to a WebSocket client,
+    # against the same line through a bare TCP connection (medians of 200 lines a round).
+    out = run(os.path.join(BUILD, "net_latency"), str(ROUNDS)).stdout
+    row("host to client, one event over the loopback, us", [float(v) for v in re.findall(r"^room ([0-9.]+)", out, re.M)],
+        [float(v) for v in re.findall(r"^tcp ([0-9.]+)", out, re.M)], "<= 1 ms", 1, "bare TCP")
+    # The host's processor time a turn with 7 network seats (their players think on their own
+    # clients) against the whole game played here by 8 "Компьютер+".
+    hosted, local = [], []
+    for _ in range(ROUNDS):
+        h = subprocess.Popen([selfplay, "--host", "127.0.0.1:0", "--seats", "SRRRRRRR", "--games", "2", "--seed", "7"],
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        code = h.stdout.readline().split()[1]
+        port = h.stdout.readline().split()[1]
+        clients = [subprocess.Popen([selfplay, "--join", "127.0.0.1:" + port, "--code", code, "--seat", str(k)],
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) for k in range(1, 8)]
+        threading.Thread(target=h.stdout.read, daemon=True).start()
+        _, _, usage = os.wait4(h.pid, 0)
+        h.returncode = 0
+        for c in clients:
+            c.wait()
+        hosted.append((usage.ru_utime + usage.ru_stime) * 1000 / 400)
+        p = subprocess.Popen([selfplay, "--games", "2", "--seats", "SSSSSSSS", "--seed", "7"], stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(p.pid, 0)
+        p.returncode = 0
+        local.append((usage.ru_utime + usage.ru_stime) * 1000 / 400)
+    row("host with 7 network seats, CPU ms per turn", hosted, local, "", 2, "8 S played here")
 
     stop_sound_server()
     shutil.rmtree(root, ignore_errors=True)

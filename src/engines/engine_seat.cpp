@@ -181,7 +181,7 @@ bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& 
   return true;
 }
 
-std::pair<std::string, std::string> EngineSeat::Check(const GameState& state, Question q, const Decision& d) const {
+std::pair<std::string, std::string> CheckDecision(const GameState& state, Question q, const Decision& d) {
   using K = Decision::Kind;
   const bool trade = d.kind == K::Sell || d.kind == K::Buy || d.kind == K::Done;
   if (q == Question::Free && trade) return {"asked", "the free move is asked: free F or free none"};
@@ -214,7 +214,7 @@ bool EngineSeat::Pass(GameState& state, TurnView& view, Phase phase) {
     }
     Decision d;
     if (!Ask(state, phase, q, d)) return false;
-    const auto [word, text] = Check(state, q, d);
+    const auto [word, text] = CheckDecision(state, q, d);
     if (!word.empty()) {
       ++counts_.refusals;
       if (++refusals >= 3) {
@@ -245,7 +245,7 @@ int EngineSeat::FreeChoice(GameState& state) {
   for (;;) {
     Decision d;
     if (!Ask(state, Phase::Free, Question::Free, d)) return -1;
-    const auto [word, text] = Check(state, Question::Free, d);
+    const auto [word, text] = CheckDecision(state, Question::Free, d);
     if (word.empty()) {
       ++counts_.decisions;
       return d.kind == Decision::Kind::Free ? d.firm : 0;
@@ -301,7 +301,7 @@ void EngineSeat::PlayTurn(GameState& state, Rng& rng, TurnHost& host) {
   host.Pause();
 }
 
-TableHost::TableHost(TurnHost& inner, GameState& state, std::vector<EngineSeat*> programs)
+TableHost::TableHost(TurnHost& inner, GameState& state, std::vector<TableSeat*> programs)
     : inner_(inner), state_(state), programs_(std::move(programs)) {
   programs_.resize(state_.Players.size(), nullptr);
 }
@@ -354,7 +354,7 @@ void TableHost::TurnStarting() {
     begun_ = true;
     std::vector<Kind> kinds;
     for (std::size_t k = 0; k < state_.Players.size(); ++k) {
-      kinds.push_back(programs_[k] != nullptr ? Kind::Program : KindOf(state_.Players[k]));
+      kinds.push_back(programs_[k] != nullptr ? programs_[k]->TableKind() : KindOf(state_.Players[k]));
     }
     for (std::size_t k = 0; k < programs_.size(); ++k) {
       if (programs_[k] != nullptr) programs_[k]->BeginGame(state_, static_cast<int>(k), kinds);
@@ -397,7 +397,7 @@ void TableHost::TurnChange() {
 
 void TableHost::EndGame() {
   inner_.EndGame();
-  for (EngineSeat* p : programs_) {
+  for (TableSeat* p : programs_) {
     if (p != nullptr) p->EndGame(state_);
   }
 }

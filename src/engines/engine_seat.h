@@ -29,18 +29,33 @@ struct EngineCounts {
   uint64_t faults = 0;
 };
 
-class EngineSeat final : public Seat {
+// A seat told the table by the seat protocol: a program here, a player on another computer.
+class TableSeat : public Seat {
+ public:
+  // A game begins at `seat` with every seat's kind.
+  virtual void BeginGame(const GameState& state, int seat, const std::vector<Kind>& kinds) = 0;
+  // Another seat's event, sent before the next position.
+  virtual void Event(std::string line) = 0;
+  // The game's end with its final table (after the valuation).
+  virtual void EndGame(const GameState& state) = 0;
+  // How the other seats are told of this one.
+  virtual Kind TableKind() const { return Kind::Program; }
+};
+
+// Checks a decision by the keypad's rules for the mover of `state`: the refusal's word and text,
+// or an empty word when the decision stands.
+std::pair<std::string, std::string> CheckDecision(const GameState& state, Question q, const Decision& d);
+
+class EngineSeat final : public TableSeat {
  public:
   // `noteFault` gets every fault as a line for the move log; it also goes to standard error.
   explicit EngineSeat(EngineConfig config, std::function<void(const std::string&)> noteFault = {});
   ~EngineSeat() override;
 
   // A game begins at `seat`; the program is started (again, after a fault) and told the table.
-  void BeginGame(const GameState& state, int seat, const std::vector<Kind>& kinds);
-  // Another seat's event, sent before the next position.
-  void Event(std::string line);
-  // The game's end with its final table (after the valuation).
-  void EndGame(const GameState& state);
+  void BeginGame(const GameState& state, int seat, const std::vector<Kind>& kinds) override;
+  void Event(std::string line) override;
+  void EndGame(const GameState& state) override;
   void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
 
   // Whether the classic computer plays this seat for the rest of the game.
@@ -57,8 +72,6 @@ class EngineSeat final : public Seat {
   bool Pass(GameState& state, TurnView& view, Phase phase);
   // The free move's firm (0 for none), or -1 after a fault.
   int FreeChoice(GameState& state);
-  // Checks a decision by the keypad's rules; the refusal word and text, or an empty word.
-  std::pair<std::string, std::string> Check(const GameState& state, Question q, const Decision& d) const;
   void Fault(const std::string& what);
 
   EngineConfig config_;
@@ -71,13 +84,13 @@ class EngineSeat final : public Seat {
   EngineCounts counts_;
 };
 
-// The turn loop's host for a table with program seats: it starts each program's game, tells
-// each one the other seats' turns (each pass's trades per firm, the roll, the free move) and
+// The turn loop's host for a table with program (or remote) seats: it starts each one's game,
+// tells each the other seats' turns (each pass's trades per firm, the roll, the free move) and
 // the end, and passes everything else to the real host.
 class TableHost final : public TurnHost {
  public:
-  // `programs[k]` is the program at seat k, or nullptr.
-  TableHost(TurnHost& inner, GameState& state, std::vector<EngineSeat*> programs);
+  // `programs[k]` is the seat told by the protocol at k, or nullptr.
+  TableHost(TurnHost& inner, GameState& state, std::vector<TableSeat*> programs);
 
   void Pager() override;
   void KeysChanged() override;
@@ -100,7 +113,7 @@ class TableHost final : public TurnHost {
 
   TurnHost& inner_;
   GameState& state_;
-  std::vector<EngineSeat*> programs_;
+  std::vector<TableSeat*> programs_;
   bool begun_ = false;
   bool rolled_ = false;
   Holdings start_, mid_;

@@ -72,6 +72,8 @@ bool WriteAll(int fd, std::string line) {
   return true;
 }
 
+}  // namespace
+
 class Adapter {
  public:
   explicit Adapter(char kind) : kind_(kind), rng_(clock_) {
@@ -235,47 +237,54 @@ class Adapter {
   bool marksTaken_ = false;
 };
 
-}  // namespace
+SeatServer::SeatServer(char kind) : adapter_(std::make_unique<Adapter>(kind)) {}
+SeatServer::~SeatServer() = default;
+
+SeatServer::Step SeatServer::Take(std::string_view line, std::string& answer) {
+  const HostLine m = ReadHostLine(line);
+  switch (m.type) {
+    case HostLine::Type::Hello: answer = WriteHello(); return Step::Answer;
+    case HostLine::Type::Game:
+      adapter_->Game(m);
+      gameOn_ = true;
+      return Step::Quiet;
+    case HostLine::Type::Player:
+      if (gameOn_) adapter_->Player(m);
+      return Step::Quiet;
+    case HostLine::Type::Position:
+      if (!gameOn_ || !adapter_->Position(m.table)) {
+        answer = "a position of another table";
+        return Step::Broken;
+      }
+      return Step::Quiet;
+    case HostLine::Type::Ask:
+      if (!adapter_->Placed()) {
+        answer = "asked before any position";
+        return Step::Broken;
+      }
+      answer = WriteDecision(adapter_->Decide(m.question));
+      return Step::Answer;
+    case HostLine::Type::Refused:
+      std::fprintf(stderr, "engine-serve: refused: %s %s\n", m.reason.c_str(), m.name.c_str());
+      return Step::Quiet;
+    case HostLine::Type::Quit: return Step::Quit;
+    case HostLine::Type::Broken: answer = m.why; return Step::Broken;
+    default: return Step::Quiet;  // limits, events, the end and faults change nothing here
+  }
+}
 
 int ServeSeat(char kind, int in, int out) {
-  Adapter adapter(kind);
+  SeatServer server(kind);
   LineReader reader(in);
-  std::string line;
-  bool gameOn = false;
+  std::string line, answer;
   while (reader.Next(line)) {
-    const HostLine m = ReadHostLine(line);
-    switch (m.type) {
-      case HostLine::Type::Hello:
-        if (!WriteAll(out, WriteHello())) return 0;
+    switch (server.Take(line, answer)) {
+      case SeatServer::Step::Quiet: break;
+      case SeatServer::Step::Answer:
+        if (!WriteAll(out, answer)) return 0;
         break;
-      case HostLine::Type::Game:
-        adapter.Game(m);
-        gameOn = true;
-        break;
-      case HostLine::Type::Player:
-        if (gameOn) adapter.Player(m);
-        break;
-      case HostLine::Type::Position:
-        if (!gameOn || !adapter.Position(m.table)) {
-          std::fprintf(stderr, "engine-serve: a position of another table\n");
-          return 1;
-        }
-        break;
-      case HostLine::Type::Ask:
-        if (!adapter.Placed()) {
-          std::fprintf(stderr, "engine-serve: asked before any position\n");
-          return 1;
-        }
-        if (!WriteAll(out, WriteDecision(adapter.Decide(m.question)))) return 0;
-        break;
-      case HostLine::Type::Refused:
-        std::fprintf(stderr, "engine-serve: refused: %s %s\n", m.reason.c_str(), m.name.c_str());
-        break;
-      case HostLine::Type::Quit: return 0;
-      case HostLine::Type::Broken:
-        std::fprintf(stderr, "engine-serve: %s\n", m.why.c_str());
-        return 1;
-      default: break;  // limits, events, the end and faults change nothing here
+      case SeatServer::Step::Quit: return 0;
+      case SeatServer::Step::Broken: std::fprintf(stderr, "engine-serve: %s\n", answer.c_str()); return 1;
     }
   }
   return 0;

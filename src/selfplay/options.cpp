@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/constants.h"
+#include "net/gate.h"
 
 namespace torvik::selfplay {
 namespace {
@@ -19,6 +20,8 @@ void Usage(const char* why) {
                "                [--engine X=PROGRAM]... [--engine-timeout X=MS]...\n"
                "       selfplay --tournament C,S,E,X=PROGRAM --games N [--seed S] [--jobs 2] [--engine-timeout X=MS]\n"
                "       selfplay --engine-serve C|E|S\n"
+               "       selfplay --host [ADDRESS:]PORT --seats SEATS --games N --seed S [--away SECONDS] [--dir D]\n"
+               "       selfplay --join HOST:PORT --code CODE --seat K [--as C|E|S] [--token T] [--patience SECONDS] [--echo]\n"
                "  N  games to play (1 or more; in a tournament, at each table size)\n"
                "  K  classic computer players per game (2 to 8)\n"
                "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
@@ -28,7 +31,11 @@ void Usage(const char* why) {
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
                "  D  folder whose records table and save slots get every game's end\n"
                "  --trace  one JSON line per turn and per game end before the summary\n"
-               "  --log    every move in words, as the game's move log shows it (game number first)\n",
+               "  --log    every move in words, as the game's move log shows it (game number first)\n"
+               "  --host   host the seats marked R for players on other computers; prints \"code: CODE\"\n"
+               "           and \"port: PORT\" first; PORT 0 takes a free one; D keeps the autosave to resume\n"
+               "  --away   seconds a network seat is waited for before the classic computer takes it (300)\n"
+               "  --join   play seat K (from 0) of a hosted game as C, E or S (S unless given)\n",
                why);
 }
 
@@ -43,8 +50,8 @@ bool ParseNumber(std::string_view text, T& value) {
 bool ParseEngine(std::string_view value, Options& o) {
   std::vector<std::string> argv;
   if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' ||
-      value[0] == 'S' || !engines::SplitCommand(value.substr(2), argv)) {
-    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E and S");
+      value[0] == 'S' || value[0] == 'R' || !engines::SplitCommand(value.substr(2), argv)) {
+    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E, R and S");
     return false;
   }
   engines::EngineConfig& config = o.engines[value[0]];
@@ -130,6 +137,52 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
       Usage("--jobs takes 1 to 8");
       return false;
     }
+  } else if (arg == "--host") {
+    o.host = std::string(value);
+    std::string address;
+    uint16_t port = 0;
+    if (!net::SplitHostPort(value, true, true, address, port)) {
+      Usage("--host takes [ADDRESS:]PORT, PORT 0 to 65535");
+      return false;
+    }
+  } else if (arg == "--join") {
+    o.join = std::string(value);
+    std::string address;
+    uint16_t port = 0;
+    if (!net::SplitHostPort(value, false, false, address, port)) {
+      Usage("--join takes HOST:PORT");
+      return false;
+    }
+  } else if (arg == "--code") {
+    o.code = std::string(value);
+    if (!net::IsCode(o.code)) {
+      Usage("--code takes the host's code: 8 capital letters and digits");
+      return false;
+    }
+  } else if (arg == "--token") {
+    o.token = std::string(value);
+    if (!net::IsToken(o.token)) {
+      Usage("--token takes the seat's token: 32 hexadecimal digits");
+      return false;
+    }
+  } else if (arg == "--seat") {
+    if (!ParseNumber(value, o.seat) || o.seat < 0 || o.seat >= MaxPlayers) {
+      Usage("--seat takes 0 to 7");
+      return false;
+    }
+  } else if (arg == "--as") {
+    if (value != "C" && value != "E" && value != "S") {
+      Usage("--as takes C, E or S");
+      return false;
+    }
+    o.as = value[0];
+  } else if (arg == "--away" || arg == "--patience") {
+    int seconds = 0;
+    if (!ParseNumber(value, seconds) || seconds < 1 || seconds > 86400) {
+      Usage((std::string(arg) + " takes 1 to 86400 seconds").c_str());
+      return false;
+    }
+    (arg == "--away" ? o.awaySeconds : o.patienceSeconds) = seconds;
   } else if (arg == "--seed") {
     given.seed = ParseNumber(value, o.seed);
     if (!given.seed) {
@@ -155,6 +208,21 @@ std::optional<Options> CheckTogether(Options o, const Given& given) {
     }
     o.engines[letter].timeoutMs = ms;
   }
+  if (!o.join.empty()) {
+    if (o.code.empty() || o.seat < 0 || given.games || given.players || o.dir || o.trace || o.log || !o.host.empty()) {
+      Usage("--join takes --code and --seat, and optionally --as, --token, --patience and --echo");
+      return std::nullopt;
+    }
+    return o;
+  }
+  if (!o.code.empty() || o.seat >= 0 || !o.token.empty() || o.echo) {
+    Usage("--code, --seat, --token and --echo belong to --join");
+    return std::nullopt;
+  }
+  if (o.host.empty() != (o.seats.find('R') == std::string::npos)) {
+    Usage("--host needs seats marked R, and an R seat needs --host");
+    return std::nullopt;
+  }
   if (!o.entrants.empty()) {
     if (!given.games || given.players || o.dir || o.trace || o.log) {
       Usage("--tournament takes --games and optionally --seed, --jobs and --engine-timeout");
@@ -167,7 +235,7 @@ std::optional<Options> CheckTogether(Options o, const Given& given) {
     return std::nullopt;
   }
   for (char kind : o.seats) {
-    if (kind != 'C' && kind != 'E' && kind != 'S' && o.engines.count(kind) == 0) {
+    if (kind != 'C' && kind != 'E' && kind != 'S' && kind != 'R' && o.engines.count(kind) == 0) {
       Usage("a seat letter other than C, E and S needs --engine LETTER=PROGRAM");
       return std::nullopt;
     }
@@ -192,9 +260,14 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
       o.log = true;
       continue;
     }
+    if (arg == "--echo") {
+      o.echo = true;
+      continue;
+    }
     if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir" &&
         arg != "--engine" && arg != "--engine-timeout" && arg != "--engine-serve" && arg != "--tournament" &&
-        arg != "--jobs") {
+        arg != "--jobs" && arg != "--host" && arg != "--join" && arg != "--code" && arg != "--token" &&
+        arg != "--seat" && arg != "--as" && arg != "--away" && arg != "--patience") {
       Usage(("unknown argument " + std::string(arg)).c_str());
       return std::nullopt;
     }

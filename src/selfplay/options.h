@@ -28,6 +28,16 @@ struct Options {
   // --tournament: the entrants' letters in the order given.
   std::string entrants;
   int jobs = 1;
+  // Network play: --host [ADDRESS:]PORT hosts the R seats; --join HOST:PORT plays one seat.
+  std::string host;
+  std::string join;
+  std::string code;
+  int seat = -1;
+  char as = 'S';
+  std::string token;
+  bool echo = false;
+  int awaySeconds = 300;     // how long a network seat's question waits for its player
+  int patienceSeconds = 60;  // how long a client keeps coming back to a lost host
 };
 
 // The options of a run, or nothing after the usage went to stderr.

@@ -2,14 +2,14 @@
 #include "selfplay/play_game.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "model/text.h"
 #include "seats/turn_loop.h"
 
 namespace torvik::selfplay {
-namespace {
-
-TPlayer PlayerOf(char kind, bool program) {
+TPlayer SeatPlayer(char kind, bool program) {
   if (kind == 'S' && !program) return NewStrongComputer();
   TPlayer p = NewComputer();
   // A program plays as a computer (the classic one's bargain marks to start with) under a name
@@ -18,8 +18,6 @@ TPlayer PlayerOf(char kind, bool program) {
   if (kind == 'E' && !program) p.Name = ToCp1251("Эталон");
   return p;
 }
-
-}  // namespace
 
 std::unique_ptr<Seat> OwnSeat(char kind) {
   if (kind == 'S') return MakeStrongSeat();
@@ -32,7 +30,7 @@ GameState PlayGame(const Options& options, Table& table, Clock& clock, Totals& t
   // Each game is a run of the program of its own: a fresh state, no free move remembered.
   GameState state;
   state.KeepHistory = options.log;
-  for (std::size_t k = 0; k < options.seats.size(); ++k) state.Players.push_back(PlayerOf(options.seats[k], table.programs[k] != nullptr));
+  for (std::size_t k = 0; k < options.seats.size(); ++k) state.Players.push_back(SeatPlayer(options.seats[k], table.programs[k] != nullptr));
   ComputeBoard(state.Board);
   Rng rng(clock);
   SelfPlayHost host(options, state, rng, totals, out, game);
@@ -44,6 +42,25 @@ GameState PlayGame(const Options& options, Table& table, Clock& clock, Totals& t
     RunTurns(state, rng, programs, table.seats, resumeMark, 0);
   }
   return state;
+}
+
+void PrintSummary(const Options& options, const Totals& totals, double seconds) {
+  const double mean = totals.games == 0 ? 0.0 : static_cast<double>(totals.winnerResults / totals.games);
+  std::printf("games %llu, turns %llu, invariant violations %llu, best result %lld, mean winner result %.1f, games/s %.1f\n",
+              static_cast<unsigned long long>(totals.games), static_cast<unsigned long long>(totals.turns),
+              static_cast<unsigned long long>(totals.violations), static_cast<long long>(totals.bestResult), mean,
+              seconds > 0 ? static_cast<double>(totals.games) / seconds : 0.0);
+  // The share of games won by each kind of player, kinds in the order of their first seats.
+  std::string wins = "wins:";
+  for (std::size_t k = 0; k < options.seats.size(); ++k) {
+    const char kind = options.seats[k];
+    if (options.seats.find(kind) != k) continue;
+    char part[32];
+    std::snprintf(part, sizeof part, " %c=%.1f%%", kind,
+                  totals.games == 0 ? 0.0 : 100.0 * static_cast<double>(totals.winsByKind[static_cast<unsigned char>(kind)]) / static_cast<double>(totals.games));
+    wins += part;
+  }
+  std::printf("%s\n", wins.c_str());
 }
 
 }  // namespace torvik::selfplay

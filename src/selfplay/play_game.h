@@ -48,11 +48,17 @@ class SimulatedClock final : public Clock {
 // and a program keeps its process from game to game.
 struct Table {
   Seats seats;
-  std::vector<engines::EngineSeat*> programs;  // by seat, nullptr for our own players
+  std::vector<engines::TableSeat*> programs;  // by seat, nullptr for our own players
 };
+
+// The player at a seat of kind C, E or S, or of a program (or a network player) when `program`.
+TPlayer SeatPlayer(char kind, bool program);
 
 // Our own player of kind C, E or S.
 std::unique_ptr<Seat> OwnSeat(char kind);
+
+// The run's summary lines: games, turns, results and speed, then each kind's share of wins.
+void PrintSummary(const Options& options, const Totals& totals, double seconds);
 
 // One game on `table` with a fresh state; returns it after its end.
 GameState PlayGame(const Options& options, Table& table, Clock& clock, Totals& totals, Out& out, uint64_t game);

@@ -1,0 +1,133 @@
+// A network room: the host's end of network play. It listens (only while a game is hosted) for
+// WebSocket connections, lets a client take a seat with the join code (and its seat token when it
+// comes back), and carries the seat protocol's lines to and from each seat, one line a text
+// message. Everything a client sends is checked before use (net/gate.h); a client that sends
+// anything else, floods or answers out of its turn is cut off, and its seat waits for it to come
+// back for a time, then goes to the classic computer for the rest of the game.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engines/engine_seat.h"
+#include "net/gate.h"
+
+class QEventLoop;
+class QWebSocket;
+class QWebSocketServer;
+
+namespace torvik::net {
+
+struct RoomConfig {
+  QHostAddress address = QHostAddress::Any;  // every interface: a hosted game is meant to be reached
+  uint16_t port = DefaultPort;               // 0: any free port (tests)
+  int awayLimitMs = 120000;                  // how long a seat's question waits for its player
+  int decisionLimitMs = 600000;              // how long a connected player may think over one question
+  int joinLimitMs = 5000;                    // for a new connection to say which seat it takes
+  std::string code;                          // empty: a fresh one
+  std::vector<std::string> tokens;           // the seats' tokens of an earlier run of this game
+};
+
+class Room final : public QObject {
+  Q_OBJECT
+
+ public:
+  // `remote[k]`: seat k is for a network player. `log` gets the room's notes (joins, cuts, waits).
+  Room(RoomConfig config, std::vector<bool> remote, std::function<void(const std::string&)> log);
+  ~Room() override;
+
+  // Starts listening; false with the system's reason.
+  bool Listen(std::string& error);
+  uint16_t Port() const;
+  const std::string& Code() const { return config_.code; }
+  int DecisionLimitMs() const { return config_.decisionLimitMs; }
+  // Every seat's token (empty for a local seat or one nobody has taken yet).
+  std::vector<std::string> Tokens() const;
+  // Called whenever a token is given, so that the host can keep it with its autosave.
+  std::function<void()> onTokens;
+
+  // Handles connections until every network seat has a greeted player, or `ms` pass.
+  bool WaitForSeats(int ms);
+  // The lines that open a game for seat k (game, limits, players); sent now and after a rejoin.
+  void Header(int seat, std::vector<std::string> lines);
+  // A line for seat k when its player is there; lost otherwise (a rejoin gets the whole position).
+  void Send(int seat, const std::string& line);
+  // Puts the question to seat k and waits for its decision, however often its player leaves and
+  // comes back, until the away limit passes: then false, and the seat is the classic computer's.
+  bool Ask(int seat, const std::string& position, const std::string& ask, engines::Decision& d);
+  // Ends seat k's connection (its player may come back).
+  void Drop(int seat, const std::string& why);
+  // Tells every player the run is over and stops listening.
+  void Close();
+  // Whether seat k's player is connected and greeted.
+  bool Present(int seat) const;
+
+ private:
+  struct Link {
+    bool remote = false;
+    QPointer<QWebSocket> socket;
+    bool greeted = false;
+    std::string token;
+    std::vector<std::string> header;
+    bool asked = false;
+    std::string position, ask;
+    std::optional<engines::Decision> answer;
+    qint64 awaySince = 0;   // ms on clock_ since the seat was last left
+    qint64 askedAt = 0;     // ms on clock_ the question went out
+    FloodGuard flood;
+  };
+
+  void Accept();
+  void Text(QWebSocket* ws, const QString& text);
+  void Join(QWebSocket* ws, const std::string& message);
+  void Gone(QWebSocket* ws);
+  void Cut(QWebSocket* ws, const std::string& why);
+  void Greeted(int seat);
+  void SendTo(Link& s, const std::string& line);
+  void Wake();
+  int SeatOf(QWebSocket* ws) const;
+  std::string Name(int seat) const { return "seat " + std::to_string(seat); }
+
+  RoomConfig config_;
+  std::function<void(const std::string&)> log_;
+  std::unique_ptr<QWebSocketServer> server_;
+  std::vector<Link> seats_;
+  std::vector<QPointer<QWebSocket>> waiting_;  // connected, not yet joined
+  QElapsedTimer clock_;
+  QEventLoop* wake_ = nullptr;
+};
+
+// A seat played from another computer: the engine seat's turn, with the network's questions.
+class RemoteSeat final : public engines::TableSeat {
+ public:
+  RemoteSeat(Room& room, int seat) : room_(room), seat_(seat) {}
+
+  void BeginGame(const GameState& state, int seat, const std::vector<engines::Kind>& kinds) override;
+  void Event(std::string line) override;
+  void EndGame(const GameState& state) override;
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
+  engines::Kind TableKind() const override { return engines::Kind::Person; }
+
+  // Whether the classic computer plays this seat for the rest of the game.
+  bool Replaced() const { return replaced_; }
+  const engines::EngineCounts& Counts() const { return counts_; }
+
+ private:
+  bool Ask(const GameState& state, engines::Phase phase, engines::Question q, engines::Decision& d);
+  bool Pass(GameState& state, TurnView& view, engines::Phase phase);
+  int FreeChoice(GameState& state);
+
+  Room& room_;
+  int seat_;
+  bool replaced_ = false;
+  engines::EngineCounts counts_;
+};
+
+}  // namespace torvik::net
