@@ -1,6 +1,7 @@
 #include "screens/dialogs.h"
 
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -125,6 +126,21 @@ void QtDialogs::Show(const Box& box) {
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (text != message.text()) message.setText(text);
   message.Run();
+}
+
+QString QtDialogs::ChooseProgram(const QString& caption) {
+  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+  QFileDialog chooser(parent, caption);
+  chooser.setObjectName(QStringLiteral("ProgramChooser"));
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  // Programs seldom end in a known suffix: every file is offered, and a file that cannot be
+  // run is refused after the choice.
+  chooser.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  // Above the play window, which stays on top.
+  chooser.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  return chooser.selectedFiles().front();
 }
 
 }  // namespace torvik

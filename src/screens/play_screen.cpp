@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "coach/coach.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/dialogs.h"
@@ -22,6 +23,7 @@
 #include "screens/pictures.h"
 #include "screens/settings.h"
 #include "turns/overview.h"
+#include "turns/progress.h"
 
 namespace torvik {
 
@@ -69,6 +71,9 @@ void PlayScreen::Open() {
   pictures_ = {};
   BuildPager();
   Panel = new ExchangePanel(Game, this);
+  Panel->SetChancesShown(host_.Preferences().coachChances);
+  Panel->SetHintsAllowed(host_.Preferences().coachHints);
+  connect(Panel, &ExchangePanel::HintAsked, this, [this] { host_.Guarded([this] { HintClick(); }); });
   StatusNote = new QLabel(this);
   StatusNote->setObjectName(QStringLiteral("StatusNote"));
   StatusNote->setWordWrap(true);
@@ -164,6 +169,33 @@ void PlayScreen::SavegClick() {
 
 void PlayScreen::QXlogoClick() { host_.ShowHelp(1); }
 
+bool PlayScreen::HintPossible() const {
+  return host_.Preferences().coachHints && waitLoop_ != nullptr && session_.Playing() && !session_.TurnOver() &&
+         Game.CurrentPlayer < Game.PlayerCount() && IsPerson(Game.Mover()) &&
+         coach::DecisionOf(Game) != coach::Decision::None;
+}
+
+void PlayScreen::UpdateHintButton() {
+  if (Panel != nullptr) Panel->SetHintEnabled(HintPossible());
+}
+
+void PlayScreen::HintClick() {
+  if (!HintPossible() || Panel == nullptr) return;
+  // About a millisecond at most (a pass before the roll at eight players), so it is worked out
+  // here; it reads the game and draws its futures from the position, never from the game's dice.
+  const coach::Advice advice = coach::Hint(Game);
+  if (advice.At == coach::Decision::None) return;
+  session_.NoteMove(Game.CurrentPlayer, NoteHint);
+  Panel->ShowHint(advice);
+}
+
+void PlayScreen::CoachSettingsChanged() {
+  if (Panel == nullptr) return;
+  Panel->SetChancesShown(host_.Preferences().coachChances);
+  Panel->SetHintsAllowed(host_.Preferences().coachHints);
+  UpdateHintButton();
+}
+
 void PlayScreen::ExtClick() {
   Leave();
   host_.Quit();
@@ -187,6 +219,11 @@ bool PlayScreen::Key(QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_F2 && Panel != nullptr) {
     if (!event.isAutoRepeat()) Panel->Toggle();
+    return true;
+  }
+  // H asks for the hint (the Russian layout's key in its place too).
+  if ((key == Qt::Key_H || key == 0x0420) && !event.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+    if (!event.isAutoRepeat()) host_.Guarded([this] { HintClick(); });
     return true;
   }
   QPushButton* button = nullptr;
@@ -231,6 +268,7 @@ void PlayScreen::KeysChanged() {
   }
   if (Yes != nullptr) Yes->setEnabled(Game.YesEnabled);
   if (No != nullptr) No->setEnabled(Game.NoEnabled);
+  UpdateHintButton();
 }
 
 void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(FromGame(cp1251))); }
@@ -245,7 +283,14 @@ void PlayScreen::Status(std::string_view cp1251) {
   if (note != StatusNote->isVisible()) StatusNote->setVisible(note);
 }
 
-void PlayScreen::TurnStarting() { Status({}); }
+void PlayScreen::TurnStarting() {
+  Status({});
+  // The chances from where this window took the game up; after that each turn change adds its
+  // move's. A turn taken up in the middle waits for its end.
+  if (Panel != nullptr && Panel->ChanceHistory().empty() && Game.Journal.Trades.empty() && !Game.Journal.Rolled) {
+    Panel->AddChance(coach::PointAfterLastMove(Game));
+  }
+}
 
 void PlayScreen::Pause() {
   if (host_.Preferences().quickComputer) return;
@@ -259,11 +304,14 @@ void PlayScreen::WaitForPerson() {
   // costs no processor time.
   QEventLoop loop;
   waitLoop_ = &loop;
+  UpdateHintButton();
   loop.exec();
   waitLoop_ = nullptr;
+  UpdateHintButton();
 }
 
 void PlayScreen::AfterDialogue() {
+  UpdateHintButton();
   if (waitLoop_ != nullptr && session_.TurnOver()) waitLoop_->quit();
 }
 
@@ -274,9 +322,13 @@ void PlayScreen::TurnChange() {
   } catch (const std::exception& error) {
     Status(ToGame(QStringLiteral("Автосохранение не записано: ") + QString::fromUtf8(error.what())));
   }
-  // The finished move is in the log while the box is up.
-  if (Panel != nullptr) Panel->Refresh();
-  const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover());
+  // The finished move is in the log while the box is up, and so are the chances after it (a few
+  // hundredths of a millisecond; the last move's are the game's own valuation).
+  if (Panel != nullptr) {
+    Panel->AddChance(coach::PointAfterFinishedMove(Game));
+    Panel->Refresh();
+  }
+  const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   if (!computer || host_.Preferences().boxAfterComputer) {
     host_.Boxes().Show(InformationBox(QStringLiteral("Переход хода!"), QPoint(320, 50)));
     return;

@@ -23,7 +23,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
+target_link_libraries(torvik_screens PUBLIC torvik_core torvik_engines torvik_data Qt6::Widgets)
 
 # The command line has no Qt in it, so that its tests need none.
 add_library(torvik_options STATIC src/app/options.cpp src/app/options.h)

@@ -46,6 +46,7 @@ QString KindWord(RememberedPlayer::Kind kind) {
   switch (kind) {
     case RememberedPlayer::Kind::Computer: return QStringLiteral("computer");
     case RememberedPlayer::Kind::StrongComputer: return QStringLiteral("strong");
+    case RememberedPlayer::Kind::Program: return QStringLiteral("program");
     case RememberedPlayer::Kind::Person: break;
   }
   return QStringLiteral("person");
@@ -57,6 +58,7 @@ std::optional<RememberedPlayer::Kind> KindOf(const QVariant& value) {
   if (word == QLatin1String("person")) return RememberedPlayer::Kind::Person;
   if (word == QLatin1String("computer")) return RememberedPlayer::Kind::Computer;
   if (word == QLatin1String("strong")) return RememberedPlayer::Kind::StrongComputer;
+  if (word == QLatin1String("program")) return RememberedPlayer::Kind::Program;
   return std::nullopt;
 }
 
@@ -93,6 +95,8 @@ Settings LoadSettings() {
   read.boxAfterComputer = ReadBool(settings, QStringLiteral("boxAfterComputer"), defaults.boxAfterComputer);
   read.quickComputer = ReadBool(settings, QStringLiteral("quickComputer"), defaults.quickComputer);
   read.fullScreen = ReadBool(settings, QStringLiteral("fullScreen"), defaults.fullScreen);
+  read.coachChances = ReadBool(settings, QStringLiteral("coachChances"), defaults.coachChances);
+  read.coachHints = ReadBool(settings, QStringLiteral("coachHints"), defaults.coachHints);
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
@@ -118,6 +122,8 @@ void SaveSettings(const Settings& settings) {
   file.setValue(QStringLiteral("boxAfterComputer"), settings.boxAfterComputer);
   file.setValue(QStringLiteral("quickComputer"), settings.quickComputer);
   file.setValue(QStringLiteral("fullScreen"), settings.fullScreen);
+  file.setValue(QStringLiteral("coachChances"), settings.coachChances);
+  file.setValue(QStringLiteral("coachHints"), settings.coachHints);
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));

@@ -18,6 +18,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
       classicPace_(new QRadioButton(QStringLiteral("Обычный темп"))),
       quickPace_(new QRadioButton(QStringLiteral("Быстрый темп"))),
       fullScreen_(new QCheckBox(QStringLiteral("Полный экран"), this)),
+      coachChances_(new QCheckBox(tr("Шансы игроков на победу в панели биржи"), this)),
+      coachHints_(new QCheckBox(tr("Подсказки «Компьютера+» (клавиша H)"), this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(QStringLiteral("Настройки"));
@@ -58,6 +60,15 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   fullScreen_->setAccessibleName(QStringLiteral("Полный экран"));
   fullScreen_->setChecked(settings.fullScreen);
 
+  coachChances_->setObjectName(QStringLiteral("SettingsCoachChances"));
+  coachChances_->setAccessibleName(coachChances_->text());
+  coachChances_->setAccessibleDescription(tr("Шанс каждого игрока, его история и разбор после игры"));
+  coachChances_->setChecked(settings.coachChances);
+  coachHints_->setObjectName(QStringLiteral("SettingsCoachHints"));
+  coachHints_->setAccessibleName(coachHints_->text());
+  coachHints_->setAccessibleDescription(tr("Что сделал бы Компьютер+; подсказка отмечается в записи ходов"));
+  coachHints_->setChecked(settings.coachHints);
+
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setText(QStringLiteral("OK"));
@@ -76,6 +87,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(boxAfterComputer_);
   layout->addWidget(pace);
   layout->addWidget(fullScreen_);
+  layout->addWidget(coachChances_);
+  layout->addWidget(coachHints_);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -85,7 +98,9 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(boxAfterComputer_, classicPace_);
   setTabOrder(classicPace_, quickPace_);
   setTabOrder(quickPace_, fullScreen_);
-  setTabOrder(fullScreen_, ok);
+  setTabOrder(fullScreen_, coachChances_);
+  setTabOrder(coachChances_, coachHints_);
+  setTabOrder(coachHints_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
 }
@@ -96,6 +111,8 @@ Settings SettingsDialog::Edited() const {
   edited.boxAfterComputer = boxAfterComputer_->isChecked();
   edited.quickComputer = quickPace_->isChecked();
   edited.fullScreen = fullScreen_->isChecked();
+  edited.coachChances = coachChances_->isChecked();
+  edited.coachHints = coachHints_->isChecked();
   return edited;
 }
 

@@ -28,6 +28,8 @@ class SettingsDialog final : public QDialog {
   QRadioButton* classicPace_;
   QRadioButton* quickPace_;
   QCheckBox* fullScreen_;
+  QCheckBox* coachChances_;
+  QCheckBox* coachHints_;
   QDialogButtonBox* buttons_;
 };
 

@@ -62,8 +62,19 @@ class Recorder final : public Dialogs {
     for (const Box& box : shown) n += box.text == text ? 1 : 0;
     return n;
   }
+  // The file chooser: remembers its caption and answers with the next of `programs` (empty, as
+  // a cancelled chooser, when they run out).
+  QString ChooseProgram(const QString& caption) override {
+    chooserCaptions.push_back(caption);
+    if (programs.empty()) return {};
+    const QString path = programs.front();
+    programs.erase(programs.begin());
+    return path;
+  }
   std::vector<Box> shown;
   std::function<void(const Box&)> onShow;
+  std::vector<QString> programs;
+  std::vector<QString> chooserCaptions;
 };
 
 // The music in the window's tests: nothing sounds, but a missing melody fails as in the game.

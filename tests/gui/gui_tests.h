@@ -98,4 +98,19 @@ class DialogsTest : public QObject {
   void RecordsDialogReadsADamagedTable();
 };
 
+class CoachTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ChancesFollowTheSetting_data();
+  void ChancesFollowTheSetting();
+  void HintGivesWordsAndChangesNothing_data();
+  void HintGivesWordsAndChangesNothing();
+  void ReviewAtTheEnd_data();
+  void ReviewAtTheEnd();
+  void SetupTakesAProgramThatPlaysItsSeat();
+  void AProgramsFaultIsNotedInTheLog();
+  void LoadedGameAsksForItsProgram_data();
+  void LoadedGameAsksForItsProgram();
+};
+
 }  // namespace torvik::guitest
