@@ -142,9 +142,14 @@ double ExchangePanel::ChanceOf(int seat) const {
   return chances_.back().Chance[static_cast<std::size_t>(seat)];
 }
 
+QString ExchangePanel::HintPercent(double chance) {
+  // Two ways a few tenths apart would both read "51%": the tenths are shown.
+  return QString::number(chance * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+}
+
 void ExchangePanel::SetHintsAllowed(bool allowed) {
   hintsAllowed_ = allowed;
-  hintButton_->setVisible(allowed);
+  hintButton_->setVisible(allowed && !final_);
   if (!allowed) hintMove_ = -1;
   Refresh();
 }
@@ -170,12 +175,12 @@ bool ExchangePanel::HintCurrent() const {
 
 QString ExchangePanel::HintText() const {
   if (!HintCurrent()) return {};
-  const auto percent = [](double chance) { return qRound(chance * 100); };
-  QString text = tr("Компьютер+: %1. Шанс на победу после этого: %2%.")
+  const auto percent = [](double chance) { return HintPercent(chance); };
+  QString text = tr("Компьютер+: %1. Шанс на победу после этого: %2.")
                      .arg(FromGame(hint_.Text))
                      .arg(percent(hint_.Chance));
   if (hint_.AlternativeChance >= 0) {
-    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2%.").arg(FromGame(hint_.AlternativeText)).arg(percent(hint_.AlternativeChance));
+    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2.").arg(FromGame(hint_.AlternativeText)).arg(percent(hint_.AlternativeChance));
   }
   return text;
 }
@@ -185,12 +190,12 @@ QStringList ExchangePanel::ReviewLines() const {
   if (!final_ || chances_.empty()) return lines;
   const std::vector<coach::Turning> review = coach::Review(chances_, game_.PlayerCount());
   for (const coach::Turning& t : review) {
-    const QString decided = t.DecidedAt <= 0 ? tr("исход ясен с начала")
-                                             : tr("перелом: ход %1").arg(t.DecidedAt);
-    const QString costly = t.CostliestTurn < 0 ? tr("ни один свой ход не стоил шанса")
-                                               : tr("дороже всего ход %1: −%2%")
-                                                     .arg(t.CostliestTurn)
-                                                     .arg(qRound(t.CostliestLoss * 100));
+    const QString decided = t.DecidedAt <= 0 ? tr("исход ясен с начала") : tr("исход ясен с хода %1").arg(t.DecidedAt);
+    // A loss below half a point is the estimate's noise, not a costly move.
+    const int loss = qRound(t.CostliestLoss * 100);
+    const QString costly = t.CostliestTurn < 0 || loss == 0
+                               ? tr("ни один свой ход не стоил шанса")
+                               : tr("дороже всего стоил ход %1: −%2%").arg(t.CostliestTurn).arg(loss);
     lines << decided + QStringLiteral(" · ") + costly;
   }
   return lines;
@@ -244,6 +249,7 @@ void ExchangePanel::SetStatus(const QString& text) {
 
 void ExchangePanel::ShowFinal() {
   final_ = true;
+  hintButton_->hide();
   Refresh();
 }
 
@@ -266,7 +272,8 @@ ExchangePanel::Layout ExchangePanel::LayOut() const {
   l.firms = QRect(m, y, w, 19 + 2 * 17 + 6);
   y = l.firms.bottom() + 1 + 6;
   l.status = QRect(m, height() - m - 22, w, 22);
-  const int logHeight = 19 + 7 * 13 + 8;
+  // A hint takes the log's place, with room for a pass's whole words and its other way.
+  const int logHeight = 19 + (HintCurrent() ? 10 : 7) * 13 + 8;
   l.log = QRect(m, l.status.top() - 6 - logHeight, w, logHeight);
   l.chart = QRect(m, y, w, std::max(l.log.top() - 6 - y, 60));
   return l;

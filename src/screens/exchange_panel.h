@@ -111,6 +111,8 @@ class ExchangePanel final : public QWidget {
   void PaintLog(QPainter& p, const QRect& in);
   void PaintStatus(QPainter& p, const QRect& box);
   void PaintHint(QPainter& p, const QRect& in);
+  // A chance in the hint's words: "51,3%".
+  static QString HintPercent(double chance);
   // The hint on show is the one for the decision at hand.
   bool HintCurrent() const;
   bool ReviewShown() const { return final_ && chancesShown_ && !chances_.empty(); }

@@ -432,7 +432,7 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
 }
 
 void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
-  const auto percent = [](double chance) { return QStringLiteral("%1%").arg(qRound(chance * 100)); };
+  const auto percent = [](double chance) { return HintPercent(chance); };
   QRect rest = in;
   const auto paragraph = [&p, &rest](const QString& text, const QFont& font, const QColor& colour) {
     p.setFont(font);

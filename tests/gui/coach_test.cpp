@@ -92,6 +92,7 @@ void CoachTest::ChancesFollowTheSetting() {
     }
     // Move 4, Аня again: the chances after the start and after each of the three moves.
     history = PanelOf(main)->ChanceHistory();
+    Shot(&main, shown ? QStringLiteral("panel-chances") : QStringLiteral("panel-chances-hidden"));
     standings = PanelOf(main)->grab(QRect(0, 50, PanelOf(main)->width(), 100)).toImage();
     main.setGeometry(0, 0, 1000, 605);  // the compact view in a narrow band
     compact = PanelOf(main)->Compact() != nullptr ? static_cast<QLabel*>(PanelOf(main)->Compact())->text() : QString();
@@ -177,6 +178,7 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
         hints << PanelOf(main)->HintText();
       };
       hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-before-roll"));
       ClickNamed(main, "No");
       if (ask) {
         if (allowed) Click(button);  // the button asks the same
@@ -184,9 +186,11 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
       }
       ClickNamed(main, "No");  // the roll
       hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-free-move"));
       Type(main, QStringLiteral("2"));
       ClickNamed(main, "Yes");
       hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-after-roll"));
       ClickNamed(main, "No");
       ClickNamed(main, "No");
       QVERIFY(!button->isEnabled());  // the turn is over
@@ -211,10 +215,10 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
   QCOMPARE(hints.size(), 4);
   static const QRegularExpression trades(
       QStringLiteral("^Компьютер\\+: (Не продавай и не покупай|(Продай|Купи) \\d+ акци(ю|и|й) фирмы [1-8].*)\\. "
-                     "Шанс на победу после этого: \\d{1,3}%\\.( Лучшее другое: .+ — \\d{1,3}%\\.)?$"));
+                     "Шанс на победу после этого: \\d{1,3},\\d%\\.( Лучшее другое: .+ — \\d{1,3},\\d%\\.)?$"));
   static const QRegularExpression free(
-      QStringLiteral("^Компьютер\\+: Двигай фирму [1-8] (вверх|вниз)\\. Шанс на победу после этого: \\d{1,3}%\\. "
-                     "Лучшее другое: Двигай фирму [1-8] (вверх|вниз) — \\d{1,3}%\\.$"));
+      QStringLiteral("^Компьютер\\+: Двигай фирму [1-8] (вверх|вниз)\\. Шанс на победу после этого: \\d{1,3},\\d%\\. "
+                     "Лучшее другое: Двигай фирму [1-8] (вверх|вниз) — \\d{1,3},\\d%\\.$"));
   for (int i : {0, 1, 3}) QVERIFY2(trades.match(hints[i]).hasMatch(), qPrintable(hints[i]));
   QVERIFY2(free.match(hints[2]).hasMatch(), qPrintable(hints[2]));
 }
@@ -238,6 +242,7 @@ void CoachTest::ReviewAtTheEnd() {
   ClickNamed(main, "All");
   ExchangePanel* panel = PanelOf(main);
   QVERIFY(panel->Final());
+  Shot(&main, shown ? QStringLiteral("end-review") : QStringLiteral("end-without-review"));
   const GameState& game = main.Session().Game;
   const std::vector<coach::ChancePoint>& history = panel->ChanceHistory();
   // The start and every move; the last is the game's own valuation, certain.
@@ -249,8 +254,8 @@ void CoachTest::ReviewAtTheEnd() {
   const QStringList review = panel->ReviewLines();
   QCOMPARE(review.size(), 3);
   static const QRegularExpression line(
-      QStringLiteral("^(исход ясен с начала|перелом: ход (\\d+)) · (ни один свой ход не стоил шанса|дороже всего ход "
-                     "(\\d+): −(\\d+)%)$"));
+      QStringLiteral("^(исход ясен с начала|исход ясен с хода (\\d+)) · (ни один свой ход не стоил шанса|дороже всего "
+                     "стоил ход (\\d+): −(\\d+)%)$"));
   const auto chance = [&](std::size_t i, int k) { return history[i].Chance[std::size_t(k)]; };
   for (int k = 0; k < 3; ++k) {
     const QRegularExpressionMatch m = line.match(review[k]);
@@ -282,6 +287,7 @@ void CoachTest::SetupTakesAProgramThatPlaysItsSeat() {
   ToSetup(main);
   EnterCount(main, QStringLiteral("2"));
   Register(main, {Person(QStringLiteral("Аня"))});
+  Shot(&main, QStringLiteral("setup-kinds"));
   // No file chosen: the seat is still to be registered.
   RegisterProgram(main, boxes, QString());
   QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
@@ -299,6 +305,7 @@ void CoachTest::SetupTakesAProgramThatPlaysItsSeat() {
   QCOMPARE(boxes.chooserCaptions, (std::vector<QString>(3, QStringLiteral("Торвик - программа игрока 2"))));
   auto* summary = Find<QLabel>(main, "Summary");
   QVERIFY(summary != nullptr && summary->isVisible());
+  Shot(&main, QStringLiteral("setup-program"));
   QCOMPARE(summary->text(), QStringLiteral("Играют:\n1. Аня - человек\n2. random_engine.py - программа"));
   const GameState& game = main.Session().Game;
   QVERIFY(IsProgram(game.Players[1]));
@@ -346,6 +353,7 @@ void CoachTest::AProgramsFaultIsNotedInTheLog() {
       return;
     }
     log = PanelOf(main)->LogLines();
+    Shot(&main, QStringLiteral("program-fault"));
     ClickNamed(main, "Ext");
   });
   // The status line says it at the program's turn change.
