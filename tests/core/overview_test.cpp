@@ -32,6 +32,10 @@ TEST(DisplayNames, ComputersAreNumberedInSeatOrderOnlyWhenThereAreSeveral) {
   GameState s = NewGame({"Компьютер", "Аня", "Компьютер"});
   s.Players[2].Name = ToCp1251("Компьютер+");
   EXPECT_EQ(Names(s), (std::vector<std::string>{"Компьютер 1", "Аня", "Компьютер+ 2"}));
+  // Programs are numbered with them; a lone one keeps its name.
+  s.Players[1] = NewProgram();
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"Компьютер 1", "Программа 2", "Компьютер+ 3"}));
+  EXPECT_EQ(Names(NewGame({"Аня", "Программа"})), (std::vector<std::string>{"Аня", "Программа"}));
   // A person without a name is named by the seat; the stored names stay as they were.
   GameState t = NewGame({"", "Компьютер", "Компьютер"});
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Игрок 1", "Компьютер 1", "Компьютер 2"}));
