@@ -193,7 +193,7 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   DrawSheet(p, l.table, final_ ? QStringLiteral("Итоги игры") : QStringLiteral("Игроки"));
   DrawSheet(p, l.firms, final_ ? QStringLiteral("Фирмы: цены в конце игры")
                                : QStringLiteral("Фирмы: цена и перемена с прошлого хода"));
-  DrawSheet(p, l.chart, chancesShown_ ? tr("История: цены, состояние и шансы игроков")
+  DrawSheet(p, l.chart, chancesShown_ ? tr("История: цены, состояние, шансы")
                                       : QStringLiteral("История: цены фирм и состояние игроков"));
   DrawSheet(p, l.log, HintCurrent() ? tr("Подсказка: что сделал бы Компьютер+") : QStringLiteral("Последние ходы"));
   p.setPen(Qt::NoPen);
@@ -253,7 +253,9 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
   const std::vector<Standing> rows = Standings(game_);
   // Columns: place, name, cash, shares, worth, and the chance of winning; the numbers right-aligned.
   const bool chances = chancesShown_ && !chances_.empty();
-  const int chanceWidth = chances ? 58 : 0;
+  // In a narrow band the figure stands alone, to leave the money its room.
+  const bool bars = in.width() >= 360;
+  const int chanceWidth = !chances ? 0 : bars ? 58 : 36;
   const int num = std::min(84, (in.width() - 24 - 70 - chanceWidth) / 3);
   const int nameWidth = in.width() - 24 - 3 * num - 10 - chanceWidth;
   const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold) {
@@ -271,16 +273,19 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
     const double chance = ChanceOf(seat);
     if (chance < 0) return;
     const QRect cell(in.right() - chanceWidth + 8, top, chanceWidth - 8, 15);
-    const QRect bar(cell.left(), top + 4, 20, 7);
-    p.setPen(QPen(PaperLine, 1));
-    p.setBrush(Qt::white);
-    p.drawRect(bar);
-    p.setPen(Qt::NoPen);
-    p.setBrush(SeatColour(seat));
-    p.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(chance, 0.0, 1.0), bar.height()));
+    const QRect bar(cell.left(), top + 4, bars ? 20 : 0, 7);
+    if (bars) {
+      p.setPen(QPen(PaperLine, 1));
+      p.setBrush(Qt::white);
+      p.drawRect(bar);
+      p.setPen(Qt::NoPen);
+      p.setBrush(SeatColour(seat));
+      p.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(chance, 0.0, 1.0), bar.height()));
+    }
     p.setPen(Ink);
     p.setFont(PanelFont(11, bold));
-    p.drawText(cell.adjusted(22, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("%1%").arg(qRound(chance * 100)));
+    p.drawText(cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("%1%").arg(qRound(chance * 100)));
   };
   p.setPen(Faint);
   columns(in.top(), 15, {QStringLiteral("№"), QStringLiteral("игрок"), QStringLiteral("деньги"),

@@ -94,6 +94,11 @@ void CoachTest::ChancesFollowTheSetting() {
     history = PanelOf(main)->ChanceHistory();
     Shot(&main, shown ? QStringLiteral("panel-chances") : QStringLiteral("panel-chances-hidden"));
     standings = PanelOf(main)->grab(QRect(0, 50, PanelOf(main)->width(), 100)).toImage();
+    if (shown) {
+      // The narrowest band that holds the panel.
+      main.setGeometry(0, 0, 812 + ExchangePanel::MinimumWidth, 605);
+      Shot(&main, QStringLiteral("panel-chances-narrowest"));
+    }
     main.setGeometry(0, 0, 1000, 605);  // the compact view in a narrow band
     compact = PanelOf(main)->Compact() != nullptr ? static_cast<QLabel*>(PanelOf(main)->Compact())->text() : QString();
     ClickNamed(main, "Ext");
