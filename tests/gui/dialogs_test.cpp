@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <limits>
 
+#include "gui_support.h"
 #include "gui_tests.h"
 #include "model/constants.h"
 #include "model/text.h"
@@ -258,6 +259,10 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(chances->isChecked(), given.coachChances);
   QCOMPARE(hints->isChecked(), given.coachHints);
   QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
+  if (given == Settings{}) {
+    dialog.show();
+    Shot(&dialog, QStringLiteral("settings"));
+  }
 
   if (!KeyboardFocusFollows()) QSKIP("no window activation on this platform");
   dialog.show();
