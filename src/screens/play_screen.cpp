@@ -181,8 +181,8 @@ void PlayScreen::UpdateHintButton() {
 
 void PlayScreen::HintClick() {
   if (!HintPossible() || Panel == nullptr) return;
-  // About a millisecond at most (a pass before the roll at eight players), so it is worked out
-  // here; it reads the game and draws its futures from the position, never from the game's dice.
+  // A few milliseconds (2.5 ms the median at eight players, optimised), so it is worked out here;
+  // it reads the game and draws its futures from the position, never from the game's dice.
   const coach::Advice advice = coach::Hint(Game);
   if (advice.At == coach::Decision::None) return;
   session_.NoteMove(Game.CurrentPlayer, NoteHint);
@@ -322,8 +322,8 @@ void PlayScreen::TurnChange() {
   } catch (const std::exception& error) {
     Status(ToGame(QStringLiteral("Автосохранение не записано: ") + QString::fromUtf8(error.what())));
   }
-  // The finished move is in the log while the box is up, and so are the chances after it (a few
-  // hundredths of a millisecond; the last move's are the game's own valuation).
+  // The finished move is in the log while the box is up, and so are the chances after it (a
+  // tenth of a millisecond or so; the last move's are the game's own valuation).
   if (Panel != nullptr) {
     Panel->AddChance(coach::PointAfterFinishedMove(Game));
     Panel->Refresh();
