@@ -160,6 +160,19 @@ ChancePoint PointAfterLastMove(const GameState& state) {
   return point;
 }
 
+ChancePoint PointAfterFinishedMove(const GameState& state) {
+  // Only what the estimate reads, without the history and the journal, moved on to the next seat.
+  GameState next;
+  next.Players = state.Players;
+  next.Board = state.Board;
+  next.MovesMade = state.MovesMade;
+  next.MovesLimit = state.MovesLimit;
+  next.CurrentPlayer = state.CurrentPlayer;
+  next.ChosenFirm = state.ChosenFirm;
+  NextTurn(next);
+  return PointAfterLastMove(next);
+}
+
 Decision DecisionOf(const GameState& state) {
   if (state.MovesMade < 1 || state.MovesMade > state.MovesLimit) return Decision::None;
   switch (state.State) {

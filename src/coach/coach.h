@@ -48,6 +48,10 @@ struct ChancePoint {
 
 // The point for the move just made, from the state between turns (as Chances takes it).
 ChancePoint PointAfterLastMove(const GameState& state);
+// The same from the state at the turn change, when the mover's move is made and recorded and the
+// next seat is not yet up (the window shows it while "Переход хода!" is up). The last move's
+// point is exact: the game's own valuation decides it.
+ChancePoint PointAfterFinishedMove(const GameState& state);
 
 // The decision a turn is at.
 enum class Decision {

@@ -32,6 +32,7 @@ std::string Printable(std::string_view text) {
 Kind KindOf(const TPlayer& player) {
   if (IsComputer(player)) return Kind::Computer;
   if (IsStrongComputer(player)) return Kind::Strong;
+  if (IsProgram(player)) return Kind::Program;
   return Kind::Person;
 }
 

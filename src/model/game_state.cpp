@@ -65,6 +65,15 @@ bool IsStrongComputer(const TPlayer& player) { return player.Name == StrongCompu
 
 TPlayer NewStrongComputer() { return StartValues(StrongComputerName(), 330); }
 
+const std::string& ProgramName() {
+  static const std::string name = ToCp1251("Программа");
+  return name;
+}
+
+bool IsProgram(const TPlayer& player) { return player.Name == ProgramName(); }
+
+TPlayer NewProgram() { return StartValues(ProgramName(), 330); }
+
 void ComputeBoard(TBoard& board) {
   board = TBoard{};
   board.TrackX = Tracks.X;

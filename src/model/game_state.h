@@ -104,6 +104,13 @@ const std::string& StrongComputerName();
 bool IsStrongComputer(const TPlayer& player);
 TPlayer NewStrongComputer();
 
+// "Программа", a seat an outside program plays (src/engines), marked by its name too. The files
+// keep no program, so a seat so named that has none is played by the classic computer; it starts
+// with the computer's bargain marks.
+const std::string& ProgramName();
+bool IsProgram(const TPlayer& player);
+TPlayer NewProgram();
+
 // Marker positions of every firm at every level, and every rate at StartLevel.
 void ComputeBoard(TBoard& board);
 

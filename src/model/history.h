@@ -24,12 +24,20 @@ struct TradeNote {
 // A person may trade back and forth without end; a move keeps this many notes and counts the rest.
 inline constexpr std::size_t TradeNotesPerMove = 32;
 
+// What the move log says of a move besides its trades and roll. Kept in memory only: the history
+// side file does not carry them, so a loaded game's earlier moves show none.
+enum MoveNote : uint8_t {
+  NoteHint = 1,       // the person asked what "Компьютер+" would do
+  NoteSeatFault = 2,  // the program at this seat failed and the classic computer took it over
+};
+
 // The turn in progress.
 struct TurnJournal {
   std::vector<TradeNote> Trades;
   uint32_t Dropped = 0;  // trades past TradeNotesPerMove
   bool Rolled = false;
   uint8_t RollAt = 0;  // how many of Trades came before the roll
+  uint8_t Notes = 0;   // MoveNote bits
 
   bool operator==(const TurnJournal&) const = default;
 };
@@ -48,6 +56,7 @@ struct MoveRecord {
   std::vector<TradeNote> Trades;
   uint8_t RollAt = 0;
   uint32_t Dropped = 0;
+  uint8_t Notes = 0;  // MoveNote bits
 
   bool operator==(const MoveRecord&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QAbstractButton>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -138,6 +139,21 @@ void QtDialogs::Show(const Box& box) {
   const QString okText = QCoreApplication::translate("Dialogs", "OK");
   if (ok != nullptr && ok->text() != okText) ok->setText(okText);
   message.Run();
+}
+
+QString QtDialogs::ChooseProgram(const QString& caption) {
+  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+  QFileDialog chooser(parent, caption);
+  chooser.setObjectName(QStringLiteral("ProgramChooser"));
+  chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.setAcceptMode(QFileDialog::AcceptOpen);
+  // Programs seldom end in a known suffix: every file is offered, and a file that cannot be
+  // run is refused after the choice.
+  chooser.setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+  // Above the play window, which stays on top.
+  chooser.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return {};
+  return chooser.selectedFiles().front();
 }
 
 }  // namespace torvik

@@ -37,6 +37,9 @@ class Dialogs {
   virtual ~Dialogs() = default;
   // Shows the box and returns when the user has closed it.
   virtual void Show(const Box& box) = 0;
+  // Asks for a program to play a seat (a file chooser with this caption); the chosen file's path,
+  // or empty when the player gave none (as a service that cannot ask does).
+  virtual QString ChooseProgram(const QString& /*caption*/) { return {}; }
 };
 
 // Real message boxes, kept above the owner even when the owner stays on top.
@@ -45,6 +48,7 @@ class QtDialogs final : public Dialogs {
   explicit QtDialogs(QWidget* owner);
   ~QtDialogs() override;
   void Show(const Box& box) override;
+  QString ChooseProgram(const QString& caption) override;
 
  private:
   QPointer<QWidget> owner_;

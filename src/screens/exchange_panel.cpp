@@ -27,6 +27,13 @@ ExchangePanel::ExchangePanel(const GameState& game, QWidget* playWindow)
   edgeButton_->setFocusPolicy(Qt::NoFocus);
   edgeButton_->hide();
   connect(edgeButton_, &QPushButton::clicked, this, &ExchangePanel::Toggle);
+  hintButton_ = new QPushButton(tr("Подсказка (H)"), this);
+  hintButton_->setObjectName(QStringLiteral("HintButton"));
+  hintButton_->setToolTip(tr("Что сделал бы Компьютер+ сейчас? (H) Подсказка отмечается в записи ходов"));
+  hintButton_->setAccessibleName(tr("Подсказка"));
+  hintButton_->setFocusPolicy(Qt::NoFocus);
+  hintButton_->setEnabled(false);
+  connect(hintButton_, &QPushButton::clicked, this, &ExchangePanel::HintAsked);
   playWindow->installEventFilter(this);
   Place();
 }
@@ -104,15 +111,103 @@ void ExchangePanel::UpdateCompact() {
   }
   for (const Standing& standing : Standings(game_)) {
     const QString name = ShownName(game_, standing.Seat).toHtmlEscaped();
-    html += QStringLiteral("%1%2. %3: %4%5<br>")
+    const double chance = chancesShown_ ? ChanceOf(standing.Seat) : -1;
+    html += QStringLiteral("%1%2. %3: %4%5%6<br>")
                 .arg(standing.Mover ? QStringLiteral("<b>") : QString())
                 .arg(standing.Place)
                 .arg(name)
                 .arg(GroupedNumber(standing.Worth))
+                .arg(chance >= 0 ? QStringLiteral(" · %1%").arg(qRound(chance * 100)) : QString())
                 .arg(standing.Mover ? QStringLiteral("</b>") : QString());
   }
+  if (HintCurrent()) html += QStringLiteral("<br><i>%1</i>").arg(HintText().toHtmlEscaped());
   if (!status_.isEmpty()) html += QStringLiteral("<br><span style=\"color:#a00000\">%1</span>").arg(status_.toHtmlEscaped());
   static_cast<QLabel*>(compact_)->setText(html);
+}
+
+void ExchangePanel::SetChancesShown(bool shown) {
+  if (shown == chancesShown_) return;
+  chancesShown_ = shown;
+  Refresh();
+}
+
+void ExchangePanel::AddChance(const coach::ChancePoint& point) {
+  // A move's point comes once; a game taken up again may bring one that is held already.
+  while (!chances_.empty() && chances_.back().Turn >= point.Turn) chances_.pop_back();
+  chances_.push_back(point);
+  Refresh();
+}
+
+double ExchangePanel::ChanceOf(int seat) const {
+  if (chances_.empty() || seat < 0 || static_cast<std::size_t>(seat) >= chances_.back().Chance.size()) return -1;
+  return chances_.back().Chance[static_cast<std::size_t>(seat)];
+}
+
+QString ExchangePanel::HintPercent(double chance) {
+  // Two ways a few tenths apart would both read "51%": the tenths are shown.
+  return QString::number(chance * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+}
+
+void ExchangePanel::SetHintsAllowed(bool allowed) {
+  hintsAllowed_ = allowed;
+  hintButton_->setVisible(allowed && !final_);
+  if (!allowed) hintMove_ = -1;
+  Refresh();
+}
+
+void ExchangePanel::SetHintEnabled(bool enabled) {
+  hintButton_->setEnabled(enabled && hintsAllowed_);
+  if (!enabled && hintMove_ >= 0 && !HintCurrent()) {
+    hintMove_ = -1;
+    Refresh();
+  }
+}
+
+void ExchangePanel::ShowHint(const coach::Advice& advice) {
+  hint_ = advice;
+  hintMove_ = game_.MovesMade;
+  Refresh();
+}
+
+bool ExchangePanel::HintCurrent() const {
+  return hintsAllowed_ && hintMove_ == game_.MovesMade && hint_.At != coach::Decision::None &&
+         hint_.At == coach::DecisionOf(game_) && !final_;
+}
+
+QString ExchangePanel::HintText() const {
+  if (!HintCurrent()) return {};
+  const auto percent = [](double chance) { return HintPercent(chance); };
+  QString text = tr("Компьютер+: %1. Шанс на победу после этого: %2.")
+                     .arg(FromGame(hint_.Text))
+                     .arg(percent(hint_.Chance));
+  if (hint_.AlternativeChance >= 0) {
+    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2.").arg(FromGame(hint_.AlternativeText)).arg(percent(hint_.AlternativeChance));
+  }
+  return text;
+}
+
+QStringList ExchangePanel::ReviewLines() const {
+  QStringList lines;
+  if (!final_ || chances_.empty()) return lines;
+  const std::vector<coach::Turning> review = coach::Review(chances_, game_.PlayerCount());
+  for (const coach::Turning& t : review) {
+    const QString decided = t.DecidedAt <= 0 ? tr("исход ясен с начала") : tr("исход ясен с хода %1").arg(t.DecidedAt);
+    // A loss below half a point is the estimate's noise, not a costly move.
+    const int loss = qRound(t.CostliestLoss * 100);
+    const QString costly = t.CostliestTurn < 0 || loss == 0
+                               ? tr("ни один свой ход не стоил шанса")
+                               : tr("дороже всего стоил ход %1: −%2%").arg(t.CostliestTurn).arg(loss);
+    lines << decided + QStringLiteral(" · ") + costly;
+  }
+  return lines;
+}
+
+void ExchangePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const Layout l = LayOut();
+  const QSize size(std::min(132, l.turn.width() / 3), 24);
+  hintButton_->setGeometry(l.turn.right() - 6 - size.width(), l.turn.center().y() - size.height() / 2 + 1, size.width(),
+                           size.height());
 }
 
 void ExchangePanel::Toggle() {
@@ -155,6 +250,7 @@ void ExchangePanel::SetStatus(const QString& text) {
 
 void ExchangePanel::ShowFinal() {
   final_ = true;
+  hintButton_->hide();
   Refresh();
 }
 
@@ -172,12 +268,13 @@ ExchangePanel::Layout ExchangePanel::LayOut() const {
   const int seats = game_.PlayerCount();
   l.turn = QRect(m, y, w, 42);
   y = l.turn.bottom() + 1 + 6;
-  l.table = QRect(m, y, w, 19 + 16 + 15 * seats + 6);
+  l.table = QRect(m, y, w, 19 + 16 + (ReviewShown() ? 28 : 15) * seats + 6);
   y = l.table.bottom() + 1 + 6;
   l.firms = QRect(m, y, w, 19 + 2 * 17 + 6);
   y = l.firms.bottom() + 1 + 6;
   l.status = QRect(m, height() - m - 22, w, 22);
-  const int logHeight = 19 + 7 * 13 + 8;
+  // A hint takes the log's place, with room for a pass's whole words and its other way.
+  const int logHeight = 19 + (HintCurrent() ? 10 : 7) * 13 + 8;
   l.log = QRect(m, l.status.top() - 6 - logHeight, w, logHeight);
   l.chart = QRect(m, y, w, std::max(l.log.top() - 6 - y, 60));
   return l;

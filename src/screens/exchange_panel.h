@@ -12,6 +12,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <vector>
+
+#include "coach/coach.h"
 #include "layout/layout.h"
 #include "model/game_state.h"
 
@@ -46,6 +49,25 @@ class ExchangePanel final : public QWidget {
   void ShowFinal();
   bool Final() const { return final_; }
 
+  // The coach. Chances: each player's chance in the standings, its line in the chart and the
+  // review in the final table, shown only when `shown`; the history is kept either way, so
+  // that the setting can be turned at any time.
+  void SetChancesShown(bool shown);
+  bool ChancesShown() const { return chancesShown_; }
+  // The point after a move (or the start); a point for a move already held replaces it.
+  void AddChance(const coach::ChancePoint& point);
+  const std::vector<coach::ChancePoint>& ChanceHistory() const { return chances_; }
+  // The hint: its button in the band, shown when hints are allowed and enabled only while a
+  // person decides; the answer stays on show for the decision it was given at.
+  void SetHintsAllowed(bool allowed);
+  void SetHintEnabled(bool enabled);
+  void ShowHint(const coach::Advice& advice);
+  // The words of the hint on show for the current decision (empty when there is none).
+  QString HintText() const;
+  QPushButton* HintButton() const { return hintButton_; }
+  // The review's line for each seat, in seat order, once the game is over (for the tests too).
+  QStringList ReviewLines() const;
+
   // On a narrow screen: shows or hides the panel's own window (F2, the edge button).
   void Toggle();
   bool Docked() const { return docked_; }
@@ -63,9 +85,14 @@ class ExchangePanel final : public QWidget {
   // screen then shows it by the keypad).
   bool StatusSeen() const;
 
+ signals:
+  // The hint's button was pressed.
+  void HintAsked();
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -83,12 +110,22 @@ class ExchangePanel final : public QWidget {
   void PaintChart(QPainter& p, const QRect& in);
   void PaintLog(QPainter& p, const QRect& in);
   void PaintStatus(QPainter& p, const QRect& box);
+  void PaintHint(QPainter& p, const QRect& in);
+  // A chance in the hint's words: "51,3%".
+  static QString HintPercent(double chance);
+  // The hint on show is the one for the decision at hand.
+  bool HintCurrent() const;
+  bool ReviewShown() const { return final_ && chancesShown_ && !chances_.empty(); }
+  // The latest chance of seat `seat`, or a negative number when there is none.
+  double ChanceOf(int seat) const;
 
   // The wood and the empty sheets, and what they were drawn for.
   struct BackdropKey {
     QSize size;
     int seats = -1;
     bool final = false;
+    bool review = false;
+    bool hint = false;
     bool operator==(const BackdropKey&) const = default;
   };
   QImage backdrop_;
@@ -106,6 +143,12 @@ class ExchangePanel final : public QWidget {
   QString status_;
   bool final_ = false;
   bool docked_ = true;
+  std::vector<coach::ChancePoint> chances_;
+  bool chancesShown_ = true;
+  QPushButton* hintButton_ = nullptr;
+  bool hintsAllowed_ = true;
+  coach::Advice hint_;
+  int hintMove_ = -1;
 };
 
 }  // namespace torvik

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QPushButton>
 #include <QStaticText>
 #include <QtMath>
 #include <algorithm>
@@ -249,6 +250,37 @@ void PaintWorthChart(QPainter& p, const QRect& in, const QRect& worth, const std
   PaintEndLabels(p, worth, std::move(ends));
 }
 
+// Each player's chance of winning, 0 to 100 %, a faint line at the even chance.
+void PaintChanceChart(QPainter& p, const QRect& in, const QRect& box, const std::vector<coach::ChancePoint>& points,
+                      const MoveAxis& axis, int seats, int bold) {
+  p.setPen(QPen(PaperLine, 1));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(box);
+  const double even = seats > 0 ? 1.0 / seats : 0;
+  const double evenY = box.bottom() - even * (box.height() - 1);
+  p.setPen(QPen(PaperLine, 1, Qt::DashLine));
+  p.drawLine(QPointF(box.left(), evenY), QPointF(box.right(), evenY));
+  p.setPen(Faint);
+  p.drawText(QRectF(in.left() - 4, box.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("100%"));
+  p.drawText(QRectF(in.left(), box.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+  for (int k = 0; k < seats; ++k) {
+    QPainterPath path;
+    bool started = false;
+    for (const coach::ChancePoint& point : points) {
+      if (static_cast<std::size_t>(k) >= point.Chance.size()) continue;
+      const QPointF at(axis.X(box, point.Turn), box.bottom() - point.Chance[static_cast<std::size_t>(k)] * (box.height() - 1));
+      if (!started) {
+        path.moveTo(at);
+        started = true;
+      } else {
+        path.lineTo(at);
+      }
+    }
+    p.setPen(QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
+    p.drawPath(path);
+  }
+}
+
 }  // namespace
 
 void ExchangePanel::PaintBackdrop(const Layout& l) {
@@ -260,7 +292,7 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   wood.setColorAt(0, Wood1);
   wood.setColorAt(1, Wood2);
   p.fillRect(rect(), wood);
-  backdropKey_ = {size(), game_.PlayerCount(), final_};
+  backdropKey_ = {size(), game_.PlayerCount(), final_, ReviewShown(), HintCurrent()};
   if (game_.PlayerCount() == 0) return;
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -268,8 +300,9 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   DrawSheet(p, l.table, final_ ? tr("Итоги игры") : tr("Игроки"));
   DrawSheet(p, l.firms, final_ ? tr("Фирмы: цены в конце игры")
                                : tr("Фирмы: цена и перемена с прошлого хода"));
-  DrawSheet(p, l.chart, tr("История: цены фирм и состояние игроков"));
-  DrawSheet(p, l.log, tr("Последние ходы"));
+  DrawSheet(p, l.chart, chancesShown_ ? tr("История: цены, состояние, шансы")
+                                      : tr("История: цены фирм и состояние игроков"));
+  DrawSheet(p, l.log, HintCurrent() ? tr("Подсказка: что сделал бы Компьютер+") : tr("Последние ходы"));
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 34, 30));
   p.drawRoundedRect(l.status, 4, 4);
@@ -279,7 +312,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
   const Layout l = LayOut();
   // The wood and the empty sheets change only with the panel's size, the number of seats and
   // the end of the game; drawing them afresh every time cost more than all the figures on them.
-  if (backdropKey_ != BackdropKey{size(), game_.PlayerCount(), final_}) PaintBackdrop(l);
+  if (backdropKey_ != BackdropKey{size(), game_.PlayerCount(), final_, ReviewShown(), HintCurrent()}) PaintBackdrop(l);
   QPainter p(this);
   p.drawImage(0, 0, backdrop_);
   if (game_.PlayerCount() == 0) return;
@@ -293,7 +326,11 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
   }
   PaintFirms(p, Inside(l.firms, true));
   PaintChart(p, Inside(l.chart, true));
-  PaintLog(p, Inside(l.log, true));
+  if (HintCurrent()) {
+    PaintHint(p, Inside(l.log, true));
+  } else {
+    PaintLog(p, Inside(l.log, true));
+  }
   PaintStatus(p, l.status);
 }
 
@@ -305,22 +342,29 @@ void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
     return;
   }
   const TurnInfo info = CurrentTurn(game_);
+  // The texts keep clear of the hint's button.
+  const QRect text = hintButton_->isVisible() ? in.adjusted(0, 0, -(hintButton_->width() + 4), 0) : in;
+  const auto elided = [&p, &text](const QString& line) { return p.fontMetrics().elidedText(line, Qt::ElideRight, text.width()); };
   p.setFont(PanelFont(13, true));
   const QString mover = Name(game_, info.Mover);
-  p.drawText(in.adjusted(0, 0, 0, -in.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-             tr("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer));
+  p.drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
+             elided(tr("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer)));
   p.setFont(PanelFont(11));
   p.setPen(Faint);
   const QString next = info.Next < 0 ? tr("это последний ход") : Name(game_, info.Next);
-  p.drawText(in.adjusted(0, in.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-             tr("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next));
+  p.drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+             elided(tr("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next)));
 }
 
 void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
   const std::vector<Standing> rows = Standings(game_);
-  // Columns: place, name, cash, shares, worth; the numbers right-aligned.
-  const int num = std::min(84, (in.width() - 24 - 70) / 3);
-  const int nameWidth = in.width() - 24 - 3 * num - 10;
+  // Columns: place, name, cash, shares, worth, and the chance of winning; the numbers right-aligned.
+  const bool chances = chancesShown_ && !chances_.empty();
+  // In a narrow band the figure stands alone, to leave the money its room.
+  const bool bars = in.width() >= 360;
+  const int chanceWidth = !chances ? 0 : bars ? 58 : 36;
+  const int num = std::min(84, (in.width() - 24 - 70 - chanceWidth) / 3);
+  const int nameWidth = in.width() - 24 - 3 * num - 10 - chanceWidth;
   const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold) {
     p.setFont(PanelFont(11, bold));
     int x = in.left();
@@ -331,10 +375,33 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
     x += nameWidth;
     for (int c = 2; c < 5; ++c, x += num) p.drawText(QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c]);
   };
+  // The chance: a small bar in the seat's colour and the figure beside it.
+  const auto chanceCell = [&](int top, int seat, bool bold) {
+    const double chance = ChanceOf(seat);
+    if (chance < 0) return;
+    const QRect cell(in.right() - chanceWidth + 8, top, chanceWidth - 8, 15);
+    const QRect bar(cell.left(), top + 4, bars ? 20 : 0, 7);
+    if (bars) {
+      p.setPen(QPen(PaperLine, 1));
+      p.setBrush(Qt::white);
+      p.drawRect(bar);
+      p.setPen(Qt::NoPen);
+      p.setBrush(SeatColour(seat));
+      p.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(chance, 0.0, 1.0), bar.height()));
+    }
+    p.setPen(Ink);
+    p.setFont(PanelFont(11, bold));
+    p.drawText(cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+               QStringLiteral("%1%").arg(qRound(chance * 100)));
+  };
   p.setPen(Faint);
   columns(in.top(), 15, {QStringLiteral("№"), tr("игрок"), tr("деньги"),
                          tr("акции"), tr("всего")},
           false);
+  if (chances) {
+    p.drawText(QRect(in.right() - chanceWidth + 8, in.top(), chanceWidth - 8, 15), Qt::AlignRight | Qt::AlignVCenter,
+               tr("шанс"));
+  }
   int top = in.top() + 16;
   for (const Standing& row : rows) {
     const QRect line(in.left() - 4, top, in.width() + 8, 15);
@@ -348,6 +415,7 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
             {QString::number(row.Place), (row.Mover ? QStringLiteral("▶ ") : QString()) + Name(game_, row.Seat),
              Money(row.Cash), Money(row.Shares), Money(row.Worth)},
             row.Mover);
+    if (chances) chanceCell(top, row.Seat, row.Mover);
     top += 15;
   }
 }
@@ -361,9 +429,10 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
              tr("игрок"));
   p.drawText(QRect(in.right() - 110, in.top(), 110, 15), Qt::AlignRight | Qt::AlignVCenter,
              tr("результат"));
+  const QStringList review = ReviewShown() ? ReviewLines() : QStringList();
   int top = in.top() + 16;
   for (const FinalRow& row : rows) {
-    const QRect line(in.left() - 4, top, in.width() + 8, 15);
+    const QRect line(in.left() - 4, top, in.width() + 8, review.isEmpty() ? 15 : 28);
     if (row.Winner) p.fillRect(line, QColor(255, 214, 90));
     p.setPen(Ink);
     p.setFont(PanelFont(11, row.Winner));
@@ -372,6 +441,15 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
     p.drawText(QRect(in.left() + 24, top, in.width() - 24 - 110, 15), Qt::AlignLeft | Qt::AlignVCenter, name);
     p.drawText(QRect(in.right() - 110, top, 110, 15), Qt::AlignRight | Qt::AlignVCenter, Money(row.Result));
     top += 15;
+    if (row.Seat < review.size()) {
+      // Where the chances of this player turned, and the own move that cost the most.
+      p.setFont(PanelFont(10));
+      p.setPen(Faint);
+      const QRect below(in.left() + 24, top - 1, in.width() - 24, 13);
+      p.drawText(below, Qt::AlignLeft | Qt::AlignVCenter,
+                 p.fontMetrics().elidedText(review[row.Seat], Qt::ElideRight, below.width()));
+      top += 13;
+    }
   }
 }
 
@@ -408,9 +486,14 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   const int last = std::max<int>(game_.MovesLimit, points.back().Move);
   const MoveAxis axis{first, std::max(last - first, 1)};
   const int gap = 8;
-  const int priceHeight = (in.height() - gap) * 11 / 20;
+  const bool chances = chancesShown_ && !chances_.empty();
+  // With the chances the three plots share the room: prices 2/5, worth and chances 3/10 each.
+  const int room = in.height() - (chances ? 2 : 1) * gap;
+  const int priceHeight = chances ? room * 2 / 5 : room * 11 / 20;
+  const int worthHeight = chances ? room * 3 / 10 : room - priceHeight;
   const QRect prices(in.left() + 26, in.top(), in.width() - 26 - LabelRoom, priceHeight);
-  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26 - LabelRoom, in.bottom() - prices.bottom() - gap);
+  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26 - LabelRoom, worthHeight);
+  const int bold = final_ ? -1 : int{game_.CurrentPlayer};
   // The places by seat, as the table beside the chart numbers its players.
   std::vector<int> places(static_cast<std::size_t>(game_.PlayerCount()), 0);
   if (final_) {
@@ -420,7 +503,13 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   }
   // The worth chart keeps the small font and the empty brush the price chart leaves set.
   PaintPriceChart(p, in, prices, points, axis);
-  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), final_ ? -1 : int{game_.CurrentPlayer}, places);
+  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), bold, places);
+  if (chances) {
+    const QRect chance(in.left() + 26, worth.bottom() + 1 + gap, in.width() - 26 - LabelRoom, in.bottom() - worth.bottom() - gap);
+    // The chances begin where the window began to follow the game; the axis is the moves'.
+    const MoveAxis chanceAxis{std::min(first, chances_.front().Turn), std::max(last - std::min(first, chances_.front().Turn), 1)};
+    PaintChanceChart(p, in, chance, chances_, chanceAxis, game_.PlayerCount(), bold);
+  }
 }
 
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
@@ -459,6 +548,27 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
   }
   p.restore();
   logTexts_ = std::move(shown);
+}
+
+void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
+  const auto percent = [](double chance) { return HintPercent(chance); };
+  QRect rest = in;
+  const auto paragraph = [&p, &rest](const QString& text, const QFont& font, const QColor& colour) {
+    p.setFont(font);
+    p.setPen(colour);
+    const QRect used = p.fontMetrics().boundingRect(rest, Qt::TextWordWrap, text);
+    p.drawText(rest, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text);
+    rest.setTop(rest.top() + used.height() + 3);
+  };
+  p.save();
+  p.setClipRect(in);
+  paragraph(FromGame(hint_.Text), PanelFont(12, true), Ink);
+  paragraph(tr("Шанс на победу после этого: %1").arg(percent(hint_.Chance)), PanelFont(11), Up);
+  if (hint_.AlternativeChance >= 0) {
+    paragraph(tr("Лучшее другое — %1: %2").arg(FromGame(hint_.AlternativeText), percent(hint_.AlternativeChance)),
+              PanelFont(11), Faint);
+  }
+  p.restore();
 }
 
 void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {

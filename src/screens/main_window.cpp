@@ -2,6 +2,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -9,6 +11,7 @@
 #include <exception>
 #include <utility>
 
+#include "engines/engine_seat.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/fonts.h"
@@ -25,6 +28,7 @@
 #include "screens/setup_screen.h"
 #include "storage/io_error.h"
 #include "storage/saves.h"
+#include "screens/game_text.h"
 
 namespace torvik {
 
@@ -39,6 +43,7 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
   InstallFontSubstitutes();
   UseLanguage(ChosenLanguage(settings_->language));
   setObjectName(QStringLiteral("Main"));
+  session_->MakeTable = [this](GameSession& session, Seats& seats) { return MakeTable(session, seats); };
   ShowIntro();
 }
 
@@ -166,6 +171,7 @@ void TMain::MainLoop() {
     Quit();
     return;
   }
+  AskForPrograms();
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -180,6 +186,47 @@ void TMain::MainLoop() {
   play_ = play;
   play->Open();
   session_->Play();
+}
+
+void TMain::AskForPrograms() {
+  GameSession& session = *session_;
+  const std::size_t seats = session.Game.Players.size();
+  if (session.Programs.size() < seats) session.Programs.resize(seats);
+  for (std::size_t k = 0; k < seats; ++k) {
+    if (!IsProgram(session.Game.Players[k]) || !session.Programs[k].empty()) continue;
+    const int seat = static_cast<int>(k) + 1;
+    const QString path = dialogs_->ChooseProgram(tr("Торвик - программа игрока %1 (отмена: играет Компьютер)").arg(seat));
+    const QFileInfo file(path);
+    if (!path.isEmpty() && file.isFile() && file.isExecutable()) {
+      session.Programs[k] = QFile::encodeName(file.absoluteFilePath()).toStdString();
+      continue;
+    }
+    const QString why = path.isEmpty() ? tr("Программа игрока %1 не выбрана").arg(seat)
+                                       : tr("Файл «%1» не запускается как программа").arg(file.fileName());
+    dialogs_->Show(PlainBox(why + tr(": за этого игрока играет Компьютер.")));
+  }
+}
+
+std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
+  std::vector<engines::EngineSeat*> programs(seats.size(), nullptr);
+  bool any = false;
+  for (std::size_t k = 0; k < seats.size() && k < session.Programs.size(); ++k) {
+    if (session.Programs[k].empty() || !IsProgram(session.Game.Players[k])) continue;
+    engines::EngineConfig config;
+    config.argv = {session.Programs[k]};
+    config.label = QFileInfo(QFile::decodeName(QByteArray::fromStdString(session.Programs[k]))).fileName().toStdString();
+    const int seat = static_cast<int>(k);
+    // The fault goes to standard error (the seat writes it) and into the move log.
+    auto program = std::make_unique<engines::EngineSeat>(std::move(config), [&session, seat](const std::string&) {
+      session.NoteMove(seat, NoteSeatFault);
+      session.Status(ToGame(tr("Сбой программы игрока %1: за неё играет Компьютер").arg(seat + 1)));
+    });
+    programs[k] = program.get();
+    seats[k] = std::move(program);
+    any = true;
+  }
+  if (!any) return nullptr;
+  return std::make_unique<engines::TableHost>(session, session.Game, std::move(programs));
 }
 
 void TMain::ShowHelp(int context) {
@@ -208,6 +255,7 @@ void TMain::ShowSettings() {
     music_.MuteClick();
   }
   if (play_ != nullptr && settings_->fullScreen != before.fullScreen) ToggleFullScreen(false);
+  if (play_ != nullptr) play_->CoachSettingsChanged();
 }
 
 bool TMain::CanContinue() { return GameSession::HasUnfinishedAutosave(session_->Folder()); }

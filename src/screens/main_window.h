@@ -81,6 +81,11 @@ class TMain final : public QWidget, private ScreenHost {
   void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.
   void KeepForLater();
+  // A loaded game's program seats: each program is asked for again; a seat left without one
+  // is played by the classic computer, and the player is told so.
+  void AskForPrograms();
+  // The programs' seats and the host that tells them the game, when Play decides the seats.
+  std::unique_ptr<TurnHost> MakeTable(GameSession& session, Seats& seats);
   // Puts a screen up in place of the one before, which goes once its own handler is over.
   template <typename S>
   S* Swap(S* screen);

@@ -122,7 +122,10 @@ void PlayScreen::ShowRecordsSheet() {
 }
 
 void PlayScreen::ShowFinalStandings() {
-  if (Panel != nullptr) Panel->ShowFinal();
+  if (Panel != nullptr) {
+    Panel->SetHintEnabled(false);
+    Panel->ShowFinal();
+  }
 }
 
 void PlayScreen::ShowWinner(const std::string& cp1251Name) {

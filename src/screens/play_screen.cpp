@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "coach/coach.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/dialogs.h"
@@ -23,6 +24,7 @@
 #include "screens/pictures.h"
 #include "screens/settings.h"
 #include "turns/overview.h"
+#include "turns/progress.h"
 
 namespace torvik {
 
@@ -70,6 +72,9 @@ void PlayScreen::Open() {
   pictures_ = {};
   BuildPager();
   Panel = new ExchangePanel(Game, this);
+  Panel->SetChancesShown(host_.Preferences().coachChances);
+  Panel->SetHintsAllowed(host_.Preferences().coachHints);
+  connect(Panel, &ExchangePanel::HintAsked, this, [this] { host_.Guarded([this] { HintClick(); }); });
   StatusNote = new QLabel(this);
   StatusNote->setObjectName(QStringLiteral("StatusNote"));
   StatusNote->setWordWrap(true);
@@ -165,6 +170,33 @@ void PlayScreen::SavegClick() {
 
 void PlayScreen::QXlogoClick() { host_.ShowHelp(1); }
 
+bool PlayScreen::HintPossible() const {
+  return host_.Preferences().coachHints && waitLoop_ != nullptr && session_.Playing() && !session_.TurnOver() &&
+         Game.CurrentPlayer < Game.PlayerCount() && IsPerson(Game.Mover()) &&
+         coach::DecisionOf(Game) != coach::Decision::None;
+}
+
+void PlayScreen::UpdateHintButton() {
+  if (Panel != nullptr) Panel->SetHintEnabled(HintPossible());
+}
+
+void PlayScreen::HintClick() {
+  if (!HintPossible() || Panel == nullptr) return;
+  // A few milliseconds (2.5 ms the median at eight players, optimised), so it is worked out here;
+  // it reads the game and draws its futures from the position, never from the game's dice.
+  const coach::Advice advice = coach::Hint(Game);
+  if (advice.At == coach::Decision::None) return;
+  session_.NoteMove(Game.CurrentPlayer, NoteHint);
+  Panel->ShowHint(advice);
+}
+
+void PlayScreen::CoachSettingsChanged() {
+  if (Panel == nullptr) return;
+  Panel->SetChancesShown(host_.Preferences().coachChances);
+  Panel->SetHintsAllowed(host_.Preferences().coachHints);
+  UpdateHintButton();
+}
+
 void PlayScreen::ExtClick() {
   Leave();
   host_.Quit();
@@ -188,6 +220,11 @@ bool PlayScreen::Key(QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_F2 && Panel != nullptr) {
     if (!event.isAutoRepeat()) Panel->Toggle();
+    return true;
+  }
+  // H asks for the hint (the Russian layout's key in its place too).
+  if ((key == Qt::Key_H || key == 0x0420) && !event.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+    if (!event.isAutoRepeat()) host_.Guarded([this] { HintClick(); });
     return true;
   }
   QPushButton* button = nullptr;
@@ -232,6 +269,7 @@ void PlayScreen::KeysChanged() {
   }
   if (Yes != nullptr) Yes->setEnabled(Game.YesEnabled);
   if (No != nullptr) No->setEnabled(Game.NoEnabled);
+  UpdateHintButton();
 }
 
 void PlayScreen::Message(std::string_view cp1251) { host_.Boxes().Show(PlainBox(GameText(cp1251))); }
@@ -246,7 +284,14 @@ void PlayScreen::Status(std::string_view cp1251) {
   if (note != StatusNote->isVisible()) StatusNote->setVisible(note);
 }
 
-void PlayScreen::TurnStarting() { Status({}); }
+void PlayScreen::TurnStarting() {
+  Status({});
+  // The chances from where this window took the game up; after that each turn change adds its
+  // move's. A turn taken up in the middle waits for its end.
+  if (Panel != nullptr && Panel->ChanceHistory().empty() && Game.Journal.Trades.empty() && !Game.Journal.Rolled) {
+    Panel->AddChance(coach::PointAfterLastMove(Game));
+  }
+}
 
 void PlayScreen::Pause() {
   if (host_.Preferences().quickComputer) return;
@@ -260,11 +305,14 @@ void PlayScreen::WaitForPerson() {
   // costs no processor time.
   QEventLoop loop;
   waitLoop_ = &loop;
+  UpdateHintButton();
   loop.exec();
   waitLoop_ = nullptr;
+  UpdateHintButton();
 }
 
 void PlayScreen::AfterDialogue() {
+  UpdateHintButton();
   if (waitLoop_ != nullptr && session_.TurnOver()) waitLoop_->quit();
 }
 
@@ -275,9 +323,13 @@ void PlayScreen::TurnChange() {
   } catch (const std::exception& error) {
     Status(ToGame(tr("Автосохранение не записано: %1").arg(GameText(QString::fromUtf8(error.what())))));
   }
-  // The finished move is in the log while the box is up.
-  if (Panel != nullptr) Panel->Refresh();
-  const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover());
+  // The finished move is in the log while the box is up, and so are the chances after it (a
+  // tenth of a millisecond or so; the last move's are the game's own valuation).
+  if (Panel != nullptr) {
+    Panel->AddChance(coach::PointAfterFinishedMove(Game));
+    Panel->Refresh();
+  }
+  const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   if (!computer || host_.Preferences().boxAfterComputer) {
     host_.Boxes().Show(InformationBox(tr("Переход хода!"), QPoint(320, 50)));
     return;

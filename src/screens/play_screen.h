@@ -83,6 +83,13 @@ class PlayScreen final : public Screen, public SessionView {
   void MuteClick();
   void NexClick();
 
+  // The hint (H, or the button in the band): what "Компьютер+" would do at the person's decision,
+  // shown in the panel and noted in the move log. Nothing happens when no person decides now or
+  // hints are not allowed.
+  void HintClick();
+  // The coach's settings were changed.
+  void CoachSettingsChanged();
+
   // The game is left (the window closes): a waiting turn stops waiting.
   void Leave();
   bool Key(QKeyEvent& event) override;
@@ -115,6 +122,8 @@ class PlayScreen final : public Screen, public SessionView {
   void BuildPager();
   void DigitKey(int key);
   void AfterDialogue();
+  bool HintPossible() const;
+  void UpdateHintButton();
   void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
   // One step of the game end, drawn into the canvas and shown at once.
   void DrawNow(const std::function<void(QPainter&)>& paint);

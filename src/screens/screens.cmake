@@ -24,7 +24,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_screens PUBLIC torvik_core torvik_data Qt6::Widgets)
+target_link_libraries(torvik_screens PUBLIC torvik_core torvik_engines torvik_data Qt6::Widgets)
 # The English catalogue goes into the program as :/i18n/torvik_en.qm.
 qt_add_resources(torvik_screens torvik_translations_resource PREFIX /i18n BASE ${CMAKE_BINARY_DIR}/i18n
                  FILES ${TORVIK_QM_FILES})

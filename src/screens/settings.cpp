@@ -46,6 +46,7 @@ QString KindWord(RememberedPlayer::Kind kind) {
   switch (kind) {
     case RememberedPlayer::Kind::Computer: return QStringLiteral("computer");
     case RememberedPlayer::Kind::StrongComputer: return QStringLiteral("strong");
+    case RememberedPlayer::Kind::Program: return QStringLiteral("program");
     case RememberedPlayer::Kind::Person: break;
   }
   return QStringLiteral("person");
@@ -57,6 +58,7 @@ std::optional<RememberedPlayer::Kind> KindOf(const QVariant& value) {
   if (word == QLatin1String("person")) return RememberedPlayer::Kind::Person;
   if (word == QLatin1String("computer")) return RememberedPlayer::Kind::Computer;
   if (word == QLatin1String("strong")) return RememberedPlayer::Kind::StrongComputer;
+  if (word == QLatin1String("program")) return RememberedPlayer::Kind::Program;
   return std::nullopt;
 }
 
@@ -96,6 +98,8 @@ Settings LoadSettings() {
   const QString language = settings.value(QStringLiteral("language")).toString().trimmed().toLower();
   if (language == QLatin1String("ru") || language == QLatin1String("en")) read.language = language;
   read.contrast = ReadBool(settings, QStringLiteral("contrast"), defaults.contrast);
+  read.coachChances = ReadBool(settings, QStringLiteral("coachChances"), defaults.coachChances);
+  read.coachHints = ReadBool(settings, QStringLiteral("coachHints"), defaults.coachHints);
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
@@ -127,6 +131,8 @@ void SaveSettings(const Settings& settings) {
     file.remove(QStringLiteral("language"));
   }
   file.setValue(QStringLiteral("contrast"), settings.contrast);
+  file.setValue(QStringLiteral("coachChances"), settings.coachChances);
+  file.setValue(QStringLiteral("coachHints"), settings.coachHints);
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));

@@ -9,7 +9,7 @@
 namespace torvik {
 
 struct RememberedPlayer {
-  enum class Kind { Person, Computer, StrongComputer };
+  enum class Kind { Person, Computer, StrongComputer, Program };
   QString name;  // UTF-8, at most SettingsNameLength characters
   Kind kind = Kind::Person;
 
@@ -28,6 +28,10 @@ struct Settings {
   bool fullScreen = false;
   QString language;               // "ru" or "en"; empty: the system's language (Russian unless English)
   bool contrast = false;          // texts drawn at 4.5:1 or better instead of the classic colours
+  // The coach, in the exchange panel (our own, so not the classic board's): each player's chance
+  // of winning and the review after the game; and the hint of "Компьютер+" on request (H).
+  bool coachChances = true;
+  bool coachHints = true;
   int lastCount = 2;              // the player count last chosen in the setup, 2..8
   QList<RememberedPlayer> lastPlayers;  // at most SettingsMaxPlayers, in seat order
 

@@ -25,6 +25,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
       fullScreen_(new QCheckBox(tr("Полный экран"), this)),
       language_(new QComboBox(this)),
       contrast_(new QCheckBox(tr("Контраст"), this)),
+      coachChances_(new QCheckBox(tr("Шансы игроков на победу в панели биржи"), this)),
+      coachHints_(new QCheckBox(tr("Подсказки «Компьютера+» (клавиша H)"), this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(tr("Настройки"));
@@ -84,6 +86,15 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   contrast_->setToolTip(tr("Имя, деньги и другие надписи на игровом поле — контрастными цветами"));
   contrast_->setChecked(settings.contrast);
 
+  coachChances_->setObjectName(QStringLiteral("SettingsCoachChances"));
+  coachChances_->setAccessibleName(coachChances_->text());
+  coachChances_->setAccessibleDescription(tr("Шанс каждого игрока, его история и разбор после игры"));
+  coachChances_->setChecked(settings.coachChances);
+  coachHints_->setObjectName(QStringLiteral("SettingsCoachHints"));
+  coachHints_->setAccessibleName(coachHints_->text());
+  coachHints_->setAccessibleDescription(tr("Что сделал бы Компьютер+; подсказка отмечается в записи ходов"));
+  coachHints_->setChecked(settings.coachHints);
+
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setText(tr("OK"));
@@ -103,6 +114,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(pace);
   layout->addWidget(fullScreen_);
   layout->addWidget(contrast_);
+  layout->addWidget(coachChances_);
+  layout->addWidget(coachHints_);
   layout->addLayout(languageRow);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
@@ -114,7 +127,9 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(classicPace_, quickPace_);
   setTabOrder(quickPace_, fullScreen_);
   setTabOrder(fullScreen_, contrast_);
-  setTabOrder(contrast_, language_);
+  setTabOrder(contrast_, coachChances_);
+  setTabOrder(coachChances_, coachHints_);
+  setTabOrder(coachHints_, language_);
   setTabOrder(language_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
@@ -126,6 +141,8 @@ Settings SettingsDialog::Edited() const {
   edited.boxAfterComputer = boxAfterComputer_->isChecked();
   edited.quickComputer = quickPace_->isChecked();
   edited.fullScreen = fullScreen_->isChecked();
+  edited.coachChances = coachChances_->isChecked();
+  edited.coachHints = coachHints_->isChecked();
   edited.contrast = contrast_->isChecked();
   // Left to the system while the player keeps the language it gave.
   const QString language = language_->currentData().toString();

@@ -31,6 +31,8 @@ class SettingsDialog final : public QDialog {
   QCheckBox* fullScreen_;
   QComboBox* language_;
   QCheckBox* contrast_;
+  QCheckBox* coachChances_;
+  QCheckBox* coachHints_;
   QDialogButtonBox* buttons_;
 };
 

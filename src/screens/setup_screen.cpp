@@ -1,5 +1,7 @@
 #include "screens/setup_screen.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QRadioButton>
@@ -44,6 +46,9 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   PlT->Item(0)->setToolTip(tr("Игрок за этим компьютером: ходит клавишами КПК"));
   PlT->Item(1)->setToolTip(tr("Классический компьютер: торгует по простым твёрдым правилам"));
   PlT->Item(2)->setToolTip(tr("Сильный компьютер: просчитывает броски и ходы соперников"));
+  // A program of the player's own, under the person.
+  PlT->AddItemUnder(tr("Программа…"), 0);
+  PlT->Item(3)->setToolTip(tr("Программа, которая играет по протоколу мест (docs/seat-protocol.md): выберите её файл"));
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { host_.Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", tr("Как Вас называть?"), QPoint(96, 112));
@@ -85,6 +90,7 @@ void SetupScreen::Remember() {
     RememberedPlayer remembered;
     remembered.kind = IsStrongComputer(player) ? RememberedPlayer::Kind::StrongComputer
                       : IsComputer(player)     ? RememberedPlayer::Kind::Computer
+                      : IsProgram(player)      ? RememberedPlayer::Kind::Program
                                                : RememberedPlayer::Kind::Person;
     remembered.name = RememberedName(FromGame(player.Name));
     settings.lastPlayers.push_back(remembered);
@@ -163,7 +169,32 @@ void SetupScreen::PlTClick(int index) {
   }
   NameEdit->hide();
   NameLabel->hide();
+  if (index == 3) {
+    ChooseProgram();
+    return;
+  }
   host_.Session().SetPlayer(RegisteredCount, index == 2 ? NewStrongComputer() : NewComputer());
+  Registered();
+}
+
+void SetupScreen::ChooseProgram() {
+  const int seat = RegisteredCount;
+  const QString path = host_.Boxes().ChooseProgram(tr("Торвик - программа игрока %1").arg(seat + 1));
+  if (path.isEmpty()) {
+    // Nothing chosen: the seat is still to be registered, by any kind.
+    PlT->ClearSelection();
+    return;
+  }
+  const QFileInfo file(path);
+  if (!file.isFile() || !file.isExecutable()) {
+    host_.Boxes().Show(ErrorBox(tr("Файл «%1» не запускается как программа.").arg(file.fileName())));
+    PlT->ClearSelection();
+    return;
+  }
+  GameSession& session = host_.Session();
+  session.SetPlayer(seat, NewProgram());
+  if (session.Programs.size() < session.Game.Players.size()) session.Programs.resize(session.Game.Players.size());
+  session.Programs[static_cast<std::size_t>(seat)] = QFile::encodeName(file.absoluteFilePath()).toStdString();
   Registered();
 }
 
@@ -196,8 +227,16 @@ void SetupScreen::FinishRegistration() {
     const TPlayer& player = game.Players[static_cast<std::size_t>(k)];
     const QString kind = IsStrongComputer(player) ? tr("сильный компьютер")
                          : IsComputer(player)     ? tr("компьютер")
+                         : IsProgram(player)      ? tr("программа")
                                                   : tr("человек");
-    const QString name = IsComputer(player) || IsStrongComputer(player) ? QString() : FromGame(player.Name);
+    QString name = IsComputer(player) || IsStrongComputer(player) ? QString() : FromGame(player.Name);
+    // A program is shown by its file's name.
+    if (IsProgram(player)) {
+      const auto& programs = host_.Session().Programs;
+      name = static_cast<std::size_t>(k) < programs.size()
+                 ? QFileInfo(QFile::decodeName(QByteArray::fromStdString(programs[static_cast<std::size_t>(k)]))).fileName()
+                 : QString();
+    }
     lines << (name.isEmpty() ? QStringLiteral("%1. %2").arg(k + 1).arg(kind)
                              : QStringLiteral("%1. %2 - %3").arg(k + 1).arg(name, kind));
   }

@@ -43,6 +43,8 @@ class SetupScreen final : public Screen {
 
   void AcceptCount();
   void AcceptPerson();
+  // "Программа…": a program chosen with the file chooser plays this seat.
+  void ChooseProgram();
   // One more seat is taken: the next player's number, or the end of the registration.
   void Registered();
   void FinishRegistration();

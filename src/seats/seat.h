@@ -37,7 +37,7 @@ std::unique_ptr<Seat> MakeStrongSeat();
 std::unique_ptr<Seat> MakeReferenceSeat();
 
 // The seat of every player, decided once when a game is set up or loaded: the files keep no mark
-// of a kind but the stored name.
+// of a kind but the stored name. A program's seat ("Программа") is the classic computer's here.
 Seats SeatsFor(const GameState& state);
 
 }  // namespace torvik

@@ -56,7 +56,8 @@ Seats SeatsFor(const GameState& state) {
   seats.reserve(state.Players.size());
   for (const TPlayer& player : state.Players) {
     // IsPerson (turns/progress.h) is the same test: a restored dialogue is a person's only.
-    if (IsComputer(player)) {
+    if (IsComputer(player) || IsProgram(player)) {
+      // A program's seat: the classic computer until its host puts the program in its place.
       seats.push_back(MakeComputerSeat());
     } else if (IsStrongComputer(player)) {
       seats.push_back(MakeStrongSeat());

@@ -15,6 +15,7 @@ GameSession::GameSession(Clock& clock, std::string folder) : folder_(std::move(f
 void GameSession::NewGame() {
   // Nothing of an earlier game at this table is carried into the next.
   Game = GameState{};
+  Programs.clear();
   SaveRecord.CurrentPlayer = NewGameMark;
   pending_.reset();
   started_ = false;
@@ -32,6 +33,7 @@ LoadResult GameSession::Load(int slot) {
   std::optional<SavedProgress> progress;
   const LoadResult result = LoadSlotWithProgress(folder_, slot, SaveRecord, Game, progress);
   if (result == LoadResult::Loaded) {
+    Programs.clear();
     pending_.reset();
     if (progress) pending_ = progress->Turn;
     started_ = false;
@@ -94,6 +96,7 @@ LoadResult GameSession::LoadAutosave() {
   Game.Players = std::move(saved->Game.Players);
   Game.Board = saved->Game.Board;
   Game.History = std::move(saved->Game.History);
+  Programs.clear();
   pending_ = saved->Progress.Turn;
   started_ = false;
   ended_ = false;
@@ -103,6 +106,9 @@ LoadResult GameSession::LoadAutosave() {
 bool GameSession::Play() {
   if (view_ == nullptr) throw std::logic_error("a game is played on a screen");
   seats_ = SeatsFor(Game);
+  table_.reset();
+  pendingNotes_.assign(Game.Players.size(), 0);
+  if (MakeTable) table_ = MakeTable(*this, seats_);
   std::optional<TurnProgress> progress;
   if (SaveRecord.CurrentPlayer < 8) progress = pending_;
   pending_.reset();
@@ -119,15 +125,26 @@ bool GameSession::Play() {
     bool& playing;
     ~Over() { playing = false; }
   } over{playing_};
-  return RunTurns(Game, rng_, *this, seats_, SaveRecord.CurrentPlayer, SaveRecord.MovesMade,
+  return RunTurns(Game, rng_, Host(), seats_, SaveRecord.CurrentPlayer, SaveRecord.MovesMade,
                   progress ? &*progress : nullptr);
 }
 
-void GameSession::Yes() { YesClick(Game, rng_, *this); }
-void GameSession::No() { NoClick(Game, rng_, *this); }
-void GameSession::Digit(int key) { DigitClick(Game, *this, key); }
-void GameSession::Reset() { RbClick(Game, *this); }
-bool GameSession::CancelEntry() { return torvik::CancelEntry(Game, rng_, *this); }
+void GameSession::NoteMove(int seat, uint8_t note) {
+  if (seat < 0 || static_cast<std::size_t>(seat) >= Game.Players.size()) return;
+  if (playing_ && seat == Game.CurrentPlayer && !TurnOver()) {
+    Game.Journal.Notes |= note;
+    return;
+  }
+  if (pendingNotes_.size() < Game.Players.size()) pendingNotes_.resize(Game.Players.size(), 0);
+  pendingNotes_[static_cast<std::size_t>(seat)] |= note;
+}
+
+// The person's keys go through the programs' table too, so that it sees the person's turn.
+void GameSession::Yes() { YesClick(Game, rng_, Host()); }
+void GameSession::No() { NoClick(Game, rng_, Host()); }
+void GameSession::Digit(int key) { DigitClick(Game, Host(), key); }
+void GameSession::Reset() { RbClick(Game, Host()); }
+bool GameSession::CancelEntry() { return torvik::CancelEntry(Game, rng_, Host()); }
 void GameSession::Leave() {
   if (Game.State != TurnState::endg) leftState_ = Game.State;
   Game.State = TurnState::endg;
@@ -153,6 +170,10 @@ void GameSession::TurnStarting() {
     startChosen_ = Game.ChosenFirm;
   }
   resumePhase_.reset();
+  if (Game.CurrentPlayer < pendingNotes_.size()) {
+    Game.Journal.Notes |= pendingNotes_[Game.CurrentPlayer];
+    pendingNotes_[Game.CurrentPlayer] = 0;
+  }
   view_->TurnStarting();
 }
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/game_state.h"
 #include "model/random.h"
@@ -65,6 +67,19 @@ class GameSession final : public TurnHost {
   void NewGame();
   void SetPlayerCount(int count);
   void SetPlayer(int seat, const TPlayer& player);
+
+  // The program chosen for each program's seat ("Программа"), by seat; empty where none was
+  // chosen, and the classic computer plays that seat. Only this run knows them: the files keep
+  // the name alone, so a new game and a load start with none.
+  std::vector<std::string> Programs;
+  // Puts programs at the table when Play decides the seats: it may replace program seats in
+  // `seats`, and returns the host that stands between the turn loop and the session (or null).
+  // The window sets it, since the programs' seats (src/engines) are no part of the session.
+  using TableMaker = std::function<std::unique_ptr<TurnHost>(GameSession& session, Seats& seats)>;
+  TableMaker MakeTable;
+  // A note for the move log on seat `seat`'s move: the turn in progress when it is that seat's,
+  // otherwise its next turn.
+  void NoteMove(int seat, uint8_t note);
 
   // Seconds since the epoch when a game is saved (the save list shows it); tests fix it.
   std::function<int64_t()> SaveClock = SystemSeconds;
@@ -131,6 +146,10 @@ class GameSession final : public TurnHost {
   Seats seats_;
   SessionView* view_ = nullptr;
   bool playing_ = false;
+  // The host the turn loop plays through: the programs' table when there is one, else this.
+  std::unique_ptr<TurnHost> table_;
+  TurnHost& Host() { return table_ ? *table_ : *this; }
+  std::vector<uint8_t> pendingNotes_;
 
   // Where the game stands for a save: a loaded game's progress until it is played; once played,
   // the phase of the turn under way, the players and board at its start (a computer's turn is

@@ -30,6 +30,7 @@ void BeginJournal(GameState& state) {
   journal.Dropped = 0;
   journal.Rolled = false;
   journal.RollAt = 0;
+  journal.Notes = 0;
 }
 
 MoveRecord CurrentMove(const GameState& state) {
@@ -39,6 +40,7 @@ MoveRecord CurrentMove(const GameState& state) {
   const TurnJournal& journal = state.Journal;
   move.Trades = journal.Trades;
   move.Dropped = journal.Dropped;
+  move.Notes = journal.Notes;
   move.RollAt = journal.Rolled ? journal.RollAt : static_cast<uint8_t>(journal.Trades.size());
   if (journal.Rolled) {
     move.RollFirm = state.RollFirm;
@@ -69,7 +71,7 @@ std::vector<MoveRecord> RecentMoves(const GameState& state, std::size_t count) {
   const bool recorded = !moves.empty() && moves.back().Move == state.MovesMade;
   const bool inProgress = !recorded && state.MovesMade >= 1 && state.MovesMade <= state.MovesLimit &&
                           state.CurrentPlayer < state.PlayerCount() &&
-                          (!state.Journal.Trades.empty() || state.Journal.Rolled);
+                          (!state.Journal.Trades.empty() || state.Journal.Rolled || state.Journal.Notes != 0);
   std::vector<MoveRecord> recent;
   if (count == 0) return recent;
   const std::size_t fromHistory = inProgress ? count - 1 : count;
@@ -122,6 +124,8 @@ std::string MoveLine(const GameState& state, const MoveRecord& move) {
   }
   AppendTrades(parts, move.Trades, rollAt, move.Trades.size());
   if (move.Dropped > 0) parts.push_back(ToCp1251("ещё сделок: ") + std::to_string(move.Dropped));
+  if ((move.Notes & NoteHint) != 0) parts.push_back(ToCp1251("подсказка"));
+  if ((move.Notes & NoteSeatFault) != 0) parts.push_back(ToCp1251("сбой программы, играет Компьютер"));
 
   std::string line = std::to_string(int{move.Move}) + ". ";
   line += move.Seat < state.PlayerCount() ? DisplayName(state, move.Seat) : std::string("?");

@@ -8,9 +8,10 @@ namespace torvik {
 
 namespace {
 
+// A program's seat is numbered among the computers too, so that two of them are told apart.
 bool LooksLikeComputer(const std::string& name) {
   const std::string& computer = ComputerName();
-  return name.size() >= computer.size() && name.compare(0, computer.size(), computer) == 0;
+  return (name.size() >= computer.size() && name.compare(0, computer.size(), computer) == 0) || name == ProgramName();
 }
 
 // "акция", "акции" or "акций" for a count, as Russian agrees them.

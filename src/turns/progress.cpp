@@ -84,7 +84,7 @@ bool DialogueIsPossible(const TurnProgress& p) {
 
 }  // namespace
 
-bool IsPerson(const TPlayer& player) { return !IsComputer(player) && !IsStrongComputer(player); }
+bool IsPerson(const TPlayer& player) { return !IsComputer(player) && !IsStrongComputer(player) && !IsProgram(player); }
 
 TurnProgress CaptureProgress(const GameState& state, TurnPhase phase, TurnState dialogueState) {
   TurnProgress p;

@@ -58,13 +58,17 @@ class CoachedHost final : public TurnHost {
     Consult();
   }
   void WaitForPerson() override { FAIL() << "no person at this table"; }
-  void TurnChange() override { trace_.tables.push_back(TableOf(s_)); }
+  void TurnChange() override {
+    trace_.tables.push_back(TableOf(s_));
+    if (consult_) finished.push_back(coach::PointAfterFinishedMove(s_));
+  }
   void EndGame() override {
     if (consult_) history.push_back(coach::PointAfterLastMove(s_));
     ValueHoldings(s_);
     winner = Winner(s_);
   }
   std::vector<coach::ChancePoint> history;
+  std::vector<coach::ChancePoint> finished;  // at every turn change
   int winner = -1;
 
  private:
@@ -103,6 +107,7 @@ Seats SeatsOfKinds(const std::string& kinds) {
 struct Played {
   Trace trace;
   std::vector<coach::ChancePoint> history;
+  std::vector<coach::ChancePoint> finished;
   int winner = -1;
 };
 
@@ -119,6 +124,7 @@ Played PlayGame(const std::string& kinds, bool consult) {
   uint8_t mark = NewGameMark;
   RunTurns(s, rng, host, SeatsOfKinds(kinds), mark, 0);
   out.history = host.history;
+  out.finished = host.finished;
   out.winner = host.winner;
   return out;
 }
@@ -146,6 +152,20 @@ TEST(CoachChances, ConsultingDuringAGameChangesNothingInIt) {
   }
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(coached.history.back().Chance[static_cast<std::size_t>(k)], k == coached.winner ? 1.0 : 0.0);
+  }
+}
+
+TEST(CoachChances, AtTheTurnChangeTheyAreThoseOfTheNextTurn) {
+  // The window shows a move's chances while "Переход хода!" is up, before the next seat is up:
+  // they must be the very point the next turn's start (or the end) gives.
+  const Played coached = PlayGame("SCE", true);
+  ASSERT_EQ(coached.finished.size() + 1, coached.history.size());
+  for (std::size_t i = 0; i < coached.finished.size(); ++i) {
+    const coach::ChancePoint& now = coached.finished[i];
+    const coach::ChancePoint& next = coached.history[i + 1];
+    EXPECT_EQ(now.Turn, next.Turn) << i;
+    EXPECT_EQ(now.Mover, next.Mover) << i;
+    EXPECT_EQ(now.Chance, next.Chance) << i;
   }
 }
 

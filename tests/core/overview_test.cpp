@@ -32,6 +32,10 @@ TEST(DisplayNames, ComputersAreNumberedInSeatOrderOnlyWhenThereAreSeveral) {
   GameState s = NewGame({"Компьютер", "Аня", "Компьютер"});
   s.Players[2].Name = ToCp1251("Компьютер+");
   EXPECT_EQ(Names(s), (std::vector<std::string>{"Компьютер 1", "Аня", "Компьютер+ 2"}));
+  // Programs are numbered with them; a lone one keeps its name.
+  s.Players[1] = NewProgram();
+  EXPECT_EQ(Names(s), (std::vector<std::string>{"Компьютер 1", "Программа 2", "Компьютер+ 3"}));
+  EXPECT_EQ(Names(NewGame({"Аня", "Программа"})), (std::vector<std::string>{"Аня", "Программа"}));
   // A person without a name is named by the seat; the stored names stay as they were.
   GameState t = NewGame({"", "Компьютер", "Компьютер"});
   EXPECT_EQ(Names(t), (std::vector<std::string>{"Игрок 1", "Компьютер 1", "Компьютер 2"}));
@@ -246,6 +250,37 @@ TEST(MoveLog, NoFreeMoveAndOverflowAreSaid) {
   MoveRecord empty;
   empty.Move = 3;
   EXPECT_EQ(FromCp1251(MoveLine(s, empty)), "3. Аня: -");
+}
+
+TEST(MoveLog, NotesAreSaidAndTravelFromTheJournal) {
+  GameState s = NewGame({"Аня", "Борис"});
+  struct Case {
+    uint8_t notes;
+    const char* line;
+  };
+  const std::vector<Case> cases = {
+      {0, "1. Аня: -"},
+      {NoteHint, "1. Аня: подсказка"},
+      {NoteSeatFault, "1. Аня: сбой программы, играет Компьютер"},
+      {NoteHint | NoteSeatFault, "1. Аня: подсказка; сбой программы, играет Компьютер"},
+  };
+  for (const Case& c : cases) {
+    BeginJournal(s);
+    s.Journal.Notes = c.notes;
+    // A turn that has only asked for a hint so far is already in the log.
+    const std::vector<MoveRecord> recent = RecentMoves(s, 4);
+    ASSERT_EQ(recent.size(), c.notes != 0 ? 1u : 0u) << c.line;
+    EXPECT_EQ(FromCp1251(MoveLine(s, CurrentMove(s))), c.line);
+  }
+  // The record keeps the note; the next turn's journal starts without one.
+  s.KeepHistory = true;
+  BeginHistory(s);
+  BeginJournal(s);
+  s.Journal.Notes = NoteHint;
+  RecordMove(s);
+  EXPECT_EQ(s.History.Moves.back().Notes, NoteHint);
+  BeginJournal(s);
+  EXPECT_EQ(s.Journal.Notes, 0);
 }
 
 // A host for the turn loop: people answer "Нет", "Нет", firm 1, "Нет", "Нет".

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <limits>
 
+#include "gui_support.h"
 #include "gui_tests.h"
 #include "model/constants.h"
 #include "model/text.h"
@@ -53,11 +54,14 @@ Settings Unusual() {
   settings.quickComputer = true;
   settings.fullScreen = true;
   settings.contrast = true;
-  settings.lastCount = 4;
+  settings.coachChances = false;
+  settings.coachHints = false;
+  settings.lastCount = 5;
   settings.lastPlayers = {{QStringLiteral("Пётр"), Kind::Person},
                           {QStringLiteral("Компьютер"), Kind::Computer},
                           {QStringLiteral("Компьютер+"), Kind::StrongComputer},
-                          {QStringLiteral("Ёж = ; \"x\""), Kind::Person}};
+                          {QStringLiteral("Ёж = ; \"x\""), Kind::Person},
+                          {QStringLiteral("Программа"), Kind::Program}};
   return settings;
 }
 
@@ -101,7 +105,8 @@ void DialogsTest::SettingsSurviveARestart() {
   QFile saved(SettingsFile());
   QVERIFY(saved.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(saved.readAll());
-  for (const char* line : {"music=false", "quickComputer=true", "contrast=true", "lastCount=4", "size=4", "kind=strong"}) {
+  for (const char* line : {"music=false", "quickComputer=true", "contrast=true", "lastCount=5", "size=5", "kind=strong",
+                           "kind=program", "coachChances=false", "coachHints=false"}) {
     QVERIFY2(text.contains(QLatin1String(line)), line);
   }
   QVERIFY(text.contains(QStringLiteral("Пётр")));
@@ -230,18 +235,22 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   auto* quick = dialog.findChild<QRadioButton*>(QStringLiteral("SettingsQuickPace"));
   auto* full = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsFullScreen"));
   auto* contrast = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsContrast"));
+  auto* chances = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsCoachChances"));
+  auto* hints = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsCoachHints"));
   auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SettingsOk"));
   auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SettingsCancel"));
-  QVERIFY(music && box && classic && quick && full && contrast && ok && cancel);
+  QVERIFY(music && box && classic && quick && full && contrast && chances && hints && ok && cancel);
   QCOMPARE(music->text(), QStringLiteral("Музыка"));
   QCOMPARE(box->text(), QStringLiteral("Окно «Переход хода!» после хода компьютера"));
   QCOMPARE(classic->text(), QStringLiteral("Обычный темп"));
   QCOMPARE(quick->text(), QStringLiteral("Быстрый темп"));
   QCOMPARE(full->text(), QStringLiteral("Полный экран"));
   QCOMPARE(contrast->text(), QStringLiteral("Контраст"));
+  QCOMPARE(chances->text(), QStringLiteral("Шансы игроков на победу в панели биржи"));
+  QCOMPARE(hints->text(), QStringLiteral("Подсказки «Компьютера+» (клавиша H)"));
   QCOMPARE(ok->text(), QStringLiteral("OK"));
   QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
-  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, contrast, ok, cancel}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, contrast, chances, hints, ok, cancel}) {
     QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
   }
 
@@ -251,7 +260,13 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(classic->isChecked(), !given.quickComputer);
   QCOMPARE(full->isChecked(), given.fullScreen);
   QCOMPARE(contrast->isChecked(), given.contrast);
+  QCOMPARE(chances->isChecked(), given.coachChances);
+  QCOMPARE(hints->isChecked(), given.coachHints);
   QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
+  if (given == Settings{}) {
+    dialog.show();
+    Shot(&dialog, QStringLiteral("settings"));
+  }
 
   if (!KeyboardFocusFollows()) QSKIP("no window activation on this platform");
   dialog.show();
@@ -275,6 +290,12 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(QApplication::focusWidget(), contrast);
   Press(Qt::Key_Space);
   Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), chances);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), hints);
+  Press(Qt::Key_Space);
+  Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), ok);
@@ -287,6 +308,8 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   turned.quickComputer = !given.quickComputer;
   turned.fullScreen = !given.fullScreen;
   turned.contrast = !given.contrast;
+  turned.coachChances = !given.coachChances;
+  turned.coachHints = !given.coachHints;
   QCOMPARE(dialog.Edited(), turned);
   QTest::mouseClick(ok, Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));

@@ -53,5 +53,9 @@ int main(int argc, char* argv[]) {
     torvik::guitest::LanguageTest test;
     failures += QTest::qExec(&test, argc, argv);
   }
+  {
+    torvik::guitest::CoachTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
   return failures == 0 ? 0 : 1;
 }

@@ -63,8 +63,19 @@ class Recorder final : public Dialogs {
     for (const Box& box : shown) n += box.text == text ? 1 : 0;
     return n;
   }
+  // The file chooser: remembers its caption and answers with the next of `programs` (empty, as
+  // a cancelled chooser, when they run out).
+  QString ChooseProgram(const QString& caption) override {
+    chooserCaptions.push_back(caption);
+    if (programs.empty()) return {};
+    const QString path = programs.front();
+    programs.erase(programs.begin());
+    return path;
+  }
   std::vector<Box> shown;
   std::function<void(const Box&)> onShow;
+  std::vector<QString> programs;
+  std::vector<QString> chooserCaptions;
 };
 
 // The music in the window's tests: nothing sounds, but a missing melody fails as in the game.
@@ -195,6 +206,16 @@ inline void SetUpGame(TMain& main, const std::vector<Seat>& seats) {
 }
 
 inline std::string Cp(const char* utf8) { return ToCp1251(utf8); }
+
+// With TORVIK_SHOTS naming a folder, keeps a picture of `widget` there as NAME.png, for a person
+// to look at (run under Xvfb with QT_QPA_PLATFORM=xcb to see the real fonts).
+inline void Shot(QWidget* widget, const QString& name) {
+  const QString folder = qEnvironmentVariable("TORVIK_SHOTS");
+  if (folder.isEmpty() || widget == nullptr) return;
+  QCoreApplication::processEvents();  // what went with deleteLater() is gone from the picture
+  QDir().mkpath(folder);
+  widget->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
 
 inline bool IsRed(QRgb pixel) { return qRed(pixel) == 255 && qGreen(pixel) == 0 && qBlue(pixel) == 0; }
 

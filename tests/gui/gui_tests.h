@@ -111,4 +111,19 @@ class LanguageTest : public QObject {
   void SettingsSwitchTheMenuAtOnce();
 };
 
+class CoachTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void ChancesFollowTheSetting_data();
+  void ChancesFollowTheSetting();
+  void HintGivesWordsAndChangesNothing_data();
+  void HintGivesWordsAndChangesNothing();
+  void ReviewAtTheEnd_data();
+  void ReviewAtTheEnd();
+  void SetupTakesAProgramThatPlaysItsSeat();
+  void AProgramsFaultIsNotedInTheLog();
+  void LoadedGameAsksForItsProgram_data();
+  void LoadedGameAsksForItsProgram();
+};
+
 }  // namespace torvik::guitest

@@ -216,10 +216,11 @@ void SetupTest::StrongComputerIsOfferedUnderTheComputer() {
   ToSetup(main);
   EnterCount(main, QStringLiteral("2"));
   auto* kinds = Find<RadioGroup>(main, "PlT");
-  QCOMPARE(kinds->Count(), 3);
+  QCOMPARE(kinds->Count(), 4);
   QCOMPARE(kinds->Item(0)->text(), QStringLiteral("Человек"));
   QCOMPARE(kinds->Item(1)->text(), QStringLiteral("Компьютер"));
   QCOMPARE(kinds->Item(2)->text(), QStringLiteral("Компьютер+"));
+  QCOMPARE(kinds->Item(3)->text(), QStringLiteral("Программа…"));
 
   // The two choices stand where a group of those two alone puts them; the new one right under
   // "Компьютер", inside the frame, above the name prompt.
@@ -233,6 +234,11 @@ void SetupTest::StrongComputerIsOfferedUnderTheComputer() {
   QCOMPARE(kinds->Item(2)->x(), kinds->Item(1)->x());
   QVERIFY(kinds->Item(2)->y() >= kinds->Item(1)->geometry().bottom());
   QVERIFY(kinds->rect().contains(kinds->Item(2)->geometry()));
+  // The program under "Человек", on the same line as "Компьютер+".
+  QCOMPARE(kinds->Item(3)->x(), kinds->Item(0)->x());
+  QCOMPARE(kinds->Item(3)->y(), kinds->Item(2)->y());
+  QVERIFY(kinds->rect().contains(kinds->Item(3)->geometry()));
+  QVERIFY(!kinds->Item(3)->geometry().intersects(kinds->Item(2)->geometry()));
   QVERIFY(kinds->geometry().bottom() <= 112);
 
   // Like "Компьютер", the choice registers the player at once.

@@ -1,0 +1,436 @@
+// The coach in the window (each player's chance in the panel, the hint on H and its note in the
+// move log, the review after the game, their settings) and programs at the table (the setup's
+// "Программа…", a program's fault in the move log, a loaded game that asks for its program).
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
+
+#include "gui_support.h"
+#include "gui_tests.h"
+#include "screens/exchange_panel.h"
+#include "screens/settings.h"
+#include "screens/setup_screen.h"
+#include "screens/game_text.h"
+#include "turns/game_end.h"
+#include "turns/overview.h"
+
+namespace torvik::guitest {
+namespace {
+
+ExchangePanel* PanelOf(TMain& main) { return main.Play()->Panel; }
+
+// The settings the next window starts with: the classic ones with the coach's as given.
+void CoachSettings(bool chances, bool hints) {
+  Settings settings;
+  settings.coachChances = chances;
+  settings.coachHints = hints;
+  SaveSettings(settings);
+}
+
+// A program for a seat: a small shell script that runs the scripted engine in `mode`.
+QString ScriptedProgram(const Workdir& work, const QString& mode) {
+  const QString path = work.Path(QStringLiteral("engine-%1.sh").arg(mode));
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  file.write(QStringLiteral("#!/bin/sh\nexec python3 '%1' %2\n").arg(QStringLiteral(TORVIK_SCRIPTED_ENGINE), mode).toUtf8());
+  file.close();
+  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return path;
+}
+
+// A person's whole turn by the keys: no trade, the free move to firm 2, no trade.
+void PlainTurn(TMain& main) {
+  ClickNamed(main, "No");
+  ClickNamed(main, "No");  // the roll
+  Type(main, QStringLiteral("2"));
+  ClickNamed(main, "Yes");
+  ClickNamed(main, "No");
+  ClickNamed(main, "No");
+}
+
+// Registers a program's seat through "Программа…", answered by the chooser with `path`.
+void RegisterProgram(TMain& main, Recorder& boxes, const QString& path) {
+  boxes.programs.push_back(path);
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  QVERIFY(kinds != nullptr);
+  QCOMPARE(kinds->Item(3)->text(), QStringLiteral("Программа…"));
+  Choose(kinds->Item(3));
+}
+
+}  // namespace
+
+void CoachTest::ChancesFollowTheSetting_data() {
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("shown") << true;
+  QTest::newRow("hidden") << false;
+}
+
+void CoachTest::ChancesFollowTheSetting() {
+  QFETCH(bool, shown);
+  CoachSettings(shown, true);
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(3'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  int waits = 0;
+  QString compact;
+  QImage standings;
+  std::vector<coach::ChancePoint> history;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    const GameState& game = main.Session().Game;
+    if (game.State != TurnState::sell || !main.Session().Playing()) return;
+    if (++waits == 1) {
+      main.setGeometry(0, 0, 1280, 605);
+      PlainTurn(main);
+      return;
+    }
+    // Move 4, Аня again: the chances after the start and after each of the three moves.
+    history = PanelOf(main)->ChanceHistory();
+    Shot(&main, shown ? QStringLiteral("panel-chances") : QStringLiteral("panel-chances-hidden"));
+    standings = PanelOf(main)->grab(QRect(0, 50, PanelOf(main)->width(), 100)).toImage();
+    if (shown) {
+      // The narrowest band that holds the panel.
+      main.setGeometry(0, 0, 812 + ExchangePanel::MinimumWidth, 605);
+      Shot(&main, QStringLiteral("panel-chances-narrowest"));
+    }
+    main.setGeometry(0, 0, 1000, 605);  // the compact view in a narrow band
+    compact = PanelOf(main)->Compact() != nullptr ? static_cast<QLabel*>(PanelOf(main)->Compact())->text() : QString();
+    ClickNamed(main, "Ext");
+  });
+  driver->start(20);
+  ClickNamed(main, "All");
+  QCOMPARE(waits, 2);
+  // Worked out whatever the setting, so that turning it on mid-game shows the whole history.
+  QCOMPARE(int(history.size()), 4);
+  for (int i = 0; i < 4; ++i) {
+    QCOMPARE(history[std::size_t(i)].Turn, i);
+    QCOMPARE(int(history[std::size_t(i)].Chance.size()), 3);
+    double total = 0;
+    for (double c : history[std::size_t(i)].Chance) total += c;
+    QVERIFY(std::abs(total - 1) < 1e-9);
+  }
+  QCOMPARE(PanelOf(main)->ChancesShown(), shown);
+  // The compact view gives every player's chance in whole per cent, or none.
+  static const QRegularExpression percent(QStringLiteral(" · \\d{1,3}%"));
+  QCOMPARE(int(compact.count(percent)), shown ? 3 : 0);
+  QVERIFY(!standings.isNull());
+  // The "шанс" column draws a bar in each seat's colour in the standings.
+  int red = 0;
+  for (int y = 0; y < standings.height(); ++y)
+    for (int x = standings.width() - 80; x < standings.width(); ++x) red += standings.pixelColor(x, y) == QColor(200, 30, 30);
+  QCOMPARE(red > 0, shown);
+}
+
+void CoachTest::HintGivesWordsAndChangesNothing_data() {
+  QTest::addColumn<bool>("allowed");
+  QTest::newRow("hints allowed") << true;
+  QTest::newRow("hints off") << false;
+}
+
+void CoachTest::HintGivesWordsAndChangesNothing() {
+  QFETCH(bool, allowed);
+  // The same game twice with the same dice: once without a hint, once asking at every decision.
+  std::vector<std::vector<TPlayer>> players;
+  std::vector<TBoard> boards;
+  QStringList hints;
+  QStringList firstLines;
+  for (const bool ask : {false, true}) {
+    CoachSettings(true, allowed);
+    Workdir work;
+    Recorder boxes;
+    FixedClock clock(7'000'000);
+    TMain main(Tunes(), &clock, &boxes);
+    SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+    if (QTest::currentTestFailed()) return;
+    // During the computer's turn change nobody decides: H does nothing.
+    boxes.onShow = [&](const Box& box) {
+      if (box.text != TurnChangeText || main.Session().Game.CurrentPlayer != 1) return;
+      const uint8_t notes = main.Session().Game.History.Moves.back().Notes;
+      QTest::keyClick(&main, Qt::Key_H);
+      QCOMPARE(main.Session().Game.History.Moves.back().Notes, notes);
+      QCOMPARE(PanelOf(main)->HintText(), QString());
+    };
+    int waits = 0;
+    QTimer* driver = new QTimer(&main);
+    connect(driver, &QTimer::timeout, &main, [&] {
+      const GameState& game = main.Session().Game;
+      if (game.State != TurnState::sell || !main.Session().Playing()) return;
+      if (++waits > 1) {
+        players.push_back(game.Players);
+        boards.push_back(game.Board);
+        firstLines << PanelOf(main)->LogLines().value(0);
+        ClickNamed(main, "Ext");
+        return;
+      }
+      // A failed check returns early: the game is left rather than waiting for ever.
+      const auto leaveOnFailure = qScopeGuard([&] {
+        if (main.Session().Game.State != TurnState::all && main.isVisible()) ClickNamed(main, "Ext");
+      });
+      main.setGeometry(0, 0, 1280, 605);
+      QAbstractButton* button = Button(main, "HintButton");
+      QVERIFY(button != nullptr);
+      QCOMPARE(button->isVisible(), allowed);
+      QCOMPARE(button->isEnabled(), allowed);
+      const auto hint = [&] {
+        if (!ask) return;
+        QTest::keyClick(&main, Qt::Key_H);
+        hints << PanelOf(main)->HintText();
+      };
+      hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-before-roll"));
+      ClickNamed(main, "No");
+      if (ask) {
+        if (allowed) Click(button);  // the button asks the same
+        hints << PanelOf(main)->HintText();
+      }
+      ClickNamed(main, "No");  // the roll
+      hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-free-move"));
+      Type(main, QStringLiteral("2"));
+      ClickNamed(main, "Yes");
+      hint();
+      if (ask && allowed) Shot(&main, QStringLiteral("hint-after-roll"));
+      ClickNamed(main, "No");
+      ClickNamed(main, "No");
+      QVERIFY(!button->isEnabled());  // the turn is over
+    });
+    driver->start(20);
+    ClickNamed(main, "All");
+    if (QTest::currentTestFailed()) return;
+  }
+  QCOMPARE(int(players.size()), 2);
+  QCOMPARE(players[1], players[0]);
+  QCOMPARE(boards[1], boards[0]);
+  const QString plain = firstLines[0];
+  QVERIFY2(!plain.contains(QStringLiteral("подсказка")), qPrintable(plain));
+  if (!allowed) {
+    QCOMPARE(firstLines[1], plain);
+    for (const QString& text : hints) QCOMPARE(text, QString());
+    return;
+  }
+  QCOMPARE(firstLines[1], plain + QStringLiteral("; подсказка"));
+  // Before the roll, after "Нет" to the sale (still before the roll, asked by the button), at the
+  // free move, and after it.
+  QCOMPARE(hints.size(), 4);
+  static const QRegularExpression trades(
+      QStringLiteral("^Компьютер\\+: (Не продавай и не покупай|(Продай|Купи) \\d+ акци(ю|и|й) фирмы [1-8].*)\\. "
+                     "Шанс на победу после этого: \\d{1,3},\\d%\\.( Лучшее другое: .+ — \\d{1,3},\\d%\\.)?$"));
+  static const QRegularExpression free(
+      QStringLiteral("^Компьютер\\+: Двигай фирму [1-8] (вверх|вниз)\\. Шанс на победу после этого: \\d{1,3},\\d%\\. "
+                     "Лучшее другое: Двигай фирму [1-8] (вверх|вниз) — \\d{1,3},\\d%\\.$"));
+  for (int i : {0, 1, 3}) QVERIFY2(trades.match(hints[i]).hasMatch(), qPrintable(hints[i]));
+  QVERIFY2(free.match(hints[2]).hasMatch(), qPrintable(hints[2]));
+}
+
+void CoachTest::ReviewAtTheEnd_data() {
+  QTest::addColumn<bool>("shown");
+  QTest::newRow("chances shown") << true;
+  QTest::newRow("chances hidden") << false;
+}
+
+void CoachTest::ReviewAtTheEnd() {
+  QFETCH(bool, shown);
+  CoachSettings(shown, true);
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Computer(), Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  main.setGeometry(0, 0, 1280, 605);
+  ClickNamed(main, "All");
+  ExchangePanel* panel = PanelOf(main);
+  QVERIFY(panel->Final());
+  Shot(&main, shown ? QStringLiteral("end-review") : QStringLiteral("end-without-review"));
+  const GameState& game = main.Session().Game;
+  const std::vector<coach::ChancePoint>& history = panel->ChanceHistory();
+  // The start and every move; the last is the game's own valuation, certain.
+  QCOMPARE(int(history.size()), 3 * TurnsPerPlayer + 1);
+  QCOMPARE(history.back().Turn, 3 * TurnsPerPlayer);
+  const int winner = Winner(game);
+  for (int k = 0; k < 3; ++k) QCOMPARE(history.back().Chance[std::size_t(k)], k == winner ? 1.0 : 0.0);
+
+  const QStringList review = panel->ReviewLines();
+  QCOMPARE(review.size(), 3);
+  static const QRegularExpression line(
+      QStringLiteral("^(исход ясен с начала|исход ясен с хода (\\d+)) · (ни один свой ход не стоил шанса|дороже всего "
+                     "стоил ход (\\d+): −(\\d+)%)$"));
+  const auto chance = [&](std::size_t i, int k) { return history[i].Chance[std::size_t(k)]; };
+  for (int k = 0; k < 3; ++k) {
+    const QRegularExpressionMatch m = line.match(review[k]);
+    QVERIFY2(m.hasMatch(), qPrintable(review[k]));
+    // From the turn named on, the chance stays within ten points of its end, and not before it.
+    const int decided = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
+    QVERIFY(decided >= 0 && decided <= 3 * TurnsPerPlayer);
+    const double end = chance(history.size() - 1, k);
+    for (std::size_t i = std::size_t(decided); i < history.size(); ++i) QVERIFY(std::abs(chance(i, k) - end) <= 0.1);
+    if (decided > 0) QVERIFY(std::abs(chance(std::size_t(decided) - 1, k) - end) > 0.1);
+    if (m.captured(4).isEmpty()) continue;
+    // The costliest move is the player's own, and it cost what the history says.
+    const int turn = m.captured(4).toInt();
+    QCOMPARE((turn - 1) % 3, k);
+    QCOMPARE(m.captured(5).toInt(), qRound((chance(std::size_t(turn) - 1, k) - chance(std::size_t(turn), k)) * 100));
+  }
+  // The final table grows by a line a player for the review only when the chances are shown.
+  const QImage drawn = panel->grab().toImage();
+  int gold = 0;
+  for (int y = 0; y < drawn.height(); ++y) gold += drawn.pixelColor(14, y) == QColor(255, 214, 90) ? 1 : 0;
+  QCOMPARE(gold, shown ? 28 : 15);  // the winner's highlighted row
+}
+
+void CoachTest::SetupTakesAProgramThatPlaysItsSeat() {
+  CoachSettings(true, true);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  Register(main, {Person(QStringLiteral("Аня"))});
+  Shot(&main, QStringLiteral("setup-kinds"));
+  // No file chosen: the seat is still to be registered.
+  RegisterProgram(main, boxes, QString());
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+  QCOMPARE(Find<RadioGroup>(main, "PlT")->ItemIndex(), -1);
+  // A file that cannot be run is refused by name.
+  QFile plain(work.Path(QStringLiteral("notes.txt")));
+  QVERIFY(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  RegisterProgram(main, boxes, plain.fileName());
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(boxes.shown.back().text, QStringLiteral("Файл «notes.txt» не запускается как программа."));
+  QCOMPARE(Find<QLabel>(main, "PlayerLabel")->text(), QStringLiteral("Игрок :2"));
+  // A real program: the example engine.
+  RegisterProgram(main, boxes, QStringLiteral(TORVIK_EXAMPLE_ENGINE));
+  QCOMPARE(boxes.chooserCaptions, (std::vector<QString>(3, QStringLiteral("Торвик - программа игрока 2"))));
+  auto* summary = Find<QLabel>(main, "Summary");
+  QVERIFY(summary != nullptr && summary->isVisible());
+  Shot(&main, QStringLiteral("setup-program"));
+  QCOMPARE(summary->text(), QStringLiteral("Играют:\n1. Аня - человек\n2. random_engine.py - программа"));
+  const GameState& game = main.Session().Game;
+  QVERIFY(IsProgram(game.Players[1]));
+  QCOMPARE(FromGame(game.Players[1].Name), QStringLiteral("Программа"));
+
+  QStringList log;
+  int waits = 0;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    if (main.Session().Game.State != TurnState::sell || !main.Session().Playing()) return;
+    if (++waits == 1) {
+      PlainTurn(main);
+      return;
+    }
+    log = PanelOf(main)->LogLines();
+    ClickNamed(main, "Ext");
+  });
+  driver->start(20);
+  ClickNamed(main, "All");
+  QCOMPARE(log.size(), 2);
+  // The program made its move, with no fault.
+  QVERIFY2(log[1].startsWith(QStringLiteral("2. Программа: ")), qPrintable(log[1]));
+  QVERIFY2(!log[1].contains(QStringLiteral("сбой")), qPrintable(log[1]));
+}
+
+void CoachTest::AProgramsFaultIsNotedInTheLog() {
+  CoachSettings(true, true);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  const QString crashing = ScriptedProgram(work, QStringLiteral("crash"));
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  Register(main, {Person(QStringLiteral("Аня"))});
+  RegisterProgram(main, boxes, crashing);
+  QStringList log;
+  QString status;
+  int waits = 0;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    if (main.Session().Game.State != TurnState::sell || !main.Session().Playing()) return;
+    ++waits;
+    if (waits == 1 || waits == 2) {
+      PlainTurn(main);
+      return;
+    }
+    log = PanelOf(main)->LogLines();
+    Shot(&main, QStringLiteral("program-fault"));
+    ClickNamed(main, "Ext");
+  });
+  // The status line says it at the program's turn change.
+  boxes.onShow = [&](const Box& box) {
+    if (box.text == TurnChangeText && main.Session().Game.CurrentPlayer == 1 && status.isEmpty()) status = PanelOf(main)->Status();
+  };
+  driver->start(20);
+  ClickNamed(main, "All");
+  QCOMPARE(log.size(), 4);
+  QVERIFY2(log[1].startsWith(QStringLiteral("2. Программа: ")), qPrintable(log[1]));
+  QVERIFY2(log[1].endsWith(QStringLiteral("; сбой программы, играет Компьютер")), qPrintable(log[1]));
+  QCOMPARE(status, QStringLiteral("Сбой программы игрока 2: за неё играет Компьютер"));
+  // The classic computer goes on at that seat; the fault is noted once.
+  QVERIFY2(!log[3].contains(QStringLiteral("сбой")), qPrintable(log[3]));
+}
+
+void CoachTest::LoadedGameAsksForItsProgram_data() {
+  QTest::addColumn<bool>("chosen");
+  QTest::newRow("chosen again") << true;
+  QTest::newRow("not chosen") << false;
+}
+
+void CoachTest::LoadedGameAsksForItsProgram() {
+  QFETCH(bool, chosen);
+  CoachSettings(true, true);
+  Workdir work;
+  // A program that fails at its first decision: its note in the log shows that it sat there.
+  const QString crashing = ScriptedProgram(work, QStringLiteral("crash"));
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    ToSetup(main);
+    EnterCount(main, QStringLiteral("2"));
+    Register(main, {Person(QStringLiteral("Аня"))});
+    RegisterProgram(main, boxes, crashing);
+    QTimer::singleShot(0, &main, [&] {
+      ClickNamed(main, "Saveg");
+      ClickNamed(main, "Ext");
+    });
+    ClickNamed(main, "All");
+  }
+  Recorder boxes;
+  if (chosen) boxes.programs.push_back(crashing);
+  TMain main(Tunes(), nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  ClickNamed(main, "Saved");
+  auto* slotGroup = Find<RadioGroup>(main, "SlotGroup");
+  QVERIFY(slotGroup != nullptr);
+  QStringList log;
+  int waits = 0;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    if (main.Session().Game.State != TurnState::sell || !main.Session().Playing()) return;
+    if (++waits == 1) {
+      PlainTurn(main);
+      return;
+    }
+    log = PanelOf(main)->LogLines();
+    ClickNamed(main, "Ext");
+  });
+  driver->start(20);
+  Choose(slotGroup->Item(0));
+  ClickNamed(main, "Load");
+  QCOMPARE(boxes.chooserCaptions,
+           (std::vector<QString>{QStringLiteral("Торвик - программа игрока 2 (отмена: играет Компьютер)")}));
+  const QString notice = QStringLiteral("Программа игрока 2 не выбрана: за этого игрока играет Компьютер.");
+  QCOMPARE(boxes.Count(notice), chosen ? 0 : 1);
+  QCOMPARE(log.size(), 2);
+  QVERIFY2(log[1].startsWith(QStringLiteral("2. Программа: ")), qPrintable(log[1]));
+  QCOMPARE(log[1].contains(QStringLiteral("сбой программы")), chosen);
+}
+
+}  // namespace torvik::guitest
