@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <array>
 #include <QImage>
 #include <QPointer>
 #include <QStaticText>
@@ -18,6 +19,8 @@
 class QPushButton;
 
 namespace torvik {
+
+class ReaderText;
 
 class ExchangePanel final : public QWidget {
   Q_OBJECT
@@ -66,6 +69,7 @@ class ExchangePanel final : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -103,6 +107,9 @@ class ExchangePanel final : public QWidget {
   QWidget* compact_ = nullptr;
   void PlaceWindow();
   void UpdateCompact();
+  // Tells a screen reader what the sheets show: the turn, the players, the firms, the log, the status.
+  void SayAll();
+  std::array<ReaderText*, 5> texts_{};
   QString status_;
   bool final_ = false;
   bool docked_ = true;

@@ -1,6 +1,9 @@
 #include "screens/main_window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -17,6 +20,7 @@
 #include "screens/load_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/pictures.h"
+#include "screens/reader.h"
 #include "screens/records_dialog.h"
 #include "screens/settings.h"
 #include "screens/settings_dialog.h"
@@ -36,7 +40,10 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       music_(music),
       settings_(std::make_unique<Settings>(LoadSettings())) {
   InstallFontSubstitutes();
+  InstallReaderRoles();
   setObjectName(QStringLiteral("Main"));
+  // Where a click put the focus: Enter does not press that button (see PressFocused).
+  qApp->installEventFilter(this);
   ShowIntro();
 }
 
@@ -106,6 +113,8 @@ void TMain::ShowIntro() {
 }
 
 void TMain::SmallFrame(int height) {
+  // The small windows are read by their captions.
+  setAccessibleName(QString());
   const bool centre = play_ != nullptr || !isVisible();
   setFixedSize(layout::IntroWidth, height);
   if (!centre) return;
@@ -120,7 +129,10 @@ void TMain::ShowMenu() {
   const bool fromPlay = play_ != nullptr;
   if (fromPlay) setWindowState(windowState() & ~Qt::WindowFullScreen);
   SmallFrame(layout::IntroHeight + MenuScreen::RowsHeight);
-  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - главное меню"));
+  // Beyond the old screen: a close box, which ends the program as "Выход" does.
+  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowCloseButtonHint,
+           QStringLiteral("Торвик - главное меню"));
   Swap(new MenuScreen(*this, this))->Open();
 }
 
@@ -130,8 +142,11 @@ void TMain::ShowSetup() {
     // A new game after the end of one: the setup's own small window again.
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     SmallFrame(layout::IntroHeight);
-    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, QStringLiteral("Торвик - новая игра"));
+    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint,
+             QStringLiteral("Торвик - новая игра"));
   } else {
+    // The menu's frame, close box and all: closing the setup leads back to the menu.
     SmallFrame(layout::IntroHeight);
     setWindowTitle(QStringLiteral("Торвик - новая игра"));
   }
@@ -168,6 +183,8 @@ void TMain::MainLoop() {
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setWindowTitle(QStringLiteral("Play"));
+  // The frameless window's caption is seen by no one but a screen reader, which reads it aloud.
+  setAccessibleName(tr("Торвик - игра"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   QRect area(0, 0, layout::PlayWidth, layout::PlayHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
@@ -265,6 +282,16 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+    // A button a click gave the focus is not pressed by Enter: Enter stays what the screen makes
+    // it ("Да" on the play screen). Coming back from a box, the focus keeps what it was.
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool back = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
+                      widget == clickFocus_;
+    if (!back) clickFocus_ = reason == Qt::MouseFocusReason ? widget : nullptr;
+    return false;
+  }
   if (watched == watched_ && event->type() == QEvent::Expose && screen_ != nullptr) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -285,11 +312,30 @@ void TMain::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A key shows where the focus is: from the first key on, the focused control draws its focus
+  // frame, as after Tab; a click hides it again (Qt's own rule), so a mouse player sees the
+  // screens exactly as they always were.
+  if (!testAttribute(Qt::WA_KeyboardFocusChange)) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = focusWidget()) focused->update();
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressFocused()) {
+    event->accept();
+    return;
+  }
   if (DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TMain::PressFocused() {
+  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  if (button == nullptr || button == clickFocus_ || button->window() != this) return false;
+  if (!button->isVisible() || !button->isEnabled()) return false;
+  button->click();
+  return true;
 }
 
 bool TMain::DesktopKey(QKeyEvent& event) {
