@@ -282,6 +282,11 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+    // The widget a key went to first; a handler on its way may have moved the focus since.
+    keyTarget_ = static_cast<QWidget*>(watched);
+    return false;
+  }
   if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
     // A button a click gave the focus is not pressed by Enter: Enter stays what the screen makes
     // it ("Да" on the play screen). Coming back from a box, the focus keeps what it was.
@@ -332,7 +337,7 @@ void TMain::keyPressEvent(QKeyEvent* event) {
 
 bool TMain::PressFocused() {
   auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-  if (button == nullptr || button == clickFocus_ || button->window() != this) return false;
+  if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
   if (!button->isVisible() || !button->isEnabled()) return false;
   button->click();
   return true;

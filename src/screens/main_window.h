@@ -101,6 +101,7 @@ class TMain final : public QWidget, private ScreenHost {
   std::vector<QPointer<Screen>> retired_;
   QPointer<QWindow> watched_;
   QPointer<QWidget> clickFocus_;
+  QPointer<QWidget> keyTarget_;
   // Keys whose press this window saw; a key held down since another window does not act here.
   QSet<int> keysDown_;
 };

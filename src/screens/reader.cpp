@@ -39,8 +39,12 @@ namespace {
 
 class ReaderTextAccessible final : public QAccessibleWidget {
  public:
-  explicit ReaderTextAccessible(ReaderText* label)
-      : QAccessibleWidget(label, label->Live() ? QAccessible::Notification : QAccessible::StaticText) {}
+  explicit ReaderTextAccessible(ReaderText* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  // A text made live after it was first asked about is live from then on.
+  QAccessible::Role role() const override {
+    return static_cast<const ReaderText*>(widget())->Live() ? QAccessible::Notification : QAccessible::StaticText;
+  }
 
   QString text(QAccessible::Text t) const override {
     const auto* label = static_cast<const ReaderText*>(widget());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole game with the keyboard alone, on a virtual X display: the intro passed with Enter, the
 # menu's "Новая игра" with Enter, the setup typed (two players: a person, then "Компьютер" by an
-# arrow), and every one of the person's 25 turns answered with keys (Escape for "Нет", a digit and
+# arrow and Enter), and every one of the person's 25 turns answered with keys (Escape for "Нет", a digit and
 # Enter for the free move), every "Переход хода!" box closed with Enter, to the records and Ctrl+Q.
 # No mouse event is sent at all; xdotool only gives the keyboard to the window that asks for it,
 # as a window manager would.
@@ -72,7 +72,7 @@ keys "$intro" Return
 menu="$(wait_window '^Торвик - главное меню$')"
 sleep 0.3
 keys "$menu" Return
-# The setup: the count, a person by Enter, the name, the computer by the arrow, "ВСЁ!" by Enter.
+# The setup: the count, a person by Enter, the name, the computer by the arrow and Enter, "ВСЁ!" by Enter.
 setup="$(wait_window '^Торвик - новая игра$')"
 sleep 0.3
 keys "$setup" ctrl+a 2 Return
@@ -83,7 +83,7 @@ xdotool type --delay 80 "Anna"
 keys "$setup" Return
 sleep 0.3
 import -window root setup-kinds.png
-keys "$setup" Down
+keys "$setup" Right Return
 sleep 0.3
 import -window root setup-ready.png
 keys "$setup" Return

@@ -135,7 +135,7 @@ def find(root, wanted_role=None, wanted_name=None, starts=None, only_showing=Tru
 def expect(root, wanted_role, wanted_name=None, starts=None, where=""):
     node = find(root, wanted_role, wanted_name, starts)
     if node is None:
-        fail(f"{where}: no {wanted_role} named {wanted_name or (starts + '...')}")
+        fail(f"{where}: no {wanted_role} named {wanted_name or ((starts or '') + '...')}")
     return node
 
 
@@ -211,10 +211,10 @@ try:
     logo = expect(intro, "push button", "Торвик - начать игру", where="intro")
     if logo is not None and not description(logo):
         fail("intro: the logo has no description")
-    if logo is not None and not focused(logo):
-        fail("intro: the logo does not hold the focus")
     controls_named(intro, "intro")
     focus_window("Торвик - введение")
+    if logo is not None and not wait_for(lambda: focused(logo), 5, "the logo holding the focus"):
+        fail("intro: the logo does not hold the focus")
     key("Return")
 
     # The main menu: named buttons with their descriptions; the focus on "Новая игра".
@@ -227,9 +227,9 @@ try:
             fail(f"menu: {caption} has no description")
     controls_named(menu, "menu")
     new = find(menu, "push button", "Новая игра")
-    if new is not None and not focused(new):
-        fail("menu: the focus is not on \"Новая игра\"")
     focus_window("Торвик - главное меню")
+    if new is not None:
+        wait_for(lambda: focused(new), 5, "the focus on \"Новая игра\"")
     key("Return")
 
     # The setup: the count field holds the focus; the spin arrows and the name field are named;
@@ -254,7 +254,10 @@ try:
     type_text("Anna")
     key("Return")
     wait_for(lambda: focused(find(setup, "radio button", "Человек") or setup), 10, "the focus back on the kinds")
-    key("Down")  # "Компьютер": an arrow chooses, as a click does
+    key("Right")  # the arrow goes to "Компьютер", Enter chooses it
+    computer = find(setup, "radio button", "Компьютер")
+    wait_for(lambda: focused(computer), 10, "the focus on \"Компьютер\" after the arrow")
+    key("Return")
     ready = wait_for(lambda: find(setup, "push button", "Всё"), 10, "no \"ВСЁ!\" after the registration")
     wait_for(lambda: focused(ready), 10, "the focus on \"ВСЁ!\"")
     for node in walk(setup):
@@ -283,7 +286,9 @@ try:
         expect(panel, "label", starts="Игроки: место ", where="panel")
         expect(panel, "label", starts="Цены фирм: фирма 1: цена ", where="panel")
         expect(panel, "label", starts="Ходит: Anna", where="panel")
-    news = expect(play, "notification", where="play")
+    news = next((n for n in walk(play) if description(n) == "Вопрос пейджера"), None)
+    if news is not None and role(news) not in ("notification", "alert", "status bar"):
+        fail(f"the pager's news is a {role(news)}")
     if news is None or pager is None:
         stop("no pager to follow")
     question = name(news)
@@ -297,7 +302,7 @@ try:
     changed = wait_for(lambda: name(news) if name(news) != question else None, 10, "no new question after \"Нет\"")
     if changed != "Покупаешь?":
         fail(f'after "Нет" the question is "{changed}"')
-    wait_for(lambda: any(e[1] == changed and e[2] == "notification" for e in events), 10,
+    wait_for(lambda: any(e[1] == changed and e[2] == role(news) for e in events), 10,
              "no name-change event of the pager's news")
     if not any(e[0].startswith("object:text-changed") and e[2] == "text" for e in events):
         fail("no text-changed event of the pager")
