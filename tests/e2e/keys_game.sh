@@ -30,6 +30,7 @@ cd "$work"
 
 fail() {
   echo "FAIL: $*" >&2
+  import -window root failed.png 2>/dev/null || true
   [ -f game.log ] && tail -n 20 game.log >&2
   exit 1
 }
@@ -62,7 +63,7 @@ pixel() {
   convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print substr($3, 2, 6) }'
 }
 
-"$game" >game.log 2>&1 &
+(cd cwd && exec "$game") >game.log 2>&1 &
 pid=$!
 # The intro, passed by Enter on its logo.
 intro="$(wait_window '^Торвик - введение$')"
@@ -89,41 +90,42 @@ import -window root setup-ready.png
 keys "$setup" Return
 play="$(wait_window '^Play$' 30)"
 
-# The turn-change box is one window, mapped for each box: wait for it to show, press Enter in it,
-# and wait for it to go. Prints "end" when the records came instead.
-box_or_end() {
-  for _ in $(seq 300); do
-    [ -f cwd/Records.tvk ] && { echo end; return 0; }
-    local box
-    box="$(visible '^Information$')"
-    if [ -n "$box" ]; then
-      sleep 0.1
-      keys "$box" Return
-      for _ in $(seq 100); do
-        [ -z "$(visible '^Information$')" ] && break
-        sleep 0.05
-      done
-      echo box
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended in the middle"
-    sleep 0.1
-  done
-  fail "no turn-change box and no records within 30 s"
+# The person's question waits while "Да" is enabled: its caption is then drawn in black.
+person_waits() {
+  import -window root -crop 30x11+58+99 +repage yes.png 2>/dev/null || return 1
+  [ "$(convert yes.png -colorspace gray -threshold 35% -format '%[fx:round(w*h*(1-mean))]' info:)" -gt 10 ]
 }
 
+# Until the records: close each "Переход хода!" box with Enter (the box is one window, mapped
+# for each box; one caught while still being mapped cannot take the keyboard yet, so Enter again
+# after a moment), and answer each of the person's turns with keys: "Нет" to selling and to
+# buying (the roll), firm 1 and Enter for the free move, "Нет" twice.
 turns=0
-while [ "$turns" -lt 25 ]; do
-  sleep 0.3
-  # "Нет" to selling and to buying, the roll; firm 1 for the free move and Enter; "Нет" twice.
-  keys "$play" Escape Escape 1 Return Escape Escape
-  turns=$((turns + 1))
-  [ "$turns" -eq 1 ] && import -window root first-turn.png
-  [ "$(box_or_end)" = box ] || fail "the game ended after $turns of the person's turns"
-  # The computer's turn, then its box (after the last one the records come).
-  [ "$(box_or_end)" = box ] || break
+boxes=0
+deadline=$((SECONDS + 220))
+while [ ! -f cwd/Records.tvk ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the game did not end in time ($turns turns of the person, $boxes boxes)"
+  kill -0 "$pid" 2>/dev/null || fail "the game ended in the middle"
+  box="$(visible '^Information$')"
+  if [ -n "$box" ]; then
+    keys "$box" Return
+    for _ in $(seq 10); do
+      [ -z "$(visible '^Information$')" ] && break
+      sleep 0.05
+    done
+    [ -z "$(visible '^Information$')" ] && boxes=$((boxes + 1))
+    continue
+  fi
+  if person_waits; then
+    keys "$play" Escape Escape 1 Return Escape Escape
+    turns=$((turns + 1))
+    [ "$turns" -eq 1 ] && import -window root first-turn.png
+    sleep 0.3
+    continue
+  fi
+  sleep 0.1
 done
-[ "$turns" -eq 25 ] || fail "the person played $turns turns, not 25"
+[ "$turns" -ge 25 ] || fail "the person played $turns turns, not 25"
 for _ in $(seq 100); do
   [ -f cwd/Records.tvk ] && break
   sleep 0.1
@@ -135,7 +137,7 @@ import -window root end.png
 images="$(dirname "$game")/Images"
 want="$(pixel "bmp:$images/TOfRec.tvk" 3 3)"
 [ "$(pixel end.png 259 192)" = "$want" ] || fail "no records sheet on the end screen"
-grep -q "Anna" <(strings cwd/Records.tvk) || grep -q "Компьютер" <(iconv -f cp1251 -t utf-8 cwd/Records.tvk | tr -d '\0') ||
+iconv -f cp1251 -t utf-8 cwd/Records.tvk 2>/dev/null | tr -d '\0' | grep -q -e Anna -e Компьютер ||
   fail "neither player in the records"
 
 # Ctrl+Q ends the program.
