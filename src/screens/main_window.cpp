@@ -84,6 +84,9 @@ S* TMain::Swap(S* screen) {
   Screen* before = screen_;
   screen_ = screen;
   play_ = nullptr;
+  // The control the new screen gave the focus keeps it when the old screen, which had it, goes.
+  QWidget* chosen = focusWidget();
+  if (chosen != nullptr && !screen->isAncestorOf(chosen)) chosen = nullptr;
   screen->show();
   if (before != nullptr) {
     // Its handler may still be running: it leaves the window now and goes when that is over.
@@ -93,6 +96,7 @@ S* TMain::Swap(S* screen) {
     std::erase_if(retired_, [](const QPointer<Screen>& gone) { return gone.isNull(); });
     retired_.emplace_back(before);
   }
+  if (chosen != nullptr) chosen->setFocus();
   return screen;
 }
 
@@ -282,7 +286,7 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched == QApplication::focusWidget()) {
+  if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
     // The widget a key went to first; a handler on its way may have moved the focus since.
     keyTarget_ = static_cast<QWidget*>(watched);
     return false;
@@ -336,7 +340,7 @@ void TMain::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TMain::PressFocused() {
-  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
   if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
   if (!button->isVisible() || !button->isEnabled()) return false;
   button->click();

@@ -114,7 +114,7 @@ void SetupScreen::Remember() {
 
 bool SetupScreen::Key(QKeyEvent& event) {
   // Up and down in the count field step the count, as the arrows beside it do.
-  if (CountEdit != nullptr && CountEdit->hasFocus() && CountUpDown != nullptr &&
+  if (CountEdit != nullptr && window()->focusWidget() == CountEdit && CountUpDown != nullptr &&
       (event.key() == Qt::Key_Up || event.key() == Qt::Key_Down)) {
     CountUpDown->stepBy(event.key() == Qt::Key_Up ? 1 : -1);
     return true;
