@@ -197,7 +197,8 @@ void ReachTest::NamesOutsideTheCodePageAreRefused() {
   auto* field = Find<QLineEdit>(main, "NameEdit");
   QVERIFY(field != nullptr);
   field->clear();
-  TypeText(field, name);
+  // Inserted whole, as an input method gives it: a key event carries no half of a surrogate pair.
+  field->insert(name);
   ClickNamed(main, "All");
   if (!refused) {
     QVERIFY(boxes.shown.empty());
