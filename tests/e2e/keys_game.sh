@@ -10,6 +10,7 @@ set -euo pipefail
 
 game="$(readlink -f "$1")"
 keep="${2:-}"
+here="$(cd "$(dirname "$0")" && pwd)"
 
 if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
   export TORVIK_E2E_INNER=1
@@ -67,6 +68,12 @@ pixel() {
 pid=$!
 # The intro, passed by Enter on its logo.
 intro="$(wait_window '^Торвик - введение$')"
+# Docks tie the window to the menu entry by its class: the entry's StartupWMClass names it.
+if command -v xprop >/dev/null; then
+  wm_class="$(sed -n 's/^StartupWMClass=//p' "$here/../../dist/torvik.desktop.in")"
+  [ -n "$wm_class" ] || fail "the menu entry has no StartupWMClass"
+  xprop -id "$intro" WM_CLASS | grep -q "= \"$wm_class\"," || fail "WM_CLASS $(xprop -id "$intro" WM_CLASS) is not $wm_class"
+fi
 sleep 0.3
 keys "$intro" Return
 # The menu: the focus is on "Новая игра", and Enter presses it.
