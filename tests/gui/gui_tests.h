@@ -86,6 +86,7 @@ class ReachTest : public QObject {
   void NamesOutsideTheCodePageAreRefused_data();
   void NamesOutsideTheCodePageAreRefused();
   void ReaderIsToldThePaintedFigures();
+  void CloseBoxesLeadOut();
 };
 
 class DialogsTest : public QObject {

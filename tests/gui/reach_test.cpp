@@ -265,4 +265,22 @@ void ReachTest::ReaderIsToldThePaintedFigures() {
   QVERIFY2(said[8].startsWith(QStringLiteral("Игроки: место 1: Аня, деньги 5000")), qPrintable(said[8]));
 }
 
+void ReachTest::CloseBoxesLeadOut() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("3"));
+  // The setup's close box leads back to the menu: no game has begun, nothing to lose.
+  QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  main.close();
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QVERIFY(main.isVisible());
+  // The menu's close box ends the program, as "Выход" does.
+  QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  main.close();
+  QVERIFY(!main.isVisible());
+  QVERIFY(boxes.shown.empty());
+}
+
 }  // namespace torvik::guitest
