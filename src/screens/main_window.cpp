@@ -321,10 +321,14 @@ void TMain::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  // A key shows where the focus is: from the first key on, the focused control draws its focus
-  // frame, as after Tab; a click hides it again (Qt's own rule), so a mouse player sees the
-  // screens exactly as they always were.
-  if (!testAttribute(Qt::WA_KeyboardFocusChange)) {
+  // A key that moves or acts (Enter, Escape, an arrow, Space; not a letter typed into a name)
+  // shows where the focus is: the focused control draws its frame, as after Tab; a click hides it
+  // again (Qt's own rule), so a player of the mouse sees the screens exactly as they always were.
+  const QString typed = event->text();
+  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                        key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+  const bool steering = !modifier && (typed.isEmpty() || !typed.at(0).isPrint() || key == Qt::Key_Space);
+  if (steering && !testAttribute(Qt::WA_KeyboardFocusChange)) {
     setAttribute(Qt::WA_KeyboardFocusChange);
     if (QWidget* focused = focusWidget()) focused->update();
   }

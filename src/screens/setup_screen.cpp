@@ -86,8 +86,9 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Summary->setTextFormat(Qt::PlainText);
   Summary->setGeometry(40, 8, width() - 48, 164);
   Summary->hide();
-  // The first thing to answer holds the focus: the count.
+  // The first thing to answer holds the focus: the count, ready to be typed over.
   CountEdit->setFocus();
+  CountEdit->selectAll();
 }
 
 // The window's close box leads back to the main menu, as Escape does: no game has begun yet.
