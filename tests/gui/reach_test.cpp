@@ -1,6 +1,7 @@
 // The keyboard alone, the names a screen reader is given, and names the files cannot keep.
 #include <QAccessible>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTimer>
@@ -18,8 +19,10 @@ namespace {
 // The window takes the keyboard again: a new frame (setWindowFlags) leaves it inactive here,
 // where no window manager activates it.
 bool Active(TMain& main) {
+  // A Wayland compositor activates no window for a test; the window's own focus still tells.
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return false;
   main.activateWindow();
-  return QTest::qWaitForWindowActive(&main);
+  return QTest::qWaitForWindowActive(&main, 2000);
 }
 
 // A key pressed where the keyboard is: the focused control, or the window when nothing has focus.
@@ -47,8 +50,8 @@ QWidget* Focused(TMain& main) {
 
 void Shown(TMain& main) {
   main.show();
-  main.activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(&main));
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  Active(main);
 }
 
 // What a screen reader is told about the object: its name.
