@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <array>
 
 #include "screens/game_text.h"
 #include "screens/language.h"
+#include "screens/reader.h"
 #include "turns/chronicle.h"
 #include "turns/overview.h"
 
@@ -35,7 +37,70 @@ ExchangePanel::ExchangePanel(const GameState& game, QWidget* playWindow)
   hintButton_->setEnabled(false);
   connect(hintButton_, &QPushButton::clicked, this, &ExchangePanel::HintAsked);
   playWindow->installEventFilter(this);
+  Speak(this, tr("Биржа"), tr("Ход, игроки, цены фирм, последние ходы и строка состояния"));
+  for (ReaderText*& text : texts_) text = new ReaderText(this, "PanelText", QRect());
+  texts_[0]->setObjectName(QStringLiteral("PanelTurn"));
+  texts_[1]->setObjectName(QStringLiteral("PanelTable"));
+  texts_[2]->setObjectName(QStringLiteral("PanelFirms"));
+  texts_[3]->setObjectName(QStringLiteral("PanelLog"));
+  texts_[4]->setObjectName(QStringLiteral("PanelStatus"));
   Place();
+  SayAll();
+}
+
+void ExchangePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (texts_[0] != nullptr) SayAll();
+}
+
+// The sheets' figures are painted; the reader gets each sheet as one text over it.
+void ExchangePanel::SayAll() {
+  const Layout l = LayOut();
+  const std::array<QRect, 5> places{l.turn, l.table, l.firms, l.log, l.status};
+  for (std::size_t k = 0; k < texts_.size(); ++k) {
+    if (texts_[k]->geometry() != places[k]) texts_[k]->setGeometry(places[k]);
+  }
+  const QString separator = QStringLiteral("; ");
+  if (game_.PlayerCount() == 0) return;
+  if (final_) {
+    texts_[0]->Say(tr("Игра окончена"));
+    QStringList rows;
+    for (const FinalRow& row : FinalTable(game_)) {
+      rows << tr("место %1: %2, результат %3%4")
+                  .arg(row.Place)
+                  .arg(FromGame(DisplayName(game_, row.Seat)))
+                  .arg(row.Result)
+                  .arg(row.Winner ? tr(", победитель") : QString());
+    }
+    texts_[1]->Say(tr("Итоги: ") + rows.join(separator));
+  } else {
+    const TurnInfo info = CurrentTurn(game_);
+    texts_[0]->Say(tr("Ходит: %1, %2-й ход из %3; ход игры %4 из %5")
+                       .arg(FromGame(DisplayName(game_, info.Mover)))
+                       .arg(info.MoverTurn)
+                       .arg(TurnsPerPlayer)
+                       .arg(info.Move)
+                       .arg(info.MovesLimit));
+    QStringList rows;
+    for (const Standing& row : Standings(game_)) {
+      rows << tr("место %1: %2, деньги %3, акции %4, всего %5")
+                  .arg(row.Place)
+                  .arg(FromGame(DisplayName(game_, row.Seat)))
+                  .arg(row.Cash)
+                  .arg(row.Shares)
+                  .arg(row.Worth);
+    }
+    texts_[1]->Say(tr("Игроки: ") + rows.join(separator));
+  }
+  const FirmArray<int32_t> changes = PriceChanges(game_);
+  QStringList firms;
+  for (int f = 1; f <= FirmCount; ++f) {
+    firms << tr("фирма %1: цена %2, изменение %3").arg(f).arg(PriceStep * game_.Board.RateLevel[f]).arg(changes[f]);
+  }
+  texts_[2]->Say(tr("Цены фирм: ") + firms.join(separator));
+  const QStringList log = LogLines();
+  texts_[3]->Say(log.isEmpty() ? tr("Ходов ещё не было") : tr("Последние ходы: ") + log.mid(std::max<qsizetype>(0, log.size() - 8)).join(separator));
+  texts_[4]->Say(status_.isEmpty() ? tr("Состояние: всё в порядке") : tr("Состояние: ") + status_);
 }
 
 void ExchangePanel::Place() {
@@ -239,6 +304,7 @@ void ExchangePanel::Refresh() {
   // step, and the box at the turn's end shows it once, with everything the turn did.
   if (isVisible()) update();
   UpdateCompact();
+  SayAll();
 }
 
 void ExchangePanel::SetStatus(const QString& text) {
@@ -246,6 +312,7 @@ void ExchangePanel::SetStatus(const QString& text) {
   status_ = text;
   if (isVisible()) update();
   UpdateCompact();
+  SayAll();
 }
 
 void ExchangePanel::ShowFinal() {

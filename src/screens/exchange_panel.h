@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <array>
 #include <QImage>
 #include <QPointer>
 #include <QStaticText>
@@ -21,6 +22,8 @@
 class QPushButton;
 
 namespace torvik {
+
+class ReaderText;
 
 class ExchangePanel final : public QWidget {
   Q_OBJECT
@@ -140,6 +143,9 @@ class ExchangePanel final : public QWidget {
   QWidget* compact_ = nullptr;
   void PlaceWindow();
   void UpdateCompact();
+  // Tells a screen reader what the sheets show: the turn, the players, the firms, the log, the status.
+  void SayAll();
+  std::array<ReaderText*, 5> texts_{};
   QString status_;
   bool final_ = false;
   bool docked_ = true;

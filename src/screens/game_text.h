@@ -17,6 +17,8 @@ namespace torvik {
 inline QString FromGame(std::string_view cp1251) { return QString::fromStdString(FromCp1251(cp1251)); }
 
 inline std::string ToGame(const QString& text) { return ToCp1251(text.toStdString()); }
+// True when every character of the text has its place in code page 1251, so that it is kept as typed.
+inline bool FitsCodePage(const QString& text) { return FromGame(ToGame(text)) == text; }
 
 // A number with its thousands set apart by a narrow no-break space, as Russian print does
 // ("1 234 567"), so that a number never breaks across lines.

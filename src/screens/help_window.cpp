@@ -19,6 +19,7 @@ HelpWindow::HelpWindow(QWidget* owner) : QWidget(owner, Qt::Window), browser_(ne
   // The play window stays on top; its help has to stay above it to be read.
   setWindowFlag(Qt::WindowStaysOnTopHint, true);
   browser_->setObjectName(QStringLiteral("HelpText"));
+  browser_->setAccessibleName(tr("Правила игры"));
   browser_->setOpenExternalLinks(false);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

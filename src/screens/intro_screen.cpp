@@ -8,6 +8,7 @@
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/language.h"
+#include "screens/reader.h"
 #include "screens/settings.h"
 #include "screens/stored_pictures.h"
 
@@ -24,7 +25,9 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   // Wider than the button: its left and right edges fall outside.
   Logo->setIconSize(logo.deviceIndependentSize().toSize());
   Logo->setToolTip(tr("Щёлкните, чтобы начать игру"));
-  Logo->setFocusPolicy(Qt::NoFocus);
+  Speak(Logo, tr("Торвик - начать игру"), tr("Enter, пробел или щелчок - к главному меню"));
+  // The one control of the intro holds the focus, so that a key passes the intro.
+  Logo->setFocusPolicy(Qt::TabFocus);
   Wire(Logo, [this] { LogoClick(); });
 
   QFont tutorialFont(QStringLiteral("MS Sans Serif"));
@@ -55,6 +58,7 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
                                       "гарантий её работоспособности и не несёт ответственности за любой "
                                       "ущерб или неудобство, связанные с её использованием."),
                        QRect(0, 120, 297, 121));
+  Logo->setFocus();
 }
 
 bool IntroScreen::Key(QKeyEvent& event) {

@@ -1,6 +1,9 @@
 #include "screens/main_window.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +24,7 @@
 #include "screens/load_screen.h"
 #include "screens/menu_screen.h"
 #include "screens/pictures.h"
+#include "screens/reader.h"
 #include "screens/records_dialog.h"
 #include "screens/settings.h"
 #include "screens/settings_dialog.h"
@@ -42,8 +46,11 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       settings_(std::make_unique<Settings>(LoadSettings())) {
   InstallFontSubstitutes();
   UseLanguage(ChosenLanguage(settings_->language));
+  InstallReaderRoles();
   setObjectName(QStringLiteral("Main"));
   session_->MakeTable = [this](GameSession& session, Seats& seats) { return MakeTable(session, seats); };
+  // Where a click put the focus: Enter does not press that button (see PressFocused).
+  qApp->installEventFilter(this);
   ShowIntro();
 }
 
@@ -84,6 +91,9 @@ S* TMain::Swap(S* screen) {
   Screen* before = screen_;
   screen_ = screen;
   play_ = nullptr;
+  // The control the new screen gave the focus keeps it when the old screen, which had it, goes.
+  QWidget* chosen = focusWidget();
+  if (chosen != nullptr && !screen->isAncestorOf(chosen)) chosen = nullptr;
   screen->show();
   if (before != nullptr) {
     // Its handler may still be running: it leaves the window now and goes when that is over.
@@ -93,6 +103,7 @@ S* TMain::Swap(S* screen) {
     std::erase_if(retired_, [](const QPointer<Screen>& gone) { return gone.isNull(); });
     retired_.emplace_back(before);
   }
+  if (chosen != nullptr) chosen->setFocus();
   return screen;
 }
 
@@ -113,6 +124,8 @@ void TMain::ShowIntro() {
 }
 
 void TMain::SmallFrame(int height) {
+  // The small windows are read by their captions.
+  setAccessibleName(QString());
   const bool centre = play_ != nullptr || !isVisible();
   setFixedSize(layout::IntroWidth, height);
   if (!centre) return;
@@ -127,7 +140,10 @@ void TMain::ShowMenu() {
   const bool fromPlay = play_ != nullptr;
   if (fromPlay) setWindowState(windowState() & ~Qt::WindowFullScreen);
   SmallFrame(layout::IntroHeight + MenuScreen::RowsHeight);
-  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, tr("Торвик - главное меню"));
+  // Beyond the old screen: a close box, which ends the program as "Выход" does.
+  SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+               Qt::WindowCloseButtonHint,
+           tr("Торвик - главное меню"));
   Swap(new MenuScreen(*this, this))->Open();
 }
 
@@ -137,8 +153,11 @@ void TMain::ShowSetup() {
     // A new game after the end of one: the setup's own small window again.
     setWindowState(windowState() & ~Qt::WindowFullScreen);
     SmallFrame(layout::IntroHeight);
-    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint, tr("Торвик - новая игра"));
+    SetFrame(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint,
+             tr("Торвик - новая игра"));
   } else {
+    // The menu's frame, close box and all: closing the setup leads back to the menu.
     SmallFrame(layout::IntroHeight);
     setWindowTitle(tr("Торвик - новая игра"));
   }
@@ -176,6 +195,8 @@ void TMain::MainLoop() {
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   setWindowTitle(tr("Play"));
+  // The frameless window's caption is seen by no one but a screen reader, which reads it aloud.
+  setAccessibleName(tr("Торвик - игра"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   QRect area(0, 0, layout::PlayWidth, layout::PlayHeight);
   if (const QScreen* screen = QGuiApplication::primaryScreen()) area = screen->availableGeometry();
@@ -320,6 +341,21 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
+    // The widget a key went to first; a handler on its way may have moved the focus since.
+    keyTarget_ = static_cast<QWidget*>(watched);
+    return false;
+  }
+  if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+    // A button a click gave the focus is not pressed by Enter: Enter stays what the screen makes
+    // it ("Да" on the play screen). Coming back from a box, the focus keeps what it was.
+    auto* widget = static_cast<QWidget*>(watched);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool back = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
+                      widget == clickFocus_;
+    if (!back) clickFocus_ = reason == Qt::MouseFocusReason ? widget : nullptr;
+    return false;
+  }
   if (watched == watched_ && event->type() == QEvent::Expose && screen_ != nullptr) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -340,11 +376,34 @@ void TMain::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A key that moves or acts (Enter, Escape, an arrow, Space; not a letter typed into a name)
+  // shows where the focus is: the focused control draws its frame, as after Tab; a click hides it
+  // again (Qt's own rule), so a player of the mouse sees the screens exactly as they always were.
+  const QString typed = event->text();
+  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                        key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+  const bool steering = !modifier && (typed.isEmpty() || !typed.at(0).isPrint() || key == Qt::Key_Space);
+  if (steering && !testAttribute(Qt::WA_KeyboardFocusChange)) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = focusWidget()) focused->update();
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressFocused()) {
+    event->accept();
+    return;
+  }
   if (DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+bool TMain::PressFocused() {
+  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+  if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
+  if (!button->isVisible() || !button->isEnabled()) return false;
+  button->click();
+  return true;
 }
 
 bool TMain::DesktopKey(QKeyEvent& event) {

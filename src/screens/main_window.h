@@ -77,6 +77,8 @@ class TMain final : public QWidget, private ScreenHost {
   void SmallFrame(int height);
   // The desktop's keys that act on every screen: true when one did.
   bool DesktopKey(QKeyEvent& event);
+  // Enter on a focused button presses that button, unless a click gave it the focus.
+  bool PressFocused();
   // F11, or the settings (which remember the choice themselves).
   void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.
@@ -103,6 +105,8 @@ class TMain final : public QWidget, private ScreenHost {
   // Screens that went while their own handler ran, until the event loop deletes them.
   std::vector<QPointer<Screen>> retired_;
   QPointer<QWindow> watched_;
+  QPointer<QWidget> clickFocus_;
+  QPointer<QWidget> keyTarget_;
   // Keys whose press this window saw; a key held down since another window does not act here.
   QSet<int> keysDown_;
 };

@@ -34,6 +34,8 @@ MenuScreen::MenuScreen(ScreenHost& host, QWidget* window) : Screen(host, window)
                               [this] { host_.ShowSettings(); });
   Quit = MakeButton("Quit", tr("Выход"), row(3), tr("Выйти из программы (Ctrl+Q)"),
                     [this] { host_.Quit(); });
+  // The keyboard starts where Enter has always led: the game left unfinished, else a new game.
+  (Resume->isEnabled() ? Resume : New)->setFocus();
 }
 
 bool MenuScreen::Do(Command command) {

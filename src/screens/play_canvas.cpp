@@ -14,6 +14,8 @@
 #include "screens/pictures.h"
 #include "screens/play_screen.h"
 #include "screens/settings.h"
+#include "screens/reader.h"
+#include "model/rules.h"
 
 namespace torvik {
 
@@ -83,12 +85,45 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
   }
 }
 
+void PlayScreen::SayFigures() {
+  if (MoverText == nullptr) return;
+  if (Game.CurrentPlayer >= Game.PlayerCount()) return;
+  const TPlayer& mover = Game.Players[Game.CurrentPlayer];
+  MoverText->Say(tr("Ходит: %1").arg(FromGame(mover.Name)));
+  MoneyText->Say(tr("Деньги: %1").arg(mover.Money));
+  for (int f = 1; f <= FirmCount; ++f) {
+    HoldingTexts[static_cast<std::size_t>(f)]->Say(tr("Фирма %1: акций %2, цены сделок от %3 до %4")
+                                                        .arg(f)
+                                                        .arg(mover.Shares[f])
+                                                        .arg(int{mover.LowPrice[f]})
+                                                        .arg(int{mover.HighPrice[f]}));
+  }
+  RollText->Say(Game.RollShown ? tr("Бросок: фирма %1, %2%3; свободный ход: %4%5")
+                                     .arg(int{Game.RollFirm})
+                                     .arg(Game.RollDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                     .arg(int{Game.RollStep} * 10)
+                                     .arg(Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                     .arg(int{Game.FreeStep} * 10)
+                               : tr("Броска нет"));
+  QStringList prices;
+  for (int f = 1; f <= FirmCount; ++f) {
+    prices << tr("фирма %1 - %2 (уровень %3)").arg(f).arg(Price(Game, f)).arg(int{Game.Board.RateLevel[f]});
+  }
+  PricesText->Say(tr("Цены: ") + prices.join(QStringLiteral("; ")));
+}
+
+void PlayScreen::SayPager() {
+  if (PagerNews == nullptr || PagerEdit == nullptr) return;
+  PagerNews->Say(PagerEdit->text().isEmpty() ? tr("Пейджер пуст") : PagerEdit->text());
+}
+
 void PlayScreen::Pant() {
   QRegion touched;
   {
     QPainter painter(&canvas_);
     DrawLayers(painter, &touched);
   }
+  SayFigures();
   // Shown at once (a computer turn handles no events until it is over), but only where the
   // layers were drawn: the buttons and the rest of the picture stay as they are.
   repaint(touched);
@@ -133,16 +168,30 @@ void PlayScreen::ShowWinner(const std::string& cp1251Name) {
     TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true),
             layout::ToQColor(Palette().winner.ink), layout::ToQColor(Palette().winner.fill));
   });
+  SayRecords(tr("Игра окончена. Победитель: %1").arg(FromGame(cp1251Name)));
 }
 
 void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
   DrawNow([&](QPainter& painter) { RecordLine(painter, 1, ShownPlayerName(cp1251Name), score); });
+  SayRecords(tr("Новый рекорд: %1 - %2").arg(ShownPlayerName(cp1251Name)).arg(score));
 }
 
 void PlayScreen::ShowRecords(const TRecords& table) {
   DrawNow([&](QPainter& painter) {
     for (int k = 1; k <= 8; ++k) RecordLine(painter, k, ShownPlayerName(table.Name(k)), table.Scores[k]);
   });
+  QStringList lines;
+  for (int k = 1; k <= 8; ++k) lines << tr("%1. %2 - %3").arg(k).arg(FromGame(table.Name(k))).arg(table.Scores[k]);
+  SayRecords(tr("Таблица рекордов: ") + lines.join(QStringLiteral("; ")));
+}
+
+void PlayScreen::SayRecords(const QString& text) {
+  if (RecordsText == nullptr) {
+    const QSize size = RecordsBitmap.isNull() ? QSize(300, 220) : RecordsBitmap.size();
+    RecordsText = new ReaderText(this, "RecordsText", QRect(layout::ToQPoint(layout::RecordsAt), size));
+    RecordsText->SetLive(true);
+  }
+  RecordsText->Say(text);
 }
 
 void PlayScreen::GameOver(const std::string& notice) {

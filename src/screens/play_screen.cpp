@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "screens/language.h"
 #include "screens/painting.h"
 #include "screens/pictures.h"
+#include "screens/reader.h"
 #include "screens/settings.h"
 #include "turns/overview.h"
 #include "turns/progress.h"
@@ -63,10 +66,13 @@ void PlayScreen::Open() {
   TabloBitmap = pictures_.tablo;
   QXlogo = MakePictureButton("QXlogo", pictures_.banner, layout::ToQRect(layout::HelpBanner), tr("Подсказка"),
                              [this] { QXlogoClick(); });
+  Speak(QXlogo, tr("Справка"), tr("Правила игры (F1)"));
   Mute = MakePictureButton("Mute", pictures_.note, layout::ToQRect(layout::MuteButton), tr("Вкл/Выкл звук"),
                            [this] { MuteClick(); });
+  Speak(Mute, tr("Звук"), tr("Включить или выключить музыку"));
   Nex = MakePictureButton("Nex", pictures_.next, layout::ToQRect(layout::NextTuneButton), tr("Следующая мелодия"),
                           [this] { NexClick(); });
+  Speak(Nex, tr("Следующая мелодия"), tr("Сменить мелодию"));
   // The buttons keep pixmaps of their own, and the layers are held above: the loaded copies go
   // before the turns begin.
   pictures_ = {};
@@ -82,6 +88,30 @@ void PlayScreen::Open() {
   StatusNote->setStyleSheet(QStringLiteral("background: #fff8d0; color: #7a0000; border: 1px solid #a08040;"));
   StatusNote->setGeometry(8, 340, 184, 44);
   StatusNote->hide();
+  BuildReaderTexts();
+  // A click does not take the keyboard's focus onto a button; Tab does, and Enter then presses
+  // that button. Until then the keys are the keypad's own (digits, Enter for "Да").
+  for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) button->setFocusPolicy(Qt::TabFocus);
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus();
+}
+
+void PlayScreen::BuildReaderTexts() {
+  const auto place = [this](const char* name, const QRect& where) { return new ReaderText(this, name, where); };
+  MoverText = place("MoverText", QRect(layout::MoverNameAt.x, layout::MoverNameAt.y, 120, 24));
+  MoneyText = place("MoneyText", QRect(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, 120, 16));
+  for (int f = 1; f <= FirmCount; ++f) {
+    const layout::Point at = layout::HoldingsAt(f);
+    const QByteArray name = "HoldingText" + QByteArray::number(f);
+    HoldingTexts[static_cast<std::size_t>(f)] = place(name.constData(), QRect(at.x, at.y, 60, 12));
+  }
+  RollText = place("RollText", QRect(layout::RollLineAt.x, layout::RollLineAt.y, 90, 26));
+  PricesText = place("PricesText", QRect(layout::TabloAt.x, layout::TabloAt.y, 460, 170));
+  PagerNews = place("PagerNews", QRect(layout::Pager.x, layout::Pager.y, layout::Pager.width, layout::Pager.height));
+  PagerNews->SetLive(true);
+  Speak(PagerNews, QString(), tr("Вопрос пейджера"));
+  SayFigures();
+  SayPager();
 }
 
 void PlayScreen::BuildKeypad() {
@@ -97,6 +127,7 @@ void PlayScreen::BuildKeypad() {
     QPushButton* key = MakeButton(name.constData(), QString::number(k % 10), layout::ToQRect(layout::Keys[static_cast<std::size_t>(k)]),
                                   QString(), [this, click] { (this->*click)(); });
     key->setFont(bold);
+    Speak(key, QString::number(k % 10), tr("Клавиша КПК: набрать цифру %1").arg(k % 10));
     key->setEnabled(false);
     Keys[static_cast<std::size_t>(k)] = key;
   }
@@ -111,6 +142,9 @@ void PlayScreen::BuildButtons() {
                    [this] { ExtClick(); });
   Rb = MakeButton("Rb", QStringLiteral("#"), layout::ToQRect(layout::ResetKey), tr("Обнулить КПК"),
                   [this] { RbClick(); });
+  Speak(Rb, tr("Сброс"), tr("Обнулить КПК (Backspace)"));
+  Speak(Yes, tr("Да"), tr("Ответить да на вопрос пейджера (Enter)"));
+  Speak(No, tr("Нет"), tr("Ответить нет на вопрос пейджера (Escape)"));
   QFont bold = font();
   bold.setBold(true);
   Rb->setFont(bold);
@@ -121,6 +155,7 @@ void PlayScreen::BuildPager() {
   PagerEdit->setObjectName(QStringLiteral("PagerEdit"));
   PagerEdit->setGeometry(layout::ToQRect(layout::Pager));
   PagerEdit->setFrame(false);
+  Speak(PagerEdit, tr("Пейджер"), tr("Вопрос игры; отвечайте клавишами КПК, Enter - Да, Escape - Нет"));
   PagerEdit->setReadOnly(true);
   PagerEdit->setFocusPolicy(Qt::NoFocus);
   QPalette lime = PagerEdit->palette();
@@ -215,9 +250,21 @@ void PlayScreen::Leave() {
   AfterDialogue();
 }
 
+// The frameless window has no title bar: a drag on the board moves it through the window manager
+// (where the desktop offers that), and Ctrl+M minimises it.
+void PlayScreen::mousePressEvent(QMouseEvent* event) {
+  Screen::mousePressEvent(event);
+  if (event->button() != Qt::LeftButton || window()->isFullScreen()) return;
+  if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
+}
+
 // Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window.
 bool PlayScreen::Key(QKeyEvent& event) {
   const int key = event.key();
+  if (key == Qt::Key_M && event.modifiers().testFlag(Qt::ControlModifier)) {
+    window()->showMinimized();
+    return true;
+  }
   if (key == Qt::Key_F2 && Panel != nullptr) {
     if (!event.isAutoRepeat()) Panel->Toggle();
     return true;
@@ -261,6 +308,7 @@ void PlayScreen::Pager() {
   // A text longer than the display shows its beginning, as a fresh text field does.
   PagerEdit->setCursorPosition(0);
   PagerEdit->repaint();
+  SayPager();
 }
 
 void PlayScreen::KeysChanged() {

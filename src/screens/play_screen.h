@@ -20,6 +20,7 @@ class QPushButton;
 namespace torvik {
 
 class ExchangePanel;
+class ReaderText;
 
 class PlayScreen final : public Screen, public SessionView {
   Q_OBJECT
@@ -56,6 +57,16 @@ class PlayScreen final : public Screen, public SessionView {
   // shows the status line.
   QLabel* StatusNote = nullptr;
   ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
+
+  // What the canvas shows, as text for a screen reader: the mover and the account, the holdings,
+  // the roll, the price board, the pager's question as news, and the records at the end.
+  ReaderText* MoverText = nullptr;
+  ReaderText* MoneyText = nullptr;
+  std::array<ReaderText*, FirmCount + 1> HoldingTexts{};
+  ReaderText* RollText = nullptr;
+  ReaderText* PricesText = nullptr;
+  ReaderText* PagerNews = nullptr;
+  ReaderText* RecordsText = nullptr;
 
   QImage CopybookBitmap;
   QImage NotesBitmap;
@@ -115,11 +126,17 @@ class PlayScreen final : public Screen, public SessionView {
 
  protected:
   void FormPaint(QPainter& painter) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void BuildKeypad();
   void BuildButtons();
   void BuildPager();
+  void BuildReaderTexts();
+  // The painted figures and the question, told again to the reader when they change.
+  void SayFigures();
+  void SayPager();
+  void SayRecords(const QString& text);
   void DigitKey(int key);
   void AfterDialogue();
   bool HintPossible() const;

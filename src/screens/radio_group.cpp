@@ -60,6 +60,10 @@ void RadioGroup::ClearSelection() {
       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0px 1px; }"));
 }
 
+void RadioGroup::FocusFirst() {
+  if (!items_.isEmpty()) items_.front()->setFocus();
+}
+
 void RadioGroup::resizeEvent(QResizeEvent* event) {
   QGroupBox::resizeEvent(event);
   Arrange();

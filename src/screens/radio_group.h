@@ -26,6 +26,8 @@ class RadioGroup final : public QGroupBox {
   int ItemIndex() const;
   // Leaves no item chosen, so that the next choice of any item is reported again.
   void ClearSelection();
+  // Puts the keyboard's focus on the first item, where the choice starts.
+  void FocusFirst();
 
  signals:
   // The user chose an item that was not chosen before.

@@ -18,6 +18,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/screen.cpp src/screens/screen.h
   src/screens/setup_screen.cpp src/screens/setup_screen.h
   src/screens/radio_group.cpp src/screens/radio_group.h
+  src/screens/reader.cpp src/screens/reader.h
   src/screens/records_dialog.cpp src/screens/records_dialog.h
   src/screens/settings.cpp src/screens/settings.h
   src/screens/settings_dialog.cpp src/screens/settings_dialog.h

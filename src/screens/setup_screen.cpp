@@ -13,6 +13,7 @@
 #include "model/text.h"
 #include "screens/dialogs.h"
 #include "screens/game_text.h"
+#include "screens/reader.h"
 #include "screens/radio_group.h"
 #include "screens/settings.h"
 #include "screens/up_down.h"
@@ -27,18 +28,27 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   CountEdit = new QLineEdit(this);
   CountEdit->setObjectName(QStringLiteral("CountEdit"));
   CountEdit->setGeometry(192, 16, 33, 17);
+  Speak(CountEdit, tr("Количество игроков"), tr("От 2 до 8; Enter - дальше, стрелки вверх и вниз меняют число"));
   CountEdit->show();
+  // Enter after the count goes on, as "ВСЁ!" does.
+  connect(CountEdit, &QLineEdit::returnPressed, this, [this] {
+    if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
+  });
   // The count chosen last time is offered again.
   CountUpDown = new UpDown(this, CountEdit, MinPlayers, MaxPlayers,
                            std::clamp(host_.Preferences().lastCount, int{MinPlayers}, int{MaxPlayers}));
   CountUpDown->setObjectName(QStringLiteral("CountUpDown"));
   CountUpDown->setGeometry(224, 16, 16, 17);
+  Speak(CountUpDown, tr("Количество игроков, больше или меньше"), tr("Стрелки меняют число в поле количества игроков"));
+  // The field beside it takes the keys (its arrows step the count); the arrows are for the mouse.
+  CountUpDown->setFocusPolicy(Qt::NoFocus);
   CountUpDown->show();
   // The player's number and the name's question wait for their step.
   PlayerLabel = MakeLabel("PlayerLabel", tr("Игрок :"), QPoint(120, 48));
   PlayerLabel->hide();
   PlT = new RadioGroup(this, tr("Тип игрока "), 2, QRect(32, 64, 233, 33));
   PlT->setObjectName(QStringLiteral("PlT"));
+  Speak(PlT, tr("Тип игрока"), tr("Выберите, кто играет за этим местом: стрелками, пробелом или Enter"));
   PlT->AddItem(tr("Человек"));
   PlT->AddItem(tr("Компьютер"));
   // The stronger computer, under the classic one; the two choices above keep their places.
@@ -56,12 +66,14 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   NameEdit = new QLineEdit(this);
   NameEdit->setObjectName(QStringLiteral("NameEdit"));
   NameEdit->setGeometry(88, 128, 121, 21);
+  Speak(NameEdit, tr("Имя игрока"), tr("Как Вас называть? Enter - готово"));
   NameEdit->hide();
   // Enter in the name field presses "ВСЁ!", as a player expects.
   connect(NameEdit, &QLineEdit::returnPressed, this, [this] {
     if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
   });
   All = MakeButton("All", tr("ВСЁ!"), QRect(120, 176, 57, 25), QString(), [this] { AllClick(); });
+  Speak(All, tr("Всё"), tr("Дальше: принять количество, имя или начать игру"));
 
   QFont small = font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -79,6 +91,15 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   Summary->setTextFormat(Qt::PlainText);
   Summary->setGeometry(40, 8, width() - 48, 164);
   Summary->hide();
+  // The first thing to answer holds the focus: the count, ready to be typed over.
+  CountEdit->setFocus();
+  CountEdit->selectAll();
+}
+
+// The window's close box leads back to the main menu, as Escape does: no game has begun yet.
+bool SetupScreen::CloseAsked() {
+  host_.Guarded([this] { host_.ShowMenu(); });
+  return true;
 }
 
 void SetupScreen::Remember() {
@@ -99,6 +120,12 @@ void SetupScreen::Remember() {
 }
 
 bool SetupScreen::Key(QKeyEvent& event) {
+  // Up and down in the count field step the count, as the arrows beside it do.
+  if (CountEdit != nullptr && window()->focusWidget() == CountEdit && CountUpDown != nullptr &&
+      (event.key() == Qt::Key_Up || event.key() == Qt::Key_Down)) {
+    CountUpDown->stepBy(event.key() == Qt::Key_Up ? 1 : -1);
+    return true;
+  }
   if (event.key() != Qt::Key_Escape) return false;
   host_.Guarded([this] { host_.ShowMenu(); });
   return true;
@@ -135,6 +162,7 @@ void SetupScreen::AcceptCount() {
   All->setEnabled(false);
   RegisteredCount = 0;
   PlT->show();
+  PlT->FocusFirst();
   KindsNote->show();
   ShowPlayerNumber();
   PlayerLabel->show();
@@ -142,6 +170,16 @@ void SetupScreen::AcceptCount() {
 }
 
 void SetupScreen::AcceptPerson() {
+  // A name the game cannot keep in its files is refused here, rather than stored with question marks.
+  if (!FitsCodePage(NameEdit->text())) {
+    host_.Boxes().Show(ErrorBox(
+        tr("В имени «%1» есть буквы, которых игра не может сохранить:\r"
+           "имена хранятся в кодировке Windows-1251.\rНапишите имя русскими или латинскими буквами.")
+            .arg(NameEdit->text())));
+    NameEdit->setFocus();
+    NameEdit->selectAll();
+    return;
+  }
   host_.Session().SetPlayer(RegisteredCount, NewPerson(CutTo(ToGame(NameEdit->text()), NameCapacity)));
   NameEdit->clear();
   NameEdit->hide();
@@ -200,6 +238,7 @@ void SetupScreen::ChooseProgram() {
 
 void SetupScreen::Registered() {
   PlT->ClearSelection();
+  PlT->FocusFirst();
   ++RegisteredCount;
   ShowPlayerNumber();
   All->setEnabled(false);
@@ -219,6 +258,7 @@ void SetupScreen::FinishRegistration() {
   NameEdit = nullptr;
   NameLabel = nullptr;
   All->setEnabled(true);
+  All->setFocus();
   KindsNote->hide();
   // Who plays in which seat, to be looked over before "ВСЁ!".
   QStringList lines;

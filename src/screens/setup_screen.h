@@ -25,6 +25,8 @@ class SetupScreen final : public Screen {
 
   // Escape goes back to the main menu.
   bool Key(QKeyEvent& event) override;
+  // The close box leads back to the main menu.
+  bool CloseAsked() override;
 
   QLabel* CountLabel = nullptr;
   QLineEdit* CountEdit = nullptr;

@@ -23,6 +23,20 @@ if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT AND TORVIK_E2E_XCB_FOUND
   add_test(NAME e2e_continue_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/continue_game.sh $<TARGET_FILE:torvik>)
   set_tests_properties(e2e_continue_game PROPERTIES TIMEOUT 220 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
+  # The keyboard alone, from the intro to the records.
+  add_test(NAME e2e_keys_game
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/keys_game.sh $<TARGET_FILE:torvik>)
+  set_tests_properties(e2e_keys_game PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
 else()
   message(STATUS "xvfb-run, xdotool, imagemagick or the xcb headers missing: the end-to-end test is left out")
+endif()
+
+# The screen reader's view over AT-SPI (at-spi2-core, python3-pyatspi, dbus).
+find_program(TORVIK_DBUS_RUN_SESSION dbus-run-session)
+if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_DBUS_RUN_SESSION AND EXISTS /usr/bin/python3)
+  add_test(NAME e2e_screen_reader
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/reader_test.sh $<TARGET_FILE:torvik>)
+  set_tests_properties(e2e_screen_reader PROPERTIES TIMEOUT 240 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
+else()
+  message(STATUS "xvfb-run, xdotool or dbus-run-session missing: the screen reader test is left out")
 endif()

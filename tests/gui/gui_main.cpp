@@ -42,6 +42,10 @@ int main(int argc, char* argv[]) {
     failures += QTest::qExec(&test, argc, argv);
   }
   {
+    torvik::guitest::ReachTest test;
+    failures += QTest::qExec(&test, argc, argv);
+  }
+  {
     torvik::guitest::FlowTest test;
     failures += QTest::qExec(&test, argc, argv);
   }

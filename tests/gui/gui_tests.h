@@ -76,6 +76,19 @@ class FlowTest : public QObject {
   void ContinueResumesTheLeftGameAtItsQuestion();
 };
 
+class ReachTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void KeysAloneReachThePlayScreenWithTheFocusInSight();
+  void EnterPressesTheFocusedButton_data();
+  void EnterPressesTheFocusedButton();
+  void ClickedButtonDoesNotTakeEnter();
+  void NamesOutsideTheCodePageAreRefused_data();
+  void NamesOutsideTheCodePageAreRefused();
+  void ReaderIsToldThePaintedFigures();
+  void CloseBoxesLeadOut();
+};
+
 class DialogsTest : public QObject {
   Q_OBJECT
  private slots:

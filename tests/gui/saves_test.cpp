@@ -239,7 +239,8 @@ void SavesTest::LoadScreenLeadsBackToTheMenu() {
     QVERIFY(Button(main, "Load") == nullptr);
     QVERIFY(Button(main, "New") != nullptr && Button(main, "New")->isVisible());
     QVERIFY(Button(main, "Saved") != nullptr && Button(main, "Saved")->isEnabled());
-    QVERIFY(!main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    // The menu has a close box of its own, which ends the program.
+    QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     QCOMPARE(main.Canvas().pixel(5, 5), main.CurrentScreen()->BackBitmap.pixel(5, 5));
   }
   // A new game still starts from the menu that came back.

@@ -1,0 +1,289 @@
+// The keyboard alone, the names a screen reader is given, and names the files cannot keep.
+#include <QAccessible>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
+
+#include "gui_support.h"
+#include "gui_tests.h"
+#include "screens/game_text.h"
+#include "screens/play_screen.h"
+#include "screens/reader.h"
+
+namespace torvik::guitest {
+namespace {
+
+// The window takes the keyboard again: a new frame (setWindowFlags) leaves it inactive here,
+// where no window manager activates it.
+bool Active(TMain& main) {
+  // A Wayland compositor activates no window for a test; the window's own focus still tells.
+  if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) return false;
+  main.activateWindow();
+  return QTest::qWaitForWindowActive(&main, 2000);
+}
+
+// A key pressed where the keyboard is: the focused control, or the window when nothing has focus.
+void Press(TMain& main, int key) {
+  Active(main);
+  QWidget* target = main.focusWidget() != nullptr ? main.focusWidget() : &main;
+  QTest::keyClick(target, static_cast<Qt::Key>(key), Qt::NoModifier);
+}
+
+void PressText(TMain& main, const QString& text) {
+  Active(main);
+  QWidget* target = main.focusWidget();
+  QVERIFY(target != nullptr);
+  TypeText(target, text);
+}
+
+// The control that holds the focus, which must be one the player sees.
+QWidget* Focused(TMain& main) {
+  // The window's own focus: the offscreen platform leaves a window with a new frame inactive.
+  Active(main);
+  QWidget* focused = main.focusWidget();
+  if (focused != nullptr && !focused->isVisible()) return nullptr;
+  return focused;
+}
+
+void Shown(TMain& main) {
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  Active(main);
+}
+
+// What a screen reader is told about the object: its name.
+QString Spoken(QObject* object) {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(object);
+  return face == nullptr ? QString() : face->text(QAccessible::Name);
+}
+
+// The play screen's reader texts by their names.
+QString ReaderSays(TMain& main, const char* name) {
+  auto* text = Find<ReaderText>(main, name);
+  return text == nullptr ? QStringLiteral("(none)") : Spoken(text);
+}
+
+// Runs `script` once the game waits for the person, then leaves the game.
+void AtTheFirstQuestion(TMain& main, const std::function<void()>& script) {
+  QTimer::singleShot(0, &main, [&main, script] {
+    script();
+    if (main.isVisible() && Button(main, "Ext") != nullptr) Button(main, "Ext")->click();
+  });
+}
+
+}  // namespace
+
+void ReachTest::KeysAloneReachThePlayScreenWithTheFocusInSight() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  Shown(main);
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(Focused(main), Button(main, "Logo"));
+  Press(main, Qt::Key_Return);
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  // Nothing to continue: the focus is on "Новая игра", and Enter presses it.
+  QCOMPARE(Focused(main), Button(main, "New"));
+  Press(main, Qt::Key_Return);
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
+  QCOMPARE(Focused(main), Find<QWidget>(main, "CountEdit"));
+  // The arrows step the count in its field.
+  Press(main, Qt::Key_Up);
+  QCOMPARE(Find<QLineEdit>(main, "CountEdit")->text(), QStringLiteral("3"));
+  Press(main, Qt::Key_Down);
+  Press(main, Qt::Key_Return);
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  QVERIFY(kinds != nullptr && kinds->isVisible());
+  QCOMPARE(Focused(main), kinds->Item(0));
+  Press(main, Qt::Key_Return);
+  QCOMPARE(Focused(main), Find<QWidget>(main, "NameEdit"));
+  PressText(main, QStringLiteral("Аня"));
+  Press(main, Qt::Key_Return);
+  // The next seat: back on the first kind, not on the name field that went away.
+  QCOMPARE(Focused(main), kinds->Item(0));
+  // The arrow's move (Qt's own, which needs an active window: the screen reader's test presses
+  // it on a real display).
+  kinds->Item(1)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(main.Session().Game.Players[1].Name, std::string());  // an arrow alone chooses nothing
+  Press(main, Qt::Key_Return);
+  QCOMPARE(Focused(main), Button(main, "All"));
+  QCOMPARE(main.Session().Game.Players[0].Name, Cp("Аня"));
+  AtTheFirstQuestion(main, [&] {
+    // The play screen itself holds the focus: no button shows a frame until Tab.
+    QCOMPARE(Focused(main), static_cast<QWidget*>(main.Play()));
+    QCOMPARE(Pager(main), QStringLiteral("Продаёшь?"));
+  });
+  Press(main, Qt::Key_Return);
+  QVERIFY(boxes.shown.empty());
+}
+
+void ReachTest::EnterPressesTheFocusedButton_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<QString>("pager");
+  // Without a button chosen by Tab, Enter is "Да" (which asks the firm); on a focused "Нет" it is "Нет".
+  QTest::newRow("no button") << QString() << QStringLiteral("Продаёшь?|firm");
+  QTest::newRow("Нет by Tab") << QStringLiteral("No") << QStringLiteral("Покупаешь?");
+  QTest::newRow("Да by Tab") << QStringLiteral("Yes") << QStringLiteral("Продаёшь?|firm");
+}
+
+void ReachTest::EnterPressesTheFocusedButton() {
+  QFETCH(QString, focus);
+  QFETCH(QString, pager);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  main.activateWindow();
+  QString shown;
+  QString before;
+  AtTheFirstQuestion(main, [&] {
+    before = Pager(main);
+    Active(main);
+    if (!focus.isEmpty()) Find<QWidget>(main, focus.toLatin1().constData())->setFocus(Qt::TabFocusReason);
+    Press(main, Qt::Key_Return);
+    shown = Pager(main);
+  });
+  ClickNamed(main, "All");
+  if (pager.endsWith(QStringLiteral("|firm"))) {
+    // "Да" to selling asks for the firm: the question is no longer the one before.
+    QCOMPARE(before, QStringLiteral("Продаёшь?"));
+    QVERIFY2(shown != before && shown != QStringLiteral("Покупаешь?"), qPrintable(shown));
+  } else {
+    QCOMPARE(shown, pager);
+  }
+}
+
+void ReachTest::ClickedButtonDoesNotTakeEnter() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QString shown;
+  AtTheFirstQuestion(main, [&] {
+    // A click on a keypad button leaves the keyboard where it was.
+    Click(Button(main, "Rb"));
+    QVERIFY(main.focusWidget() != Find<QWidget>(main, "Rb"));
+    Press(main, Qt::Key_Escape);
+    shown = Pager(main);
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(shown, QStringLiteral("Покупаешь?"));
+}
+
+void ReachTest::NamesOutsideTheCodePageAreRefused_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("Polish") << QStringLiteral("Łucja") << true;
+  QTest::newRow("Chinese") << QStringLiteral("李雷") << true;
+  QTest::newRow("emoji") << QStringLiteral("Аня🙂") << true;
+  QTest::newRow("Russian with ё") << QStringLiteral("Ёжик") << false;
+  QTest::newRow("Latin with a question mark") << QStringLiteral("Who?") << false;
+  QTest::newRow("Ukrainian") << QStringLiteral("Їжак") << false;
+}
+
+void ReachTest::NamesOutsideTheCodePageAreRefused() {
+  QFETCH(QString, name);
+  QFETCH(bool, refused);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  QVERIFY(kinds != nullptr);
+  Choose(kinds->Item(0));
+  auto* field = Find<QLineEdit>(main, "NameEdit");
+  QVERIFY(field != nullptr);
+  field->clear();
+  // Inserted whole, as an input method gives it: a key event carries no half of a surrogate pair.
+  field->insert(name);
+  ClickNamed(main, "All");
+  if (!refused) {
+    QVERIFY(boxes.shown.empty());
+    QCOMPARE(FromGame(main.Session().Game.Players[0].Name), name);
+    return;
+  }
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(boxes.shown[0].kind, Box::Kind::Error);
+  QVERIFY(boxes.shown[0].text.contains(name));
+  QVERIFY(boxes.shown[0].text.contains(QStringLiteral("Windows-1251")));
+  // The seat is still open, the name field still there with the name to mend.
+  QVERIFY(field->isVisible());
+  QCOMPARE(field->text(), name);
+  QCOMPARE(Focused(main), static_cast<QWidget*>(field));
+  QVERIFY(main.Session().Game.Players[0].Name.empty());
+  // A name that fits takes the seat.
+  field->clear();
+  TypeText(field, QStringLiteral("Lucja"));
+  ClickNamed(main, "All");
+  QCOMPARE(main.Session().Game.Players[0].Name, std::string("Lucja"));
+}
+
+void ReachTest::ReaderIsToldThePaintedFigures() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QStringList said;
+  QString pagerNow;
+  AtTheFirstQuestion(main, [&] {
+    PlayScreen* play = main.Play();
+    QVERIFY(play != nullptr);
+    said << ReaderSays(main, "MoverText") << ReaderSays(main, "MoneyText") << ReaderSays(main, "HoldingText1")
+         << ReaderSays(main, "RollText") << ReaderSays(main, "PricesText") << ReaderSays(main, "PagerNews");
+    QAccessibleInterface* news = QAccessible::queryAccessibleInterface(Find<ReaderText>(main, "PagerNews"));
+    QVERIFY(news != nullptr);
+    QCOMPARE(news->role(), QAccessible::Notification);
+    Press(main, Qt::Key_Escape);
+    Press(main, Qt::Key_Escape);  // the roll
+    said << ReaderSays(main, "PagerNews") << ReaderSays(main, "RollText");
+    pagerNow = Pager(main);
+    // The panel's sheets, and a name for every control of the play screen.
+    said << ReaderSays(main, "PanelTable");
+    for (QAbstractButton* button : play->findChildren<QAbstractButton*>()) {
+      QVERIFY2(!Spoken(button).isEmpty(), qPrintable(button->objectName()));
+    }
+    QCOMPARE(Spoken(Find<QWidget>(main, "PagerEdit")), QStringLiteral("Пейджер"));
+    QCOMPARE(Spoken(&main), QStringLiteral("Торвик - игра"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&main)->role(), QAccessible::Window);
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(said.size(), 9);
+  QCOMPARE(said[0], QStringLiteral("Ходит: Аня"));
+  QCOMPARE(said[1], QStringLiteral("Деньги: 5000"));
+  QCOMPARE(said[2], QStringLiteral("Фирма 1: акций 3, цены сделок от 100 до 100"));
+  QCOMPARE(said[3], QStringLiteral("Броска нет"));
+  QVERIFY2(said[4].startsWith(QStringLiteral("Цены: фирма 1 - 100 (уровень 10); фирма 2 - 100")), qPrintable(said[4]));
+  QCOMPARE(said[5], QStringLiteral("Продаёшь?"));
+  // The free move's question, told as it came.
+  QVERIFY(!pagerNow.isEmpty() && pagerNow != QStringLiteral("Покупаешь?"));
+  QCOMPARE(said[6], pagerNow);
+  QVERIFY2(said[7].startsWith(QStringLiteral("Бросок: фирма ")), qPrintable(said[7]));
+  QVERIFY2(said[8].startsWith(QStringLiteral("Игроки: место 1: Аня, деньги 5000")), qPrintable(said[8]));
+}
+
+void ReachTest::CloseBoxesLeadOut() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("3"));
+  // The setup's close box leads back to the menu: no game has begun, nothing to lose.
+  QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  main.close();
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QVERIFY(main.isVisible());
+  // The menu's close box ends the program, as "Выход" does.
+  QVERIFY(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  main.close();
+  QVERIFY(!main.isVisible());
+  QVERIFY(boxes.shown.empty());
+}
+
+}  // namespace torvik::guitest
