@@ -48,11 +48,6 @@ ExchangePanel::ExchangePanel(const GameState& game, QWidget* playWindow)
   SayAll();
 }
 
-void ExchangePanel::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (texts_[0] != nullptr) SayAll();
-}
-
 // The sheets' figures are painted; the reader gets each sheet as one text over it.
 void ExchangePanel::SayAll() {
   const Layout l = LayOut();
@@ -273,6 +268,7 @@ void ExchangePanel::resizeEvent(QResizeEvent* event) {
   const QSize size(std::min(132, l.turn.width() / 3), 24);
   hintButton_->setGeometry(l.turn.right() - 6 - size.width(), l.turn.center().y() - size.height() / 2 + 1, size.width(),
                            size.height());
+  if (texts_[0] != nullptr) SayAll();
 }
 
 void ExchangePanel::Toggle() {

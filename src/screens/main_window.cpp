@@ -229,7 +229,7 @@ void TMain::AskForPrograms() {
 }
 
 std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
-  std::vector<engines::EngineSeat*> programs(seats.size(), nullptr);
+  std::vector<engines::TableSeat*> programs(seats.size(), nullptr);
   bool any = false;
   for (std::size_t k = 0; k < seats.size() && k < session.Programs.size(); ++k) {
     if (session.Programs[k].empty() || !IsProgram(session.Game.Players[k])) continue;
