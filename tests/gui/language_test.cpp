@@ -312,6 +312,7 @@ void LanguageTest::EveryScreenSpeaksEnglish() {
   ClickNamed(main, "Records");
   OnNextDialog([](QWidget* dialog) {
     ExpectEnglish(dialog, "settings");
+    Shot(dialog, QStringLiteral("english-settings"));
     QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("SettingsLanguage"))->currentText(), QStringLiteral("English"));
   });
   ClickNamed(main, "Settings");
@@ -329,6 +330,8 @@ void LanguageTest::EveryScreenSpeaksEnglish() {
   QCOMPARE(boxes.shown[0].caption, QStringLiteral("Error"));
   ExpectEnglish({boxes.shown[0].text}, "setup: the count's error");
   ExpectEnglish(&main, "setup: the kinds");
+  QCOMPARE(Find<RadioGroup>(main, "PlT")->Item(3)->text(), QStringLiteral("Program…"));
+  Shot(&main, QStringLiteral("english-setup-kinds"));
   Choose(Find<RadioGroup>(main, "PlT")->Item(0));
   ExpectEnglish(&main, "setup: the name");
   Register(main, {Person(QStringLiteral("Anna")), Computer()});
