@@ -805,7 +805,7 @@
     <message>
         <location line="+4"/>
         <source>шанс</source>
-        <translation>chance</translation>
+        <translation>win</translation>
     </message>
     <message>
         <location line="+28"/>

@@ -108,6 +108,8 @@ void ExchangePanel::Place() {
       docked_ = true;
     }
     edgeButton_->hide();
+    // Back from a narrow band: the compact view gives way to the panel.
+    if (compact_ != nullptr) compact_->hide();
     // A taller window (full screen) gives the band its whole height.
     setGeometry(PlayWidth, 0, std::min(band, 640), std::max(PlayHeight, playWindow_->height()));
     show();

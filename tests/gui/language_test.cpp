@@ -403,6 +403,7 @@ void LanguageTest::CoachSpeaksEnglish() {
   if (QTest::currentTestFailed()) return;
   QStringList hints, shown, compact, core;
   QString firstLine;
+  bool compactGone = false;
   int waits = 0;
   QTimer* driver = new QTimer(&main);
   connect(driver, &QTimer::timeout, &main, [&] {
@@ -415,6 +416,10 @@ void LanguageTest::CoachSpeaksEnglish() {
       shown << VisibleTexts(&main) << panel->LogLines();
       firstLine = panel->LogLines().value(0);
       Shot(&main, QStringLiteral("english-panel-log"));
+      // The narrowest band that holds the panel; back from the compact view, that view is gone.
+      main.setGeometry(0, 0, 812 + ExchangePanel::MinimumWidth, 605);
+      compactGone = panel->Docked() && !panel->Compact()->isVisible();
+      Shot(&main, QStringLiteral("english-panel-narrowest"));
       ClickNamed(main, "Ext");
       return;
     }
@@ -468,6 +473,7 @@ void LanguageTest::CoachSpeaksEnglish() {
   QVERIFY2(shown.contains(QStringLiteral("Hint (H)")), qPrintable(shown.join(QLatin1Char('|'))));
   QVERIFY2(firstLine.startsWith(QStringLiteral("1. Anna: ")) && firstLine.endsWith(QStringLiteral("; hint")),
            qPrintable(firstLine));
+  QVERIFY(compactGone);
   ExpectEnglish(shown, "coach: the play screen");
 }
 
