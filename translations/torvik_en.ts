@@ -713,7 +713,7 @@
     <message>
         <location line="+4"/>
         <source>ни один свой ход не стоил шанса</source>
-        <translation>no own move cost a chance</translation>
+        <translation>no own move cost any chance</translation>
     </message>
     <message>
         <location line="+1"/>
