@@ -4,7 +4,7 @@
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/screens/dialogs.cpp" line="+18"/>
+        <location filename="../src/screens/dialogs.cpp" line="+19"/>
         <location line="+12"/>
         <source>Торвик</source>
         <translation>Torvik</translation>
@@ -28,7 +28,7 @@
 <context>
     <name>GameText</name>
     <message>
-        <location filename="../src/screens/language.cpp" line="+30"/>
+        <location filename="../src/screens/language.cpp" line="+31"/>
         <source>Продаёшь?</source>
         <translation>Sell?</translation>
     </message>
@@ -335,6 +335,47 @@
         <source>ещё сделок: %1</source>
         <translation>%1 more trades</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>подсказка</source>
+        <translation>hint</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>сбой программы, играет Компьютер</source>
+        <translation>program failed, Computer plays</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Двигай фирму %1 вниз</source>
+        <translation>Move firm %1 down</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Двигай фирму %1 вверх</source>
+        <translation>Move firm %1 up</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Не продавай и не покупай</source>
+        <translation>Neither sell nor buy</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>продай %n акций фирмы %1</source>
+        <translation>
+            <numerusform>sell %n share of firm %1</numerusform>
+            <numerusform>sell %n shares of firm %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>купи %n акций фирмы %1</source>
+        <translation>
+            <numerusform>buy %n share of firm %1</numerusform>
+            <numerusform>buy %n shares of firm %1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Music</name>
@@ -450,7 +491,7 @@
 <context>
     <name>Pictures</name>
     <message>
-        <location filename="../src/screens/pictures.cpp" line="+27"/>
+        <location filename="../src/screens/pictures.cpp" line="+41"/>
         <source>Не удалось загрузить картинку %1: файл не найден</source>
         <translation>Could not load the picture %1: file not found</translation>
     </message>
@@ -545,7 +586,7 @@
 <context>
     <name>torvik::ExchangePanel</name>
     <message>
-        <location filename="../src/screens/exchange_panel.cpp" line="+24"/>
+        <location filename="../src/screens/exchange_panel.cpp" line="+26"/>
         <source>Биржа ▸ F2</source>
         <translation>Exchange ▸ F2</translation>
     </message>
@@ -555,7 +596,92 @@
         <translation>Show or hide the exchange panel (F2)</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+4"/>
+        <source>Подсказка (H)</source>
+        <translation>Hint (H)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Что сделал бы Компьютер+ сейчас? (H) Подсказка отмечается в записи ходов</source>
+        <translation>What would Computer+ do now? (H) A hint is noted in the move log</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Подсказка</source>
+        <translation>Hint</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Биржа</source>
+        <translation>Exchange</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Ход, игроки, цены фирм, последние ходы и строка состояния</source>
+        <translation>The turn, the players, the firms&apos; prices, the recent moves and the status line</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>место %1: %2, результат %3%4</source>
+        <translation>place %1: %2, result %3%4</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>, победитель</source>
+        <translation>, winner</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Итоги: </source>
+        <translation>Final results: </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ходит: %1, %2-й ход из %3; ход игры %4 из %5</source>
+        <translation>Moving: %1, turn %2 of %3; move %4 of %5</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>место %1: %2, деньги %3, акции %4, всего %5</source>
+        <translation>place %1: %2, cash %3, shares %4, total %5</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Игроки: </source>
+        <translation>Players: </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>фирма %1: цена %2, изменение %3</source>
+        <translation>firm %1: price %2, change %3</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Цены фирм: </source>
+        <translation>Firm prices: </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Ходов ещё не было</source>
+        <translation>No moves yet</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Последние ходы: </source>
+        <translation>Recent moves: </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Состояние: всё в порядке</source>
+        <translation>Status: all is well</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Состояние: </source>
+        <translation>Status: </translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Торвик - биржа</source>
         <translation>Torvik - Exchange</translation>
     </message>
@@ -565,7 +691,37 @@
         <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+162"/>
+        <location line="+73"/>
+        <source>Компьютер+: %1. Шанс на победу после этого: %2.</source>
+        <translation>Computer+: %1. Chance of winning after it: %2.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Лучшее другое: %1 — %2.</source>
+        <translation>Best other way: %1 — %2.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>исход ясен с начала</source>
+        <translation>decided from the start</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>исход ясен с хода %1</source>
+        <translation>decided from move %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>ни один свой ход не стоил шанса</source>
+        <translation>no own move cost any chance</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>дороже всего стоил ход %1: −%2%</source>
+        <translation>costliest own move: %1, −%2%</translation>
+    </message>
+    <message>
+        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+300"/>
         <source>Итоги игры</source>
         <translation>Final results</translation>
     </message>
@@ -586,6 +742,11 @@
     </message>
     <message>
         <location line="+1"/>
+        <source>История: цены, состояние, шансы</source>
+        <translation>History: prices, worth, chances</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>История: цены фирм и состояние игроков</source>
         <translation>History: firm prices and players&apos; worth</translation>
     </message>
@@ -595,12 +756,18 @@
         <translation>Recent moves</translation>
     </message>
     <message>
-        <location line="+32"/>
+        <location filename="../src/screens/exchange_panel.cpp" line="-201"/>
+        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+36"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location filename="../src/screens/exchange_panel_sheets.cpp" line="-36"/>
+        <source>Подсказка: что сделал бы Компьютер+</source>
+        <translation>Hint: what Computer+ would do</translation>
+    </message>
+    <message>
+        <location line="+46"/>
         <source>Ходит: %1 — %2-й ход из %3</source>
         <translation>Moving: %1 — turn %2 of %3</translation>
     </message>
@@ -615,13 +782,13 @@
         <translation>Move %1 of %2 · next: %3</translation>
     </message>
     <message>
-        <location line="+19"/>
-        <location line="+26"/>
+        <location line="+42"/>
+        <location line="+31"/>
         <source>игрок</source>
         <translation>player</translation>
     </message>
     <message>
-        <location line="-26"/>
+        <location line="-31"/>
         <source>деньги</source>
         <translation>cash</translation>
     </message>
@@ -636,20 +803,40 @@
         <translation>total</translation>
     </message>
     <message>
-        <location line="+27"/>
+        <location line="+4"/>
+        <source>шанс</source>
+        <translation>win</translation>
+    </message>
+    <message>
+        <location line="+28"/>
         <source>результат</source>
         <translation>result</translation>
     </message>
     <message>
-        <location line="+8"/>
+        <location line="+9"/>
         <source>  — победитель</source>
         <translation>  — winner</translation>
+    </message>
+    <message>
+        <location line="+126"/>
+        <source>Шанс на победу после этого: %1</source>
+        <translation>Chance of winning after this: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Лучшее другое — %1: %2</source>
+        <translation>Best other way — %1: %2</translation>
     </message>
 </context>
 <context>
     <name>torvik::HelpWindow</name>
     <message>
-        <location filename="../src/screens/help_window.cpp" line="+46"/>
+        <location filename="../src/screens/help_window.cpp" line="+22"/>
+        <source>Правила игры</source>
+        <translation>Rules of the game</translation>
+    </message>
+    <message>
+        <location line="+25"/>
         <source>Торвик - подсказка</source>
         <translation>Torvik - Help</translation>
     </message>
@@ -662,12 +849,22 @@
 <context>
     <name>torvik::IntroScreen</name>
     <message>
-        <location filename="../src/screens/intro_screen.cpp" line="+25"/>
+        <location filename="../src/screens/intro_screen.cpp" line="+27"/>
         <source>Щёлкните, чтобы начать игру</source>
         <translation>Click to start the game</translation>
     </message>
     <message>
-        <location line="+23"/>
+        <location line="+1"/>
+        <source>Торвик - начать игру</source>
+        <translation>Torvik - start the game</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Enter, пробел или щелчок - к главному меню</source>
+        <translation>Enter, Space or a click - to the main menu</translation>
+    </message>
+    <message>
+        <location line="+24"/>
         <source>    Торвик - экономическая игра, в кото- рой для достижения победы нужно про- водить операции с акциями.                          В игре могут принимать участие до     8 игроков.</source>
         <translation>    Torvik is an economic game: to win it you have to trade shares cleverly.                          Up to 8 players can take part in a game.</translation>
     </message>
@@ -781,7 +978,67 @@
 <context>
     <name>torvik::PlayScreen</name>
     <message>
-        <location filename="../src/screens/play_canvas.cpp" line="+147"/>
+        <location filename="../src/screens/play_canvas.cpp" line="+92"/>
+        <source>Ходит: %1</source>
+        <translation>Moving: %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Деньги: %1</source>
+        <translation>Cash: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Фирма %1: акций %2, цены сделок от %3 до %4</source>
+        <translation>Firm %1: %2 shares, bought and sold at %3 to %4</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Бросок: фирма %1, %2%3; свободный ход: %4%5</source>
+        <translation>Roll: firm %1, %2%3; your pick: %4%5</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Броска нет</source>
+        <translation>No roll yet</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>фирма %1 - %2 (уровень %3)</source>
+        <translation>firm %1 - %2 (level %3)</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Цены: </source>
+        <translation>Prices: </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Пейджер пуст</source>
+        <translation>The pager is empty</translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>Игра окончена. Победитель: %1</source>
+        <translation>Game over. Winner: %1</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Новый рекорд: %1 - %2</source>
+        <translation>New record: %1 - %2</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1. %2 - %3</source>
+        <translation>%1. %2 - %3</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Таблица рекордов: </source>
+        <translation>High scores: </translation>
+    </message>
+    <message>
+        <location line="+22"/>
         <source>Новая игра</source>
         <translation>New game</translation>
     </message>
@@ -791,32 +1048,70 @@
         <translation>Start a new game (Ctrl+N)</translation>
     </message>
     <message>
-        <location filename="../src/screens/play_screen.cpp" line="+62"/>
+        <location filename="../src/screens/play_screen.cpp" line="+67"/>
         <source>Подсказка</source>
         <translation>Help</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Справка</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Правила игры (F1)</source>
+        <translation>Rules of the game (F1)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Вкл/Выкл звук</source>
         <translation>Sound on/off</translation>
     </message>
     <message>
         <location line="+2"/>
+        <source>Звук</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Включить или выключить музыку</source>
+        <translation>Turn the music on or off</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+2"/>
         <source>Следующая мелодия</source>
         <translation>Next tune</translation>
     </message>
     <message>
-        <location line="+35"/>
+        <location line="+0"/>
+        <source>Сменить мелодию</source>
+        <translation>Play another tune</translation>
+    </message>
+    <message>
+        <location line="+37"/>
+        <source>Вопрос пейджера</source>
+        <translation>The pager&apos;s question</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Клавиша КПК: набрать цифру %1</source>
+        <translation>Keypad key: type the digit %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location line="+9"/>
         <source>Да</source>
         <translation>Yes</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
+        <location line="+9"/>
         <source>Нет</source>
         <translation>No</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-8"/>
         <source>Сохранить</source>
         <translation>Save</translation>
     </message>
@@ -841,12 +1136,42 @@
         <translation>Clear the keypad</translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+2"/>
+        <source>Сброс</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Обнулить КПК (Backspace)</source>
+        <translation>Clear the keypad (Backspace)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ответить да на вопрос пейджера (Enter)</source>
+        <translation>Answer yes to the pager&apos;s question (Enter)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ответить нет на вопрос пейджера (Escape)</source>
+        <translation>Answer no to the pager&apos;s question (Escape)</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Пейджер</source>
+        <translation>Pager</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Вопрос игры; отвечайте клавишами КПК, Enter - Да, Escape - Нет</source>
+        <translation>The game&apos;s question; answer with the keypad, Enter - Yes, Escape - No</translation>
+    </message>
+    <message>
+        <location line="+214"/>
         <source>Автосохранение не записано: %1</source>
         <translation>Autosave not written: %1</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+10"/>
         <source>Переход хода!</source>
         <translation>Next turn!</translation>
     </message>
@@ -894,36 +1219,52 @@
     <name>torvik::SettingsDialog</name>
     <message>
         <location filename="../src/screens/settings_dialog.cpp" line="+21"/>
-        <location line="+12"/>
+        <location line="+15"/>
         <source>Музыка</source>
         <translation>Music</translation>
     </message>
     <message>
-        <location line="-11"/>
-        <location line="+16"/>
+        <location line="-14"/>
+        <location line="+19"/>
         <source>Окно «Переход хода!» после хода компьютера</source>
         <translation>“Next turn!” box after a computer&apos;s turn</translation>
     </message>
     <message>
-        <location line="-15"/>
-        <location line="+23"/>
+        <location line="-18"/>
+        <location line="+26"/>
         <source>Обычный темп</source>
         <translation>Classic pace</translation>
     </message>
     <message>
-        <location line="-22"/>
-        <location line="+24"/>
+        <location line="-25"/>
+        <location line="+27"/>
         <source>Быстрый темп</source>
         <translation>Quick pace</translation>
     </message>
     <message>
-        <location line="-23"/>
-        <location line="+39"/>
+        <location line="-26"/>
+        <location line="+42"/>
         <source>Полный экран</source>
         <translation>Full screen</translation>
     </message>
     <message>
-        <location line="-35"/>
+        <location line="-40"/>
+        <location line="+57"/>
+        <source>Контраст</source>
+        <translation>High contrast</translation>
+    </message>
+    <message>
+        <location line="-56"/>
+        <source>Шансы игроков на победу в панели биржи</source>
+        <translation>Players&apos; chances of winning in the exchange panel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Подсказки «Компьютера+» (клавиша H)</source>
+        <translation>Hints from “Computer+” (H key)</translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Настройки</source>
         <translation>Settings</translation>
     </message>
@@ -959,6 +1300,22 @@
     </message>
     <message>
         <location line="+9"/>
+        <location line="+1"/>
+        <source>Имя, деньги и другие надписи на игровом поле — контрастными цветами</source>
+        <translation>The name, the cash and the other words on the board in high-contrast colors</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Шанс каждого игрока, его история и разбор после игры</source>
+        <translation>Each player&apos;s chance, its history and a review after the game</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Что сделал бы Компьютер+; подсказка отмечается в записи ходов</source>
+        <translation>What Computer+ would do; a hint is noted in the move log</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <location line="+2"/>
         <source>OK</source>
         <translation>OK</translation>
@@ -973,12 +1330,32 @@
 <context>
     <name>torvik::SetupScreen</name>
     <message>
-        <location filename="../src/screens/setup_screen.cpp" line="+23"/>
+        <location filename="../src/screens/setup_screen.cpp" line="+26"/>
         <source>Количество игроков (2-8) :</source>
         <translation>Number of players (2-8) :</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+5"/>
+        <source>Количество игроков</source>
+        <translation>Number of players</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>От 2 до 8; Enter - дальше, стрелки вверх и вниз меняют число</source>
+        <translation>From 2 to 8; Enter - next, the Up and Down arrows change the number</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Количество игроков, больше или меньше</source>
+        <translation>Number of players, more or fewer</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Стрелки меняют число в поле количества игроков</source>
+        <translation>The arrows change the number in the number of players field</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Игрок :</source>
         <translation>Player :</translation>
     </message>
@@ -989,6 +1366,16 @@
     </message>
     <message>
         <location line="+2"/>
+        <source>Тип игрока</source>
+        <translation>Player type</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Выберите, кто играет за этим местом: стрелками, пробелом или Enter</source>
+        <translation>Choose who plays in this seat: with the arrows, Space or Enter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Человек</source>
         <translation>Human</translation>
     </message>
@@ -1018,14 +1405,44 @@
         <translation>The strong computer: weighs the rolls and the rivals&apos; moves</translation>
     </message>
     <message>
+        <location line="+2"/>
+        <source>Программа…</source>
+        <translation>Program…</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Программа, которая играет по протоколу мест (docs/seat-protocol.md): выберите её файл</source>
+        <translation>A program that plays by the seat protocol (docs/seat-protocol.md): choose its file</translation>
+    </message>
+    <message>
         <location line="+3"/>
         <source>Как Вас называть?</source>
         <translation>What is your name?</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+5"/>
+        <source>Имя игрока</source>
+        <translation>Player&apos;s name</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Как Вас называть? Enter - готово</source>
+        <translation>What is your name? Enter - done</translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>ВСЁ!</source>
         <translation>DONE!</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Всё</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Дальше: принять количество, имя или начать игру</source>
+        <translation>Next: take the number or the name, or start the game</translation>
     </message>
     <message>
         <location line="+4"/>
@@ -1035,17 +1452,32 @@
 Computer+ - strong: weighs the rivals&apos; moves.</translation>
     </message>
     <message>
-        <location line="+56"/>
+        <location line="+72"/>
         <source>Русским языком написано было -<byte value="xd"/>КОЛИЧЕСТВО игроков 2-8<byte value="xd"/>Игра начнётся с 2-мя игроками</source>
         <translation>It says in plain English -<byte value="xd"/>the NUMBER of players, 2-8<byte value="xd"/>The game will start with 2 players</translation>
     </message>
     <message>
-        <location line="+60"/>
+        <location line="+24"/>
+        <source>В имени «%1» есть буквы, которых игра не может сохранить:<byte value="xd"/>имена хранятся в кодировке Windows-1251.<byte value="xd"/>Напишите имя русскими или латинскими буквами.</source>
+        <translation>The name “%1” has letters the game cannot save:<byte value="xd"/>names are stored in the Windows-1251 encoding.<byte value="xd"/>Please write the name in Russian or Latin letters.</translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Торвик - программа игрока %1</source>
+        <translation>Torvik - program for player %1</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Файл «%1» не запускается как программа.</source>
+        <translation>The file “%1” cannot be run as a program.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
         <source>Игрок :%1</source>
         <translation>Player :%1</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>сильный компьютер</source>
         <translation>strong computer</translation>
     </message>
@@ -1056,11 +1488,16 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>программа</source>
+        <translation>program</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>человек</source>
         <translation>human</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+12"/>
         <source>Играют:
 </source>
         <translation>Playing:
@@ -1070,18 +1507,18 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
 <context>
     <name>torvik::TMain</name>
     <message>
-        <location filename="../src/screens/main_window.cpp" line="+101"/>
+        <location filename="../src/screens/main_window.cpp" line="+117"/>
         <source>Торвик - введение</source>
         <translation>Torvik - Introduction</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>Торвик - главное меню</source>
         <translation>Torvik - Main Menu</translation>
     </message>
     <message>
-        <location line="+10"/>
-        <location line="+3"/>
+        <location line="+12"/>
+        <location line="+4"/>
         <source>Торвик - новая игра</source>
         <translation>Torvik - New Game</translation>
     </message>
@@ -1091,9 +1528,39 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Load Game</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+25"/>
         <source>Play</source>
         <translation>Torvik</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Торвик - игра</source>
+        <translation>Torvik - Game</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
+        <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Программа игрока %1 не выбрана</source>
+        <translation>No program was chosen for player %1</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Файл «%1» не запускается как программа</source>
+        <translation>The file “%1” cannot be run as a program</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>: за этого игрока играет Компьютер.</source>
+        <translation>: Computer plays for this player.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Сбой программы игрока %1: за неё играет Компьютер</source>
+        <translation>Player %1&apos;s program failed: Computer plays for it</translation>
     </message>
 </context>
 </TS>

@@ -86,6 +86,7 @@ Advice TradeAdvice(const Position& pos, bool afterRoll) {
     if (text == advice.Text || weighed[i].Chance <= advice.AlternativeChance) continue;
     advice.AlternativeChance = weighed[i].Chance;
     advice.AlternativeText = text;
+    advice.AlternativeSteps = steps;
   }
   return advice;
 }
@@ -95,6 +96,7 @@ Advice FreeAdvice(const Position& pos, int step, bool down) {
   advice.At = Decision::FreeMove;
   StrongPlayer strong;
   advice.Firm = strong.ChooseFree(pos, step, down);
+  advice.Down = down;
   advice.Text = FreeMoveText(advice.Firm, down);
   const double rounds = RoundsAfterThis(pos);
   for (int f = 1; f <= FirmCount; ++f) {
@@ -106,6 +108,7 @@ Advice FreeAdvice(const Position& pos, int step, bool down) {
     } else if (chance > advice.AlternativeChance) {
       advice.AlternativeChance = chance;
       advice.AlternativeText = FreeMoveText(f, down);
+      advice.AlternativeFirm = f;
     }
   }
   return advice;

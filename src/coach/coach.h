@@ -76,11 +76,15 @@ struct Advice {
   std::vector<Trade> Steps;
   // The free move: the firm to move (its size and direction are the roll's).
   int Firm = 0;
+  bool Down = false;
   std::string Text;  // code page 1251, as the game writes
   double Chance = 0;  // the player's chance of winning after it
-  // The best of the other ways "Компьютер+" looks at; -1 when there is none.
+  // The best of the other ways "Компьютер+" looks at; -1 when there is none. Its trades or its
+  // firm are kept beside its words, so that a window can say it in another language.
   double AlternativeChance = -1;
   std::string AlternativeText;
+  std::vector<Trade> AlternativeSteps;
+  int AlternativeFirm = 0;
 };
 
 // What "Компьютер+" would do at the current decision of the player to move; At is None when

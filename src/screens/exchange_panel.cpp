@@ -63,7 +63,7 @@ void ExchangePanel::SayAll() {
     for (const FinalRow& row : FinalTable(game_)) {
       rows << tr("место %1: %2, результат %3%4")
                   .arg(row.Place)
-                  .arg(FromGame(DisplayName(game_, row.Seat)))
+                  .arg(ShownName(game_, row.Seat))
                   .arg(row.Result)
                   .arg(row.Winner ? tr(", победитель") : QString());
     }
@@ -71,7 +71,7 @@ void ExchangePanel::SayAll() {
   } else {
     const TurnInfo info = CurrentTurn(game_);
     texts_[0]->Say(tr("Ходит: %1, %2-й ход из %3; ход игры %4 из %5")
-                       .arg(FromGame(DisplayName(game_, info.Mover)))
+                       .arg(ShownName(game_, info.Mover))
                        .arg(info.MoverTurn)
                        .arg(TurnsPerPlayer)
                        .arg(info.Move)
@@ -80,7 +80,7 @@ void ExchangePanel::SayAll() {
     for (const Standing& row : Standings(game_)) {
       rows << tr("место %1: %2, деньги %3, акции %4, всего %5")
                   .arg(row.Place)
-                  .arg(FromGame(DisplayName(game_, row.Seat)))
+                  .arg(ShownName(game_, row.Seat))
                   .arg(row.Cash)
                   .arg(row.Shares)
                   .arg(row.Worth);
@@ -108,6 +108,8 @@ void ExchangePanel::Place() {
       docked_ = true;
     }
     edgeButton_->hide();
+    // Back from a narrow band: the compact view gives way to the panel.
+    if (compact_ != nullptr) compact_->hide();
     // A taller window (full screen) gives the band its whole height.
     setGeometry(PlayWidth, 0, std::min(band, 640), std::max(PlayHeight, playWindow_->height()));
     show();
@@ -204,8 +206,11 @@ double ExchangePanel::ChanceOf(int seat) const {
 }
 
 QString ExchangePanel::HintPercent(double chance) {
-  // Two ways a few tenths apart would both read "51%": the tenths are shown.
-  return QString::number(chance * 100, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char('%');
+  // Two ways a few tenths apart would both read "51%": the tenths are shown, after a comma in
+  // Russian and a point in English.
+  QString number = QString::number(chance * 100, 'f', 1);
+  if (CurrentLanguage() == Language::Russian) number.replace(QLatin1Char('.'), QLatin1Char(','));
+  return number + QLatin1Char('%');
 }
 
 void ExchangePanel::SetHintsAllowed(bool allowed) {
@@ -238,10 +243,10 @@ QString ExchangePanel::HintText() const {
   if (!HintCurrent()) return {};
   const auto percent = [](double chance) { return HintPercent(chance); };
   QString text = tr("Компьютер+: %1. Шанс на победу после этого: %2.")
-                     .arg(FromGame(hint_.Text))
+                     .arg(ShownHint(hint_))
                      .arg(percent(hint_.Chance));
   if (hint_.AlternativeChance >= 0) {
-    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2.").arg(FromGame(hint_.AlternativeText)).arg(percent(hint_.AlternativeChance));
+    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2.").arg(ShownAlternative(hint_)).arg(percent(hint_.AlternativeChance));
   }
   return text;
 }

@@ -562,10 +562,10 @@ void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
   };
   p.save();
   p.setClipRect(in);
-  paragraph(FromGame(hint_.Text), PanelFont(12, true), Ink);
+  paragraph(ShownHint(hint_), PanelFont(12, true), Ink);
   paragraph(tr("Шанс на победу после этого: %1").arg(percent(hint_.Chance)), PanelFont(11), Up);
   if (hint_.AlternativeChance >= 0) {
-    paragraph(tr("Лучшее другое — %1: %2").arg(FromGame(hint_.AlternativeText), percent(hint_.AlternativeChance)),
+    paragraph(tr("Лучшее другое — %1: %2").arg(ShownAlternative(hint_), percent(hint_.AlternativeChance)),
               PanelFont(11), Faint);
   }
   p.restore();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "coach/coach.h"
 #include "model/game_state.h"
 #include "model/history.h"
 #include "screens/game_text.h"
@@ -252,6 +253,8 @@ QString ComposeMoveLine(const GameState& game, const MoveRecord& move) {
   }
   trades(rollAt, move.Trades.size());
   if (move.Dropped > 0) parts << words(QT_TRANSLATE_NOOP("GameText", "ещё сделок: %1")).arg(move.Dropped);
+  if ((move.Notes & NoteHint) != 0) parts << words(QT_TRANSLATE_NOOP("GameText", "подсказка"));
+  if ((move.Notes & NoteSeatFault) != 0) parts << words(QT_TRANSLATE_NOOP("GameText", "сбой программы, играет Компьютер"));
 
   QString line = QString::number(int{move.Move}) + QStringLiteral(". ");
   line += move.Seat < game.PlayerCount() ? ShownName(game, move.Seat) : QStringLiteral("?");
@@ -264,6 +267,43 @@ QString ComposeMoveLine(const GameState& game, const MoveRecord& move) {
 QString ShownMoveLine(const GameState& game, const MoveRecord& move) {
   if (current == Language::Russian) return FromGame(MoveLine(game, move));
   return ComposeMoveLine(game, move);
+}
+
+namespace {
+
+// A hint's words from its parts. Only for a translation: the Russian agrees "акция" with the
+// count in three forms, which the coach writes itself.
+QString ComposeHint(bool freeMove, const std::vector<coach::Trade>& steps, int firm, bool down) {
+  if (freeMove) {
+    return (down ? QCoreApplication::translate("GameText", "Двигай фирму %1 вниз")
+                 : QCoreApplication::translate("GameText", "Двигай фирму %1 вверх"))
+        .arg(firm);
+  }
+  if (steps.empty()) return QCoreApplication::translate("GameText", "Не продавай и не покупай");
+  QStringList items;
+  for (const coach::Trade& trade : steps) {
+    // A count is at most the 900000 shares one player may hold of a firm.
+    const int count = static_cast<int>(std::clamp<int64_t>(trade.Count, 0, 900000));
+    items << (trade.Sell ? QCoreApplication::translate("GameText", "продай %n акций фирмы %1", nullptr, count)
+                         : QCoreApplication::translate("GameText", "купи %n акций фирмы %1", nullptr, count))
+                 .arg(trade.Firm);
+  }
+  QString text = items.join(QStringLiteral(", "));
+  text[0] = text[0].toUpper();
+  return text;
+}
+
+}  // namespace
+
+QString ShownHint(const coach::Advice& advice) {
+  if (current == Language::Russian) return FromGame(advice.Text);
+  return ComposeHint(advice.At == coach::Decision::FreeMove, advice.Steps, advice.Firm, advice.Down);
+}
+
+QString ShownAlternative(const coach::Advice& advice) {
+  if (current == Language::Russian) return FromGame(advice.AlternativeText);
+  return ComposeHint(advice.At == coach::Decision::FreeMove, advice.AlternativeSteps, advice.AlternativeFirm,
+                     advice.Down);
 }
 
 }  // namespace torvik

@@ -15,6 +15,9 @@ namespace torvik {
 
 struct GameState;
 struct MoveRecord;
+namespace coach {
+struct Advice;
+}
 
 enum class Language { Russian, English };
 
@@ -50,5 +53,10 @@ QString ShownMoveLine(const GameState& game, const MoveRecord& move);
 // The move line put together from the catalogue's words, whatever the language: in Russian it
 // reads exactly as the core's MoveLine (a test holds them together).
 QString ComposeMoveLine(const GameState& game, const MoveRecord& move);
+
+// The coach's hint in words, in the current language: the Russian exactly as the coach wrote it
+// (Text, AlternativeText), another language put together from the hint's trades or its firm.
+QString ShownHint(const coach::Advice& advice);
+QString ShownAlternative(const coach::Advice& advice);
 
 }  // namespace torvik

@@ -89,7 +89,7 @@ void PlayScreen::SayFigures() {
   if (MoverText == nullptr) return;
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
-  MoverText->Say(tr("Ходит: %1").arg(FromGame(mover.Name)));
+  MoverText->Say(tr("Ходит: %1").arg(ShownPlayerName(mover.Name)));
   MoneyText->Say(tr("Деньги: %1").arg(mover.Money));
   for (int f = 1; f <= FirmCount; ++f) {
     HoldingTexts[static_cast<std::size_t>(f)]->Say(tr("Фирма %1: акций %2, цены сделок от %3 до %4")
@@ -168,7 +168,7 @@ void PlayScreen::ShowWinner(const std::string& cp1251Name) {
     TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true),
             layout::ToQColor(Palette().winner.ink), layout::ToQColor(Palette().winner.fill));
   });
-  SayRecords(tr("Игра окончена. Победитель: %1").arg(FromGame(cp1251Name)));
+  SayRecords(tr("Игра окончена. Победитель: %1").arg(ShownPlayerName(cp1251Name)));
 }
 
 void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
@@ -181,7 +181,7 @@ void PlayScreen::ShowRecords(const TRecords& table) {
     for (int k = 1; k <= 8; ++k) RecordLine(painter, k, ShownPlayerName(table.Name(k)), table.Scores[k]);
   });
   QStringList lines;
-  for (int k = 1; k <= 8; ++k) lines << tr("%1. %2 - %3").arg(k).arg(FromGame(table.Name(k))).arg(table.Scores[k]);
+  for (int k = 1; k <= 8; ++k) lines << tr("%1. %2 - %3").arg(k).arg(ShownPlayerName(table.Name(k))).arg(table.Scores[k]);
   SayRecords(tr("Таблица рекордов: ") + lines.join(QStringLiteral("; ")));
 }
 

@@ -268,6 +268,7 @@ TEST(CoachHint, IsWhatComputerPlusWouldDo) {
     EXPECT_GT(hint.Chance, 0.0);
     EXPECT_LE(hint.AlternativeChance, hint.Chance + 1e-12);
     EXPECT_NE(hint.AlternativeText, hint.Text);
+    EXPECT_EQ(hint.AlternativeText, coach::TradesText(hint.AlternativeSteps));
   }
   s.State = TurnState::ch;
   s.FreeStep = 3;
@@ -277,6 +278,9 @@ TEST(CoachHint, IsWhatComputerPlusWouldDo) {
   EXPECT_EQ(free.Firm, 3);  // pushing the rival's firm down
   EXPECT_EQ(FromCp1251(free.Text), "Двигай фирму 3 вниз");
   EXPECT_GE(free.Chance, free.AlternativeChance);
+  EXPECT_TRUE(free.Down);
+  EXPECT_NE(free.AlternativeFirm, free.Firm);
+  EXPECT_EQ(free.AlternativeText, coach::FreeMoveText(free.AlternativeFirm, true));
 }
 
 TEST(CoachHint, AHintedSeatPlaysTheGameOfComputerPlus) {

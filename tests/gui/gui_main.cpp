@@ -5,6 +5,18 @@
 
 #include "gui_tests.h"
 
+namespace {
+
+// TORVIK_GUI_CLASS=LanguageTest,CoachTest runs only those classes; unset, all of them.
+int Run(QObject& test, int argc, char* argv[]) {
+  const QString only = qEnvironmentVariable("TORVIK_GUI_CLASS");
+  const QString name = QString::fromLatin1(test.metaObject()->className()).section(QStringLiteral("::"), -1);
+  if (!only.isEmpty() && !only.split(QLatin1Char(',')).contains(name)) return 0;
+  return QTest::qExec(&test, argc, argv);
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   // The settings go to a config folder of the run's own, never the user's; QSettings takes the
@@ -23,43 +35,43 @@ int main(int argc, char* argv[]) {
   int failures = 0;
   {
     torvik::guitest::SetupTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::TurnTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::SavesTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::EndTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::PanelTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::ReachTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::FlowTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::DialogsTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::LanguageTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   {
     torvik::guitest::CoachTest test;
-    failures += QTest::qExec(&test, argc, argv);
+    failures += Run(test, argc, argv);
   }
   return failures == 0 ? 0 : 1;
 }

@@ -118,9 +118,11 @@ class LanguageTest : public QObject {
   void SystemLanguageFollowsTheMessagesLocale();
   void CoreTextsHaveTheirEnglish();
   void MoveLinesReadAsTheCoreWritesThem();
+  void HintWordsInBothLanguages();
   void PicturesAndHelpComeInTheLanguage();
   void EveryScreenSpeaksEnglish();
   void GameEndSpeaksEnglish();
+  void CoachSpeaksEnglish();
   void SettingsSwitchTheMenuAtOnce();
 };
 

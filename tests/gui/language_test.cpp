@@ -8,13 +8,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTimer>
 
+#include "coach/coach.h"
 #include "gui_support.h"
 #include "gui_tests.h"
 #include "model/rules.h"
+#include "screens/exchange_panel.h"
 #include "screens/game_text.h"
 #include "screens/help_window.h"
 #include "screens/language.h"
@@ -210,6 +214,9 @@ void LanguageTest::MoveLinesReadAsTheCoreWritesThem() {
   moves[3].FreePending = true;
   moves[4] = moves[1];
   moves[4].Seat = 9;  // a seat past the players
+  moves[4].Notes = NoteHint | NoteSeatFault;
+  moves.push_back(moves[2]);
+  moves.back().Notes = NoteHint;
   UseLanguage(Language::Russian);
   for (const MoveRecord& move : moves) {
     QCOMPARE(ComposeMoveLine(game, move), FromGame(MoveLine(game, move)));
@@ -220,6 +227,56 @@ void LanguageTest::MoveLinesReadAsTheCoreWritesThem() {
            QStringLiteral("2. Аня: sold 5 of firm 3 at 120, 2 of firm 4 at 80; roll: firm 4: -30; pick: firm 2: +50; "
                           "bought 2 of firm 1 at 100"));
   QCOMPARE(ShownMoveLine(game, moves[2]), QStringLiteral("3. Computer 2: roll: firm 8: +10; no pick; 12 more trades"));
+  QCOMPARE(ShownMoveLine(game, moves[5]),
+           QStringLiteral("3. Computer 2: roll: firm 8: +10; no pick; 12 more trades; hint"));
+  QVERIFY(ShownMoveLine(game, moves[4]).endsWith(QStringLiteral("; hint; program failed, Computer plays")));
+  UseLanguage(Language::Russian);
+}
+
+void LanguageTest::HintWordsInBothLanguages() {
+  struct Case {
+    std::vector<coach::Trade> steps;
+    const char* english;
+  };
+  // Each of the Russian forms of "акция" (1, 2-4, 5-20, 21, 22, 11-14, 111) and none at all.
+  const std::vector<Case> cases = {
+      {{{5, 3, true}, {2, 20, false}}, "Sell 3 shares of firm 5, buy 20 shares of firm 2"},
+      {{{3, 1, false}}, "Buy 1 share of firm 3"},
+      {{{1, 21, true}, {4, 11, true}}, "Sell 21 shares of firm 1, sell 11 shares of firm 4"},
+      {{{8, 22, false}, {6, 114, false}, {7, 111, false}}, "Buy 22 shares of firm 8, buy 114 shares of firm 6, buy 111 shares of firm 7"},
+      {{{2, 900000, true}}, "Sell 900000 shares of firm 2"},
+      {{}, "Neither sell nor buy"},
+  };
+  for (const Case& c : cases) {
+    coach::Advice advice;
+    advice.At = coach::Decision::AfterRoll;
+    advice.Steps = c.steps;
+    advice.Text = coach::TradesText(c.steps);
+    // The other way is said apart from the hint itself.
+    advice.AlternativeSteps = {{6, 2, false}};
+    advice.AlternativeText = coach::TradesText(advice.AlternativeSteps);
+    UseLanguage(Language::Russian);
+    QCOMPARE(ToGame(ShownHint(advice)), advice.Text);
+    QCOMPARE(ToGame(ShownAlternative(advice)), advice.AlternativeText);
+    UseLanguage(Language::English);
+    QCOMPARE(ShownHint(advice), QString::fromUtf8(c.english));
+    QCOMPARE(ShownAlternative(advice), QStringLiteral("Buy 2 shares of firm 6"));
+  }
+  coach::Advice free;
+  free.At = coach::Decision::FreeMove;
+  for (const bool down : {false, true}) {
+    free.Firm = 4;
+    free.Down = down;
+    free.Text = coach::FreeMoveText(4, down);
+    free.AlternativeFirm = 7;
+    free.AlternativeText = coach::FreeMoveText(7, down);
+    UseLanguage(Language::Russian);
+    QCOMPARE(ToGame(ShownHint(free)), free.Text);
+    QCOMPARE(ToGame(ShownAlternative(free)), free.AlternativeText);
+    UseLanguage(Language::English);
+    QCOMPARE(ShownHint(free), down ? QStringLiteral("Move firm 4 down") : QStringLiteral("Move firm 4 up"));
+    QCOMPARE(ShownAlternative(free), down ? QStringLiteral("Move firm 7 down") : QStringLiteral("Move firm 7 up"));
+  }
   UseLanguage(Language::Russian);
 }
 
@@ -255,6 +312,7 @@ void LanguageTest::EveryScreenSpeaksEnglish() {
   ClickNamed(main, "Records");
   OnNextDialog([](QWidget* dialog) {
     ExpectEnglish(dialog, "settings");
+    Shot(dialog, QStringLiteral("english-settings"));
     QCOMPARE(dialog->findChild<QComboBox*>(QStringLiteral("SettingsLanguage"))->currentText(), QStringLiteral("English"));
   });
   ClickNamed(main, "Settings");
@@ -272,6 +330,8 @@ void LanguageTest::EveryScreenSpeaksEnglish() {
   QCOMPARE(boxes.shown[0].caption, QStringLiteral("Error"));
   ExpectEnglish({boxes.shown[0].text}, "setup: the count's error");
   ExpectEnglish(&main, "setup: the kinds");
+  QCOMPARE(Find<RadioGroup>(main, "PlT")->Item(3)->text(), QStringLiteral("Program…"));
+  Shot(&main, QStringLiteral("english-setup-kinds"));
   Choose(Find<RadioGroup>(main, "PlT")->Item(0));
   ExpectEnglish(&main, "setup: the name");
   Register(main, {Person(QStringLiteral("Anna")), Computer()});
@@ -331,6 +391,90 @@ void LanguageTest::GameEndSpeaksEnglish() {
   QFile records(QStringLiteral("Records.tvk"));
   QVERIFY(records.open(QIODevice::ReadOnly));
   QVERIFY(records.readAll().contains(QByteArray::fromStdString(ComputerName())));
+}
+
+void LanguageTest::CoachSpeaksEnglish() {
+  LanguageSetting setting(QStringLiteral("en"));
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(7'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Anna")), Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QStringList hints, shown, compact, core;
+  QString firstLine;
+  bool compactGone = false;
+  int waits = 0;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    const GameState& game = main.Session().Game;
+    if (game.State != TurnState::sell || !main.Session().Playing()) return;
+    ExchangePanel* panel = main.Play()->Panel;
+    if (++waits > 1) {
+      // The next turn's panel: the chances and the hint's note in the log.
+      main.setGeometry(0, 0, 1280, 605);
+      shown << VisibleTexts(&main) << panel->LogLines();
+      firstLine = panel->LogLines().value(0);
+      Shot(&main, QStringLiteral("english-panel-log"));
+      // The narrowest band that holds the panel; back from the compact view, that view is gone.
+      main.setGeometry(0, 0, 812 + ExchangePanel::MinimumWidth, 605);
+      compactGone = panel->Docked() && !panel->Compact()->isVisible();
+      Shot(&main, QStringLiteral("english-panel-narrowest"));
+      ClickNamed(main, "Ext");
+      return;
+    }
+    const auto leaveOnFailure = qScopeGuard([&] {
+      if (main.Session().Game.State != TurnState::all && main.isVisible()) ClickNamed(main, "Ext");
+    });
+    main.setGeometry(0, 0, 1280, 605);
+    // Asked at each decision; what the panel says is the coach's hint, said in English.
+    const auto hint = [&](const char* shot) {
+      const coach::Advice advice = coach::Hint(main.Session().Game);
+      core << FromGame(advice.Text);
+      QTest::keyClick(&main, Qt::Key_H);
+      hints << panel->HintText();
+      QVERIFY2(hints.back().startsWith(QStringLiteral("Computer+: ") + ShownHint(advice) + QStringLiteral(". ")),
+               qPrintable(hints.back()));
+      shown << VisibleTexts(&main);
+      Shot(&main, QString::fromLatin1(shot));
+      // The compact view in a narrow band has the chances and the hint too.
+      main.setGeometry(0, 0, 1000, 605);
+      compact << static_cast<QLabel*>(panel->Compact())->text();
+      main.setGeometry(0, 0, 1280, 605);
+    };
+    hint("english-hint-before-roll");
+    ClickNamed(main, "No");
+    ClickNamed(main, "No");  // the roll
+    hint("english-hint-free-move");
+    Type(main, QStringLiteral("2"));
+    ClickNamed(main, "Yes");
+    hint("english-hint-after-roll");
+    ClickNamed(main, "No");
+    ClickNamed(main, "No");
+  });
+  driver->start(20);
+  ClickNamed(main, "All");
+  QCOMPARE(waits, 2);
+  QCOMPARE(hints.size(), 3);
+  static const QRegularExpression words(
+      QStringLiteral("^Computer\\+: (Neither sell nor buy|(Sell|Buy) \\d+ shares? of firm [1-8].*|Move firm [1-8] (up|down))\\. "
+                     "Chance of winning after it: \\d{1,3}\\.\\d%\\.( Best other way: .+ — \\d{1,3}\\.\\d%\\.)?$"));
+  for (const QString& text : hints) QVERIFY2(words.match(text).hasMatch(), qPrintable(text));
+  ExpectEnglish(hints, "coach: the hints");
+  // The core's own words were Russian all along.
+  for (const QString& text : core) QVERIFY2(HasCyrillic(text), qPrintable(text));
+  QCOMPARE(compact.size(), 3);
+  static const QRegularExpression chance(QStringLiteral(" · \\d{1,3}%"));
+  for (const QString& text : compact) {
+    QCOMPARE(int(text.count(chance)), 3);
+    QVERIFY2(text.contains(QStringLiteral("Computer+: ")), qPrintable(text));
+  }
+  ExpectEnglish(compact, "coach: the compact view");
+  QVERIFY2(shown.contains(QStringLiteral("Hint (H)")), qPrintable(shown.join(QLatin1Char('|'))));
+  QVERIFY2(firstLine.startsWith(QStringLiteral("1. Anna: ")) && firstLine.endsWith(QStringLiteral("; hint")),
+           qPrintable(firstLine));
+  QVERIFY(compactGone);
+  ExpectEnglish(shown, "coach: the play screen");
 }
 
 void LanguageTest::SettingsSwitchTheMenuAtOnce() {
