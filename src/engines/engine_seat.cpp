@@ -265,6 +265,10 @@ void EngineSeat::PlayTurn(GameState& state, Rng& rng, TurnHost& host) {
     AImoving(state, rng, host);
     return;
   }
+  PlayDecidedTurn(state, rng, host);
+}
+
+void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   // Shown like a computer's turn: the pager says what is being done, with the same pauses.
   state.State = TurnState::nm;
   ShowPager(state, host, pager::Selling());

@@ -40,6 +40,20 @@ class TableSeat : public Seat {
   virtual void EndGame(const GameState& state) = 0;
   // How the other seats are told of this one.
   virtual Kind TableKind() const { return Kind::Program; }
+
+  // Whether the classic computer plays this seat for the rest of the game.
+  bool Replaced() const { return replaced_; }
+
+ protected:
+  // A turn of this seat's decisions, shown like a computer's turn (the pager and its pauses);
+  // from a fault on, the classic computer's rule finishes it.
+  void PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host);
+  // A trading pass of the seat's decisions; false when it faulted on the way.
+  virtual bool Pass(GameState& state, TurnView& view, Phase phase) = 0;
+  // The free move's firm (0 for none), or -1 after a fault.
+  virtual int FreeChoice(GameState& state) = 0;
+
+  bool replaced_ = false;
 };
 
 // Checks a decision by the keypad's rules for the mover of `state`: the refusal's word and text,
@@ -58,8 +72,6 @@ class EngineSeat final : public TableSeat {
   void EndGame(const GameState& state) override;
   void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
 
-  // Whether the classic computer plays this seat for the rest of the game.
-  bool Replaced() const { return replaced_; }
   const std::string& LastFault() const { return lastFault_; }
   const EngineCounts& Counts() const { return counts_; }
 
@@ -68,10 +80,8 @@ class EngineSeat final : public TableSeat {
   bool FlushEvents();
   // One decision: position and question out, an answer back. False after a fault.
   bool Ask(const GameState& state, Phase phase, Question q, Decision& d);
-  // A trading pass of the program's decisions; false when it faulted on the way.
-  bool Pass(GameState& state, TurnView& view, Phase phase);
-  // The free move's firm (0 for none), or -1 after a fault.
-  int FreeChoice(GameState& state);
+  bool Pass(GameState& state, TurnView& view, Phase phase) override;
+  int FreeChoice(GameState& state) override;
   void Fault(const std::string& what);
 
   EngineConfig config_;
@@ -79,7 +89,6 @@ class EngineSeat final : public TableSeat {
   std::unique_ptr<ChildProcess> child_;
   std::vector<std::string> events_;
   int seat_ = 0;
-  bool replaced_ = false;
   std::string lastFault_;
   EngineCounts counts_;
 };

@@ -444,39 +444,7 @@ void RemoteSeat::PlayTurn(GameState& state, Rng& rng, TurnHost& host) {
     return;
   }
   // Shown like a computer's turn, as a program's seat is.
-  state.State = TurnState::nm;
-  ShowPager(state, host, pager::Selling());
-  host.Pause();
-  if (!Pass(state, host, engines::Phase::Before)) {
-    ComputerTradingPass(state, rng, host);
-  } else {
-    host.Pant();
-    host.Pause();
-  }
-  Roll(state, rng);
-  const int firm = replaced_ ? -1 : FreeChoice(state);
-  if (firm > 0) {
-    state.ChosenFirm = static_cast<uint8_t>(firm);
-    MoveRate(state, firm, state.FreeStep, state.FreeDown);
-  } else if (firm == 0) {
-    if (state.ChosenFirm != 0) MoveRate(state, state.ChosenFirm, state.FreeStep, state.FreeDown);
-  } else if (ChooseFreeMoveFirm(state)) {
-    MoveRate(state, state.ChosenFirm, state.FreeStep, state.FreeDown);
-  }
-  ShowFreeMove(state, host);
-  state.State = TurnState::three;
-  if (replaced_) {
-    ComputerTradingPass(state, rng, host);
-    return;
-  }
-  ShowPager(state, host, pager::Selling());
-  host.Pause();
-  if (!Pass(state, host, engines::Phase::After)) {
-    ComputerTradingPass(state, rng, host);
-    return;
-  }
-  host.Pant();
-  host.Pause();
+  PlayDecidedTurn(state, rng, host);
 }
 
 }  // namespace torvik::net

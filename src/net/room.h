@@ -115,18 +115,15 @@ class RemoteSeat final : public engines::TableSeat {
   void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
   engines::Kind TableKind() const override { return engines::Kind::Person; }
 
-  // Whether the classic computer plays this seat for the rest of the game.
-  bool Replaced() const { return replaced_; }
   const engines::EngineCounts& Counts() const { return counts_; }
 
  private:
   bool Ask(const GameState& state, engines::Phase phase, engines::Question q, engines::Decision& d);
-  bool Pass(GameState& state, TurnView& view, engines::Phase phase);
-  int FreeChoice(GameState& state);
+  bool Pass(GameState& state, TurnView& view, engines::Phase phase) override;
+  int FreeChoice(GameState& state) override;
 
   Room& room_;
   int seat_;
-  bool replaced_ = false;
   engines::EngineCounts counts_;
 };
 
