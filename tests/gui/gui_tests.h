@@ -131,6 +131,7 @@ class CoachTest : public QObject {
   void ChancesFollowTheSetting();
   void HintGivesWordsAndChangesNothing_data();
   void HintGivesWordsAndChangesNothing();
+  void AHintForAnEarlierDecisionIsDropped();
   void ReviewAtTheEnd_data();
   void ReviewAtTheEnd();
   void SetupTakesAProgramThatPlaysItsSeat();
