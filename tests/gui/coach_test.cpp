@@ -291,6 +291,63 @@ void CoachTest::AHintForAnEarlierDecisionIsDropped() {
   QCOMPARE(firstLine.count(QStringLiteral("подсказка")), 1);
 }
 
+void CoachTest::AHintStaysNotedAfterSavingAndLoading() {
+  CoachSettings(true, true);
+  Workdir work;
+  QString askedLine;
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+    if (QTest::currentTestFailed()) return;
+    bool driving = false;
+    QTimer* driver = new QTimer(&main);
+    connect(driver, &QTimer::timeout, &main, [&] {
+      const GameState& game = main.Session().Game;
+      if (driving || game.State != TurnState::sell || !main.Session().Playing() || game.CurrentPlayer != 0) return;
+      const QScopedValueRollback<bool> busy(driving, true);
+      if (game.MovesMade > 1) {
+        // Аня's next turn: her first move is in the log; the game is saved and left.
+        askedLine = PanelOf(main)->LogLines().value(0);
+        ClickNamed(main, "Saveg");
+        ClickNamed(main, "Ext");
+        return;
+      }
+      const auto leaveOnFailure = qScopeGuard([&] {
+        if (main.Session().Game.State != TurnState::all && main.isVisible()) ClickNamed(main, "Ext");
+      });
+      QTest::keyClick(&main, Qt::Key_H);
+      QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
+      QVERIFY(!PanelOf(main)->HintText().isEmpty());
+      PlainTurn(main);
+    });
+    driver->start(20);
+    ClickNamed(main, "All");
+  }
+  QVERIFY2(askedLine.endsWith(QStringLiteral("подсказка")), qPrintable(askedLine));
+
+  // A new window loads the game: the turn still says that a hint was asked in it.
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  ClickNamed(main, "Saved");
+  auto* saveList = Find<RadioGroup>(main, "SlotGroup");
+  QVERIFY(saveList != nullptr);
+  QString loadedLine;
+  uint8_t notes = 0;
+  QTimer::singleShot(0, &main, [&] {
+    notes = main.Session().Game.History.Moves.empty() ? 0 : main.Session().Game.History.Moves[0].Notes;
+    loadedLine = PanelOf(main)->LogLines().value(0);
+    ClickNamed(main, "Ext");
+  });
+  Choose(saveList->Item(0));
+  ClickNamed(main, "Load");
+  QCOMPARE(notes, uint8_t{NoteHint});
+  QCOMPARE(loadedLine, askedLine);
+}
+
 void CoachTest::ReviewAtTheEnd_data() {
   QTest::addColumn<bool>("shown");
   QTest::newRow("chances shown") << true;

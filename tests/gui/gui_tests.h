@@ -132,6 +132,7 @@ class CoachTest : public QObject {
   void HintGivesWordsAndChangesNothing_data();
   void HintGivesWordsAndChangesNothing();
   void AHintForAnEarlierDecisionIsDropped();
+  void AHintStaysNotedAfterSavingAndLoading();
   void ReviewAtTheEnd_data();
   void ReviewAtTheEnd();
   void SetupTakesAProgramThatPlaysItsSeat();
