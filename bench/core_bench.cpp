@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 
 #include "ai/computer.h"
 #include "coach/coach.h"
@@ -133,6 +134,27 @@ void CoachHint(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(coach::Hint(state).Chance);
 }
 BENCHMARK(CoachHint)->ArgsProduct({{2, 4, 8}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// What the window itself spends when a hint is asked: the copy of the game that a pool thread
+// works the hint out from (CoachHint is then spent off the window's thread).
+void CoachHintAsk(benchmark::State& bench) {
+  const int players = static_cast<int>(bench.range(0));
+  GameState state = MidGame(players);
+  state.State = TurnState::esell;
+  // A whole game's history at its longest, as the window's copy carries it late in a game.
+  for (int move = 0; move <= TurnsPerPlayer * players; ++move) {
+    state.History.Points.push_back(HistoryPoint{.Move = static_cast<uint8_t>(move)});
+    if (move == 0) continue;
+    MoveRecord record{.Move = static_cast<uint8_t>(move), .Seat = static_cast<uint8_t>((move - 1) % players)};
+    record.Trades.assign(TradeNotesPerMove, TradeNote{1, false, 10, 100});
+    state.History.Moves.push_back(std::move(record));
+  }
+  for (auto _ : bench) {
+    auto copy = std::make_shared<const GameState>(state);
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+BENCHMARK(CoachHintAsk)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace torvik

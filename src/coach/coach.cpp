@@ -198,6 +198,14 @@ Decision DecisionOf(const GameState& state) {
   }
 }
 
+bool SameDecision(const GameState& asked, const GameState& now) {
+  const Decision at = DecisionOf(now);
+  return at != Decision::None && at == DecisionOf(asked) && asked.MovesMade == now.MovesMade &&
+         asked.MovesLimit == now.MovesLimit && asked.CurrentPlayer == now.CurrentPlayer &&
+         asked.Board == now.Board && asked.Players == now.Players && asked.FreeStep == now.FreeStep &&
+         asked.FreeDown == now.FreeDown;
+}
+
 Advice Hint(const GameState& state) {
   const Decision at = DecisionOf(state);
   if (at == Decision::None) return Advice{};

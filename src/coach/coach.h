@@ -61,6 +61,10 @@ enum class Decision {
   AfterRoll,   // the trading pass after the free move
 };
 Decision DecisionOf(const GameState& state);
+// Whether a hint worked out from `asked` still answers `now`: the same seat at the same decision
+// of the same move, with the same board, holdings and roll. The window works a hint out from a
+// copy of the game and drops it when the player has moved on meanwhile.
+bool SameDecision(const GameState& asked, const GameState& now);
 
 struct Trade {
   int Firm = 0;

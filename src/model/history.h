@@ -24,12 +24,13 @@ struct TradeNote {
 // A person may trade back and forth without end; a move keeps this many notes and counts the rest.
 inline constexpr std::size_t TradeNotesPerMove = 32;
 
-// What the move log says of a move besides its trades and roll. Kept in memory only: the history
-// side file does not carry them, so a loaded game's earlier moves show none.
+// What the move log says of a move besides its trades and roll. The save's side files keep them,
+// so that a game played with hints stays visibly so after it is saved and loaded.
 enum MoveNote : uint8_t {
   NoteHint = 1,       // the person asked what "Компьютер+" would do
   NoteSeatFault = 2,  // the program at this seat failed and the classic computer took it over
 };
+inline constexpr uint8_t KnownMoveNotes = NoteHint | NoteSeatFault;
 
 // The turn in progress.
 struct TurnJournal {

@@ -8,9 +8,13 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
+#include <QFuture>
+#include <QPromise>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -217,10 +221,44 @@ void PlayScreen::UpdateHintButton() {
 
 void PlayScreen::HintClick() {
   if (!HintPossible() || Panel == nullptr) return;
-  // A few milliseconds (2.5 ms the median at eight players, optimised), so it is worked out here;
-  // it reads the game and draws its futures from the position, never from the game's dice.
-  const coach::Advice advice = coach::Hint(Game);
-  if (advice.At == coach::Decision::None) return;
+  // The same question is already being worked out.
+  if (hintWorking_ && hintAsked_ != nullptr && coach::SameDecision(*hintAsked_, Game)) return;
+  // Up to some tens of milliseconds at eight players on a busy machine, so it is worked out on a
+  // pool thread from a copy of the game and the window goes on answering meanwhile. It reads only
+  // its copy and draws its futures from the position, never from the game's dice.
+  auto asked = std::make_shared<const GameState>(Game);
+  const uint64_t ticket = ++hintTicket_;
+  hintAsked_ = asked;
+  hintWorking_ = true;
+  auto promise = std::make_shared<QPromise<coach::Advice>>();
+  QFuture<coach::Advice> future = promise->future();
+  promise->start();
+  // The answer comes back through the window's event queue; when the screen is gone by then, it
+  // is dropped with it.
+  future.then(this, [this, ticket, asked](const coach::Advice& advice) { HintArrived(ticket, *asked, advice); });
+  QThreadPool::globalInstance()->start([promise, asked] {
+    coach::Advice advice;
+    try {
+      advice = coach::Hint(*asked);
+    } catch (const std::exception&) {
+      advice = coach::Advice{};  // no hint rather than a window that waits for one
+    }
+    promise->addResult(std::move(advice));
+    promise->finish();
+  });
+}
+
+bool PlayScreen::HintPending() const { return hintWorking_; }
+
+void PlayScreen::HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice) {
+  if (ticket != hintTicket_) return;  // a later ask is on its way
+  hintWorking_ = false;
+  // The player may have played on while it was worked out: an answer to another decision is not
+  // shown, nor noted.
+  if (advice.At == coach::Decision::None || Panel == nullptr || !HintPossible() ||
+      !coach::SameDecision(asked, Game)) {
+    return;
+  }
   session_.NoteMove(Game.CurrentPlayer, NoteHint);
   Panel->ShowHint(advice);
 }

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <memory>
 
+#include "coach/coach.h"
 #include "layout/layout.h"
 #include "screens/screen.h"
 #include "session/game_session.h"
@@ -95,9 +98,12 @@ class PlayScreen final : public Screen, public SessionView {
   void NexClick();
 
   // The hint (H, or the button in the band): what "Компьютер+" would do at the person's decision,
-  // shown in the panel and noted in the move log. Nothing happens when no person decides now or
-  // hints are not allowed.
+  // shown in the panel and noted in the move log once it is worked out. Nothing happens when no
+  // person decides now or hints are not allowed.
   void HintClick();
+  // The latest hint asked is still being worked out (whether or not it still answers the decision
+  // at hand: one that no longer does is dropped when it comes).
+  bool HintPending() const;
   // The coach's settings were changed.
   void CoachSettingsChanged();
 
@@ -141,6 +147,8 @@ class PlayScreen final : public Screen, public SessionView {
   void AfterDialogue();
   bool HintPossible() const;
   void UpdateHintButton();
+  // The hint worked out for the latest ask (`ticket`) from the copy `asked` of the game.
+  void HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice);
   void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
   // One step of the game end, drawn into the canvas and shown at once.
   void DrawNow(const std::function<void(QPainter&)>& paint);
@@ -152,6 +160,11 @@ class PlayScreen final : public Screen, public SessionView {
   const GameState& Game;
   Pictures pictures_;
   QEventLoop* waitLoop_ = nullptr;
+  // The latest hint asked: the copy of the game it is worked out from, and its number (an answer
+  // to an earlier ask is dropped).
+  std::shared_ptr<const GameState> hintAsked_;
+  uint64_t hintTicket_ = 0;
+  bool hintWorking_ = false;
 };
 
 }  // namespace torvik

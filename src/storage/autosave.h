@@ -8,6 +8,8 @@
 //   "TVKA", u16 version, the 1716 bytes of a slot file, u32 length and the bytes of a history
 //   side file (Save<n>.tvh's layout; none for a game without a history yet), u32 length and the bytes of a progress side file
 //   (Save<n>.tvp's layout), both tied to those slot bytes; u64 fingerprint of every byte before it.
+// The two parts carry their own versions and are read as the side files are, so an autosave
+// written before they kept the move notes still goes on.
 #pragma once
 
 #include <cstdint>

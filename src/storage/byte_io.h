@@ -67,8 +67,10 @@ class Reader {
 // A record that opens with `magic` and `version` and ends in the fingerprint of every byte before
 // it: a reader of its body placed after the version, or nothing when the record is longer than
 // `limit` or any of that does not hold.
+// `version` is the lowest and `highest` the highest version read; the one found is put in `found`.
 inline std::optional<Reader> OpenRecord(std::span<const uint8_t> data, std::size_t limit,
-                                        const std::array<uint8_t, 4>& magic, uint16_t version) {
+                                        const std::array<uint8_t, 4>& magic, uint16_t version, uint16_t highest,
+                                        uint16_t& found) {
   if (data.size() < 8 || data.size() > limit) return std::nullopt;
   const std::span<const uint8_t> body = data.first(data.size() - 8);
   Reader tail(data.last(8));
@@ -78,8 +80,15 @@ inline std::optional<Reader> OpenRecord(std::span<const uint8_t> data, std::size
   for (uint8_t m : magic) {
     if (!r.Range(1, m, m, v)) return std::nullopt;
   }
-  if (!r.Range(2, version, version, v)) return std::nullopt;
+  if (!r.Range(2, version, highest, v)) return std::nullopt;
+  found = static_cast<uint16_t>(v);
   return r;
+}
+
+inline std::optional<Reader> OpenRecord(std::span<const uint8_t> data, std::size_t limit,
+                                        const std::array<uint8_t, 4>& magic, uint16_t version) {
+  uint16_t found = 0;
+  return OpenRecord(data, limit, magic, version, version, found);
 }
 
 // The whole file when it is a regular file of at most `limit` bytes that reads without error;

@@ -75,13 +75,16 @@ std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, 
       w.Le(static_cast<uint32_t>(note.Count), 4);
       w.Le(static_cast<uint32_t>(note.Price), 4);
     }
+    w.U8(move.Notes & KnownMoveNotes);
   }
   w.Le(Fingerprint(w.Bytes()), 8);
   return std::move(w.Bytes());
 }
 
 std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int playerCount, uint64_t slotFingerprint) {
-  std::optional<bytes::Reader> record = bytes::OpenRecord(bytes, MaxFileSize, Magic, HistoryFileVersion);
+  uint16_t version = 0;
+  std::optional<bytes::Reader> record =
+      bytes::OpenRecord(bytes, MaxFileSize, Magic, OldestHistoryFileVersion, HistoryFileVersion, version);
   if (!record) return std::nullopt;
   bytes::Reader& r = *record;
   uint64_t v = 0;
@@ -148,6 +151,11 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
       if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v) || v % PriceStep != 0) return std::nullopt;
       note.Price = static_cast<int32_t>(v);
       move.Trades.push_back(note);
+    }
+    // A note this game does not know is not one it wrote.
+    if (version >= 2) {
+      if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return std::nullopt;
+      move.Notes = static_cast<uint8_t>(v);
     }
     history.Moves.push_back(std::move(move));
   }

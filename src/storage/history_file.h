@@ -3,13 +3,15 @@
 // keeps its layout; this file is extra, written after the slot and ignored whenever it does not
 // belong to the slot beside it.
 //
-// Layout (little-endian), version 1:
+// Layout (little-endian), version 2:
 //   "TVKH", u16 version, u64 fingerprint of the slot file's 1716 bytes, u8 player count,
 //   u16 point count, per point: u8 move, u8 level of firms 1..8, i64 worth per seat;
 //   u16 move count, per move: u8 move, u8 seat, u8 roll firm, u8 roll step, u8 roll down,
 //   u8 free firm, u8 free step, u8 free down, u8 trades before the roll, u32 trades left out,
-//   u8 trade count, per trade: u8 firm, u8 sold, i32 count, i32 price;
+//   u8 trade count, per trade: u8 firm, u8 sold, i32 count, i32 price; u8 notes (MoveNote bits);
 //   u64 fingerprint of every byte before it.
+// Version 1 is the same without the notes byte of each move; it still reads, with no notes, so
+// that the saves written before the notes were kept load as they did.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,8 @@
 
 namespace torvik {
 
-inline constexpr uint16_t HistoryFileVersion = 1;
+inline constexpr uint16_t HistoryFileVersion = 2;
+inline constexpr uint16_t OldestHistoryFileVersion = 1;
 
 std::filesystem::path HistoryFile(const std::filesystem::path& dir, int slot);  // dir / "Save<n>.tvh"
 

@@ -86,12 +86,15 @@ std::vector<uint8_t> EncodeProgress(const SavedProgress& saved, uint64_t slotFin
     w.Le(static_cast<uint32_t>(note.Count), 4);
     w.Le(static_cast<uint32_t>(note.Price), 4);
   }
+  w.U8(journal.Notes & KnownMoveNotes);
   w.Le(Fingerprint(w.Bytes()), 8);
   return std::move(w.Bytes());
 }
 
 std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint64_t slotFingerprint) {
-  std::optional<bytes::Reader> record = bytes::OpenRecord(data, MaxFileSize, Magic, ProgressFileVersion);
+  uint16_t version = 0;
+  std::optional<bytes::Reader> record =
+      bytes::OpenRecord(data, MaxFileSize, Magic, OldestProgressFileVersion, ProgressFileVersion, version);
   if (!record) return std::nullopt;
   bytes::Reader& r = *record;
   uint64_t v = 0;
@@ -151,6 +154,10 @@ std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint6
     if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v)) return std::nullopt;
     note.Price = static_cast<int32_t>(v);
     journal.Trades.push_back(note);
+  }
+  if (version >= 2) {
+    if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return std::nullopt;
+    journal.Notes = static_cast<uint8_t>(v);
   }
   if (!r.AtEnd()) return std::nullopt;
   return saved;

@@ -8,7 +8,7 @@
 // the slot beside it (missing, broken, of another version, stale, or a state the game cannot be in);
 // the game then resumes at the start of the saved turn.
 //
-// Layout (little-endian), version 1:
+// Layout (little-endian), version 2:
 //   "TVKP", u16 version, u64 fingerprint of the slot file's 1716 bytes, i64 seconds since the
 //   epoch when saved, u8 phase (0 start of the turn, 1 a person's dialogue, 2 turn over),
 //   u8 seat, u8 move (the slot's mover and move), u8 firm of the run's last free move;
@@ -16,8 +16,9 @@
 //   i32 trade amount, u16 enabled keys (bit k: key k, 1..10), u8 "Да" enabled, u8 "Нет" enabled;
 //   roll: u8 firm, u8 step, u8 down, u8 free step, u8 free down, u8 shown;
 //   journal: u8 rolled, u8 trades before the roll, u32 trades left out, u8 trade count, per
-//   trade: u8 firm, u8 sold, i32 count, i32 price;
+//   trade: u8 firm, u8 sold, i32 count, i32 price, u8 notes of the turn (MoveNote bits);
 //   u64 fingerprint of every byte before it.
+// Version 1 is the same without the notes byte; it still reads, with no notes.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +36,8 @@
 
 namespace torvik {
 
-inline constexpr uint16_t ProgressFileVersion = 1;
+inline constexpr uint16_t ProgressFileVersion = 2;
+inline constexpr uint16_t OldestProgressFileVersion = 1;
 // The last second of the year 9999: a save time past it is not one this game wrote.
 inline constexpr int64_t LatestSaveTime = 253402300799;
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -281,6 +283,47 @@ TEST(CoachHint, IsWhatComputerPlusWouldDo) {
   EXPECT_TRUE(free.Down);
   EXPECT_NE(free.AlternativeFirm, free.Firm);
   EXPECT_EQ(free.AlternativeText, coach::FreeMoveText(free.AlternativeFirm, true));
+}
+
+// The window works a hint out from a copy of the game; it is shown only while the game is still at
+// the decision it answers. A copy answers itself and a press that stays at the same question,
+// nothing else.
+TEST(CoachHint, HoldsOnlyForTheDecisionItAnswers) {
+  GameState asked = NewGame({"Аня", "Боря", "Вера"});
+  asked.MovesMade = 20;
+  asked.CurrentPlayer = 1;
+  asked.State = TurnState::sell;
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool holds;
+  };
+  const std::vector<Case> cases = {
+      {"the copy itself", [](GameState&) {}, true},
+      {"the pager and the keys of the same pass", [](GameState& s) {
+         s.State = TurnState::efs;
+         s.PagerText = "x";
+         s.TradeAmount = 12;
+       }, true},
+      {"a sale made", [](GameState& s) { s.Players[1].Shares[2] -= 1; }, false},
+      {"the roll made", [](GameState& s) { s.State = TurnState::ch; }, false},
+      {"a price moved", [](GameState& s) { s.Board.RateLevel[4] += 1; }, false},
+      {"the next seat", [](GameState& s) { s.CurrentPlayer = 2; }, false},
+      {"the next move", [](GameState& s) { s.MovesMade += 1; }, false},
+      {"the turn over", [](GameState& s) { s.State = TurnState::all; }, false},
+  };
+  for (const Case& c : cases) {
+    GameState now = asked;
+    c.change(now);
+    EXPECT_EQ(coach::SameDecision(asked, now), c.holds) << c.what;
+  }
+  GameState free = asked;
+  free.State = TurnState::ch;
+  free.FreeStep = 3;
+  GameState otherRoll = free;
+  otherRoll.FreeDown = !free.FreeDown;
+  EXPECT_TRUE(coach::SameDecision(free, free));
+  EXPECT_FALSE(coach::SameDecision(free, otherRoll));
 }
 
 TEST(CoachHint, AHintedSeatPlaysTheGameOfComputerPlus) {

@@ -2,8 +2,10 @@
 // belong to its slot leaves the loaded game with a fresh history and no message.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
+#include "storage/byte_io.h"
 #include "storage/history_file.h"
 #include "storage/saves.h"
 #include "storage_test_support.h"
@@ -37,6 +39,8 @@ GameState GameWithHistory() {
     record.Trades = {{1, true, 3, 100}, {2, false, 900000, 330}, {3, false, 7, 10}};
     record.RollAt = 2;
     record.Dropped = move == 5 ? 12 : 0;
+    // A hint asked, a program's fault, and both.
+    record.Notes = move == 2 ? NoteHint : move == 4 ? NoteSeatFault : move == 6 ? KnownMoveNotes : 0;
     s.History.Moves.push_back(record);
     s.History.Points.push_back(PointOf(s, move));
   }
@@ -70,6 +74,9 @@ TEST_F(HistoryFileTest, TheHistoryComesBackWithItsSlot) {
   const GameState loaded = Load(1);
   EXPECT_EQ(loaded.History, s.History);
   EXPECT_EQ(loaded.Players, s.Players);
+  // The move log still says that a hint was asked.
+  EXPECT_NE(MoveLine(loaded, loaded.History.Moves[1]).find(ToCp1251("подсказка")), std::string::npos);
+  EXPECT_EQ(MoveLine(loaded, loaded.History.Moves[0]).find(ToCp1251("подсказка")), std::string::npos);
 
   // The turn loop carries on from it rather than starting afresh.
   GameState resumed = loaded;
@@ -83,13 +90,96 @@ TEST_F(HistoryFileTest, TheLayoutIsLittleEndianAndVersioned) {
   s.History.Points.push_back(PointOf(s, 0));
   const auto bytes = EncodeHistory(s.History, 2, 0x0102030405060708ull);
   const std::vector<uint8_t> head(bytes.begin(), bytes.begin() + 17);
-  EXPECT_EQ(head, (std::vector<uint8_t>{'T', 'V', 'K', 'H', 1, 0, 8, 7, 6, 5, 4, 3, 2, 1, 2, 1, 0}));
+  EXPECT_EQ(head, (std::vector<uint8_t>{'T', 'V', 'K', 'H', 2, 0, 8, 7, 6, 5, 4, 3, 2, 1, 2, 1, 0}));
   // One point: move 0, eight levels of 10, two worths of 7400; no moves; the sum.
   ASSERT_EQ(bytes.size(), 17u + 1 + 8 + 2 * 8 + 2 + 8);
   EXPECT_EQ(bytes[17], 0);
   EXPECT_EQ(bytes[18], 10);
   EXPECT_EQ(bytes[26], 7400 & 0xFF);
   EXPECT_EQ(bytes[27], 7400 >> 8);
+
+  // A move's notes close its record, after its trades.
+  s.History.Moves.push_back(MoveRecord{.Move = 1, .Trades = {{3, true, 2, 100}}, .Notes = NoteHint});
+  s.History.Points.push_back(PointOf(s, 1));
+  const auto withMove = EncodeHistory(s.History, 2, 1);
+  EXPECT_EQ(withMove[withMove.size() - 9], NoteHint);
+  EXPECT_EQ(withMove[withMove.size() - 10], 0);  // the high byte of the trade's price
+}
+
+// A side file as the game wrote it before moves kept their notes: the same layout, version 1,
+// without a notes byte per move.
+std::vector<uint8_t> Version1File(uint64_t slotPrint) {
+  bytes::Writer w;
+  w.Raw(std::array<uint8_t, 4>{'T', 'V', 'K', 'H'});
+  w.Le(1, 2);
+  w.Le(slotPrint, 8);
+  w.U8(2);
+  w.Le(2, 2);  // two points, moves 0 and 1
+  for (int move = 0; move <= 1; ++move) {
+    w.U8(static_cast<uint64_t>(move));
+    for (int f = 1; f <= FirmCount; ++f) w.U8(10);
+    w.Le(7400, 8);
+    w.Le(7400, 8);
+  }
+  w.Le(1, 2);  // one move: seat 0, rolled firm 4 down 2 steps, free move firm 2 up 1, one sale
+  for (uint64_t b : {1, 0, 4, 2, 1, 2, 1, 0}) w.U8(b);
+  w.U8(1);
+  w.Le(0, 4);
+  w.U8(1);
+  w.U8(3);
+  w.U8(1);
+  w.Le(5, 4);
+  w.Le(100, 4);
+  w.Le(Fingerprint(w.Bytes()), 8);
+  return std::move(w.Bytes());
+}
+
+TEST_F(HistoryFileTest, ASideFileOfTheFormerVersionStillLoadsWithoutNotes) {
+  GameState s = testing::NewGame({"Аня", "Борис"});
+  s.CurrentPlayer = 1;
+  s.MovesMade = 2;
+  ASSERT_EQ(Save(s), 1);
+  const uint64_t slotPrint = Fingerprint(ReadBytes(SlotFile(dir.path(), 1)));
+  WriteBytes(HistoryFile(dir.path(), 1), Version1File(slotPrint));
+  const GameState loaded = Load(1);
+  ASSERT_EQ(loaded.History.Points.size(), 2u);
+  ASSERT_EQ(loaded.History.Moves.size(), 1u);
+  const MoveRecord& move = loaded.History.Moves[0];
+  EXPECT_EQ(move.RollFirm, 4);
+  EXPECT_TRUE(move.RollDown);
+  EXPECT_EQ(move.FreeFirm, 2);
+  EXPECT_EQ(move.Trades, (std::vector<TradeNote>{{3, true, 5, 100}}));
+  EXPECT_EQ(move.Notes, 0);
+
+  // Written again, it is of the present version and reads back the same.
+  const auto again = EncodeHistory(loaded.History, 2, slotPrint);
+  EXPECT_EQ(testing::U16At(again, 4), HistoryFileVersion);
+  EXPECT_EQ(DecodeHistory(again, 2, slotPrint), loaded.History);
+}
+
+// The file with the last move's notes byte set to `notes`, its sum made good again.
+std::vector<uint8_t> WithLastNotes(std::vector<uint8_t> bytes, uint8_t notes) {
+  bytes.resize(bytes.size() - 8);
+  bytes.back() = notes;
+  const uint64_t sum = Fingerprint(bytes);
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+  return bytes;
+}
+
+TEST(HistoryCodec, ANoteTheGameDoesNotKnowIsRefused) {
+  const GameHistory history = GameWithHistory().History;
+  const auto bytes = EncodeHistory(history, 3, 5);
+  ASSERT_EQ(DecodeHistory(WithLastNotes(bytes, NoteSeatFault), 3, 5).value().Moves.back().Notes, NoteSeatFault);
+  for (uint8_t notes : {uint8_t{4}, uint8_t{NoteHint | 8}, uint8_t{0x80}, uint8_t{0xFF}}) {
+    EXPECT_FALSE(DecodeHistory(WithLastNotes(bytes, notes), 3, 5).has_value()) << int{notes};
+  }
+  // Nor does a version-2 file whose moves lack it read as one of version 1.
+  auto asOld = bytes;
+  asOld[4] = 1;
+  asOld.resize(asOld.size() - 8);
+  const uint64_t sum = Fingerprint(asOld);
+  for (int i = 0; i < 8; ++i) asOld.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+  EXPECT_FALSE(DecodeHistory(asOld, 3, 5).has_value());
 }
 
 // Each way a side file can fail to belong: the game loads with an empty history.
@@ -139,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const auto& side, const auto&) {
                 // A sound file of a later version: its own sum fits, the version does not.
                 auto bytes = ReadBytes(side);
-                bytes[4] = 2;
+                bytes[4] = 3;
                 bytes.resize(bytes.size() - 8);
                 const uint64_t sum = Fingerprint(bytes);
                 for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));

@@ -399,6 +399,141 @@ TEST_F(Resume, TheProgressFileIsLittleEndianVersionedAndRoundTrips) {
   }
 }
 
+// The move log's line of `move` in `game` (the move in progress when it is not yet recorded).
+std::string LogLineOf(const GameState& game, int move) {
+  for (const MoveRecord& record : RecentMoves(game, 64)) {
+    if (record.Move == move) return FromCp1251(MoveLine(game, record));
+  }
+  return {};
+}
+
+// A hint asked stays in the move log however the game is saved and loaded: in the turn's progress
+// while the turn goes on, and in the move's record once it is over.
+TEST_F(Resume, AHintAskedStaysInTheMoveLogAcrossSavesAndTheAutosave) {
+  FixedClock clock(1111);
+  int midTurn = 0;
+  int nextTurn = 0;
+  {
+    GameSession a(clock, dir.path().string());
+    HookView view;
+    a.Attach(&view);
+    SetUpGame(a, {"Аня", "Борис"});
+    int waits = 0;
+    view.onWait = [&] {
+      if (waits++ == 0) {
+        for (std::size_t i = 0; i < 5; ++i) testing::Apply(a, FirstTurn[i]);
+        a.NoteMove(0, NoteHint);
+        midTurn = a.Save();
+        for (std::size_t i = 5; i < FirstTurn.size(); ++i) testing::Apply(a, FirstTurn[i]);
+        return;
+      }
+      nextTurn = a.Save();
+      EXPECT_TRUE(a.Autosave());
+      a.Leave();
+    };
+    a.Play();
+  }
+  ASSERT_NE(midTurn, nextTurn);
+
+  // Loaded in the middle of the hinted turn: the turn still carries its note.
+  {
+    GameSession b(clock, dir.path().string());
+    HookView view;
+    b.Attach(&view);
+    ASSERT_EQ(b.Load(midTurn), LoadResult::Loaded);
+    view.onWait = [&] {
+      EXPECT_EQ(b.Game.Journal.Notes, NoteHint);
+      EXPECT_NE(LogLineOf(b.Game, 1).find("подсказка"), std::string::npos) << LogLineOf(b.Game, 1);
+      b.Leave();
+    };
+    b.Play();
+  }
+  // Loaded from the slot or the autosave in Борис's turn: Аня's move says it was hinted, his does not.
+  const std::function<LoadResult(GameSession&)> loads[] = {
+      [&](GameSession& c) { return c.Load(nextTurn); },
+      [](GameSession& c) { return c.LoadAutosave(); },
+  };
+  for (const auto& load : loads) {
+    GameSession c(clock, dir.path().string());
+    HookView view;
+    c.Attach(&view);
+    ASSERT_EQ(load(c), LoadResult::Loaded);
+    bool waited = false;
+    view.onWait = [&] {
+      waited = true;
+      EXPECT_EQ(c.Game.CurrentPlayer, 1);
+      ASSERT_EQ(c.Game.History.Moves.size(), 1u);
+      EXPECT_EQ(c.Game.History.Moves[0].Notes, NoteHint);
+      EXPECT_NE(LogLineOf(c.Game, 1).find("подсказка"), std::string::npos) << LogLineOf(c.Game, 1);
+      EXPECT_EQ(c.Game.Journal.Notes, 0);
+      c.Leave();
+    };
+    c.Play();
+    EXPECT_TRUE(waited);
+  }
+}
+
+// The progress file as the game wrote it before a turn's notes were kept: no notes byte, version 1.
+std::vector<uint8_t> AsVersion1(std::vector<uint8_t> bytes) {
+  bytes.resize(bytes.size() - 9);
+  testing::PutU16At(bytes, 4, 1);
+  const uint64_t sum = Fingerprint(bytes);
+  for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+  return bytes;
+}
+
+TEST_F(Resume, AProgressFileOfTheFormerVersionStillLoadsAndAnUnknownNoteIsRefused) {
+  GameState saved;
+  const int slot = SaveAfter(RollAt + 5, saved);
+  const auto path = ProgressFile(dir.path(), slot);
+  const uint64_t fingerprint = Fingerprint(ReadBytes(SlotFile(dir.path(), slot)));
+  auto current = DecodeProgress(ReadBytes(path), fingerprint);
+  ASSERT_TRUE(current.has_value());
+  current->Turn.Journal.Notes = NoteHint | NoteSeatFault;
+  const auto bytes = EncodeProgress(*current, fingerprint);
+  EXPECT_EQ(bytes[bytes.size() - 9], NoteHint | NoteSeatFault);  // the last byte before the sum
+  EXPECT_EQ(DecodeProgress(bytes, fingerprint), current);
+
+  // The former version reads the same turn without its notes, and the game goes on from it.
+  WriteBytes(path, AsVersion1(bytes));
+  const auto old = DecodeProgress(ReadBytes(path), fingerprint);
+  ASSERT_TRUE(old.has_value());
+  SavedProgress expected = *current;
+  expected.Turn.Journal.Notes = 0;
+  EXPECT_EQ(old, expected);
+  EXPECT_TRUE(ReadSlotInfo(dir.path(), slot).has_value());
+  {
+    FixedClock clock(1);
+    GameSession b(clock, dir.path().string());
+    HookView view;
+    b.Attach(&view);
+    ASSERT_EQ(b.Load(slot), LoadResult::Loaded);
+    GameState seen;
+    view.onWait = [&] {
+      seen = b.Game;
+      b.Leave();
+    };
+    b.Play();
+    ExpectSameTurn(seen, saved);
+  }
+
+  // A notes byte with a bit the game does not know, or a version it does not know, is refused.
+  auto resum = [](std::vector<uint8_t> b) {
+    b.resize(b.size() - 8);
+    const uint64_t sum = Fingerprint(b);
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    return b;
+  };
+  for (uint8_t notes : {uint8_t{4}, uint8_t{NoteHint | 0x40}, uint8_t{0xFF}}) {
+    auto spoiled = bytes;
+    spoiled[spoiled.size() - 9] = notes;
+    EXPECT_FALSE(DecodeProgress(resum(spoiled), fingerprint).has_value()) << int{notes};
+  }
+  auto later = bytes;
+  testing::PutU16At(later, 4, static_cast<uint16_t>(ProgressFileVersion + 1));
+  EXPECT_FALSE(DecodeProgress(resum(later), fingerprint).has_value());
+}
+
 TEST_F(Resume, TheSaveListLearnsWhenByWhomAndAtWhichMoveFromTheProgressFile) {
   GameState saved;
   const int slot = SaveAfter(2, saved);

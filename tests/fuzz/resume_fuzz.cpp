@@ -106,7 +106,13 @@ void Progress(Input& in, const fs::path& dir) {
   }
   AppendSum(bytes);
   const std::optional<SavedProgress> decoded = DecodeProgress(bytes, fingerprint);
-  if (decoded) FUZZ_CHECK(EncodeProgress(*decoded, fingerprint) == bytes, "decoded progress encodes otherwise");
+  if (decoded) {
+    // A file of the present version writes back byte for byte; one of a former version as the
+    // same turn in the present one.
+    const auto again = EncodeProgress(*decoded, fingerprint);
+    if (bytes[4] == ProgressFileVersion) FUZZ_CHECK(again == bytes, "decoded progress encodes otherwise");
+    FUZZ_CHECK(DecodeProgress(again, fingerprint) == decoded, "written progress reads otherwise");
+  }
   const bool possible = decoded && IsPossibleProgress(decoded->Turn, game, seat, move);
 
   WriteAll(SlotFile(dir, 1), slot.data(), slot.size());
@@ -155,7 +161,11 @@ void Autosave(Input& in, const fs::path& dir) {
   again.CurrentPlayer = decoded->Record.CurrentPlayer;
   again.MovesMade = decoded->Record.MovesMade;
   const auto reencoded = EncodeAutosave(again, decoded->Progress);
-  FUZZ_CHECK(DecodeAutosave(reencoded).has_value(), "a written autosave does not read");
+  const std::optional<Autosaved> reread = DecodeAutosave(reencoded);
+  FUZZ_CHECK(reread.has_value(), "a written autosave does not read");
+  // The move notes and the turn's notes come back as they were read.
+  FUZZ_CHECK(reread->Game.History == decoded->Game.History, "a written autosave's history reads otherwise");
+  FUZZ_CHECK(reread->Progress == decoded->Progress, "a written autosave's progress reads otherwise");
   // And it plays on (a game whose last move is over ends instead).
   session.Play();
   FUZZ_CHECK(view.changes + view.ends >= 1, "nothing was played");

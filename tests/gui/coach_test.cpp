@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include "gui_support.h"
@@ -157,10 +158,13 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
       QCOMPARE(PanelOf(main)->HintText(), QString());
     };
     int waits = 0;
+    bool driving = false;
     QTimer* driver = new QTimer(&main);
     connect(driver, &QTimer::timeout, &main, [&] {
       const GameState& game = main.Session().Game;
-      if (game.State != TurnState::sell || !main.Session().Playing()) return;
+      // The waits for the hint let the timer in again; the turn is played once.
+      if (driving || game.State != TurnState::sell || !main.Session().Playing()) return;
+      const QScopedValueRollback<bool> busy(driving, true);
       if (++waits > 1) {
         players.push_back(game.Players);
         boards.push_back(game.Board);
@@ -177,9 +181,16 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
       QVERIFY(button != nullptr);
       QCOMPARE(button->isVisible(), allowed);
       QCOMPARE(button->isEnabled(), allowed);
+      // The hint is worked out off the window's thread: the window answers at once, the words come
+      // when it is done.
+      const auto await = [&] {
+        if (allowed) QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
+      };
       const auto hint = [&] {
         if (!ask) return;
         QTest::keyClick(&main, Qt::Key_H);
+        QCOMPARE(main.Play()->HintPending(), allowed);
+        await();
         hints << PanelOf(main)->HintText();
       };
       hint();
@@ -187,6 +198,7 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
       ClickNamed(main, "No");
       if (ask) {
         if (allowed) Click(button);  // the button asks the same
+        await();
         hints << PanelOf(main)->HintText();
       }
       ClickNamed(main, "No");  // the roll
@@ -226,6 +238,114 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
                      "Лучшее другое: Двигай фирму [1-8] (вверх|вниз) — \\d{1,3},\\d%\\.$"));
   for (int i : {0, 1, 3}) QVERIFY2(trades.match(hints[i]).hasMatch(), qPrintable(hints[i]));
   QVERIFY2(free.match(hints[2]).hasMatch(), qPrintable(hints[2]));
+}
+
+void CoachTest::AHintForAnEarlierDecisionIsDropped() {
+  CoachSettings(true, true);
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(7'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QString firstLine;
+  QString freeHint;
+  bool driving = false;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    const GameState& game = main.Session().Game;
+    if (driving || game.State != TurnState::sell || !main.Session().Playing() || game.CurrentPlayer != 0) return;
+    const QScopedValueRollback<bool> busy(driving, true);
+    if (game.MovesMade > 1) {
+      firstLine = PanelOf(main)->LogLines().value(0);
+      ClickNamed(main, "Ext");
+      return;
+    }
+    const auto leaveOnFailure = qScopeGuard([&] {
+      if (main.Session().Game.State != TurnState::all && main.isVisible()) ClickNamed(main, "Ext");
+    });
+    // Asked before the roll, and played on past the roll before the answer can come: the window
+    // never waited for it, and it is neither shown nor noted.
+    QTest::keyClick(&main, Qt::Key_H);
+    QVERIFY(main.Play()->HintPending());
+    ClickNamed(main, "No");
+    ClickNamed(main, "No");  // the roll
+    QCOMPARE(coach::DecisionOf(main.Session().Game), coach::Decision::FreeMove);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
+    QCOMPARE(PanelOf(main)->HintText(), QString());
+    QCOMPARE(main.Session().Game.Journal.Notes, uint8_t{0});
+    // Asked again at the free move, it answers the free move.
+    QTest::keyClick(&main, Qt::Key_H);
+    QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
+    freeHint = PanelOf(main)->HintText();
+    QCOMPARE(main.Session().Game.Journal.Notes, uint8_t{NoteHint});
+    Type(main, QStringLiteral("2"));
+    ClickNamed(main, "Yes");
+    ClickNamed(main, "No");
+    ClickNamed(main, "No");
+  });
+  driver->start(20);
+  ClickNamed(main, "All");
+  QVERIFY2(freeHint.startsWith(QStringLiteral("Компьютер+: Двигай фирму ")), qPrintable(freeHint));
+  QVERIFY2(firstLine.endsWith(QStringLiteral("; подсказка")), qPrintable(firstLine));
+  QCOMPARE(firstLine.count(QStringLiteral("подсказка")), 1);
+}
+
+void CoachTest::AHintStaysNotedAfterSavingAndLoading() {
+  CoachSettings(true, true);
+  Workdir work;
+  QString askedLine;
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+    if (QTest::currentTestFailed()) return;
+    bool driving = false;
+    QTimer* driver = new QTimer(&main);
+    connect(driver, &QTimer::timeout, &main, [&] {
+      const GameState& game = main.Session().Game;
+      if (driving || game.State != TurnState::sell || !main.Session().Playing() || game.CurrentPlayer != 0) return;
+      const QScopedValueRollback<bool> busy(driving, true);
+      if (game.MovesMade > 1) {
+        // Аня's next turn: her first move is in the log; the game is saved and left.
+        askedLine = PanelOf(main)->LogLines().value(0);
+        ClickNamed(main, "Saveg");
+        ClickNamed(main, "Ext");
+        return;
+      }
+      const auto leaveOnFailure = qScopeGuard([&] {
+        if (main.Session().Game.State != TurnState::all && main.isVisible()) ClickNamed(main, "Ext");
+      });
+      QTest::keyClick(&main, Qt::Key_H);
+      QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
+      QVERIFY(!PanelOf(main)->HintText().isEmpty());
+      PlainTurn(main);
+    });
+    driver->start(20);
+    ClickNamed(main, "All");
+  }
+  QVERIFY2(askedLine.endsWith(QStringLiteral("подсказка")), qPrintable(askedLine));
+
+  // A new window loads the game: the turn still says that a hint was asked in it.
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  ClickNamed(main, "Saved");
+  auto* saveList = Find<RadioGroup>(main, "SlotGroup");
+  QVERIFY(saveList != nullptr);
+  QString loadedLine;
+  uint8_t notes = 0;
+  QTimer::singleShot(0, &main, [&] {
+    notes = main.Session().Game.History.Moves.empty() ? 0 : main.Session().Game.History.Moves[0].Notes;
+    loadedLine = PanelOf(main)->LogLines().value(0);
+    ClickNamed(main, "Ext");
+  });
+  Choose(saveList->Item(0));
+  ClickNamed(main, "Load");
+  QCOMPARE(notes, uint8_t{NoteHint});
+  QCOMPARE(loadedLine, askedLine);
 }
 
 void CoachTest::ReviewAtTheEnd_data() {

@@ -133,6 +133,8 @@ class CoachTest : public QObject {
   void ChancesFollowTheSetting();
   void HintGivesWordsAndChangesNothing_data();
   void HintGivesWordsAndChangesNothing();
+  void AHintForAnEarlierDecisionIsDropped();
+  void AHintStaysNotedAfterSavingAndLoading();
   void ReviewAtTheEnd_data();
   void ReviewAtTheEnd();
   void SetupTakesAProgramThatPlaysItsSeat();
