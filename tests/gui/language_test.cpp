@@ -406,9 +406,13 @@ void LanguageTest::CoachSpeaksEnglish() {
   bool compactGone = false;
   int waits = 0;
   QTimer* driver = new QTimer(&main);
+  // The hint comes from another thread; while a step waits for it, the timer must not step again.
+  bool busy = false;
   connect(driver, &QTimer::timeout, &main, [&] {
     const GameState& game = main.Session().Game;
-    if (game.State != TurnState::sell || !main.Session().Playing()) return;
+    if (busy || game.State != TurnState::sell || !main.Session().Playing()) return;
+    busy = true;
+    const auto done = qScopeGuard([&] { busy = false; });
     ExchangePanel* panel = main.Play()->Panel;
     if (++waits > 1) {
       // The next turn's panel: the chances and the hint's note in the log.
@@ -432,6 +436,7 @@ void LanguageTest::CoachSpeaksEnglish() {
       const coach::Advice advice = coach::Hint(main.Session().Game);
       core << FromGame(advice.Text);
       QTest::keyClick(&main, Qt::Key_H);
+      QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
       hints << panel->HintText();
       QVERIFY2(hints.back().startsWith(QStringLiteral("Computer+: ") + ShownHint(advice) + QStringLiteral(". ")),
                qPrintable(hints.back()));
