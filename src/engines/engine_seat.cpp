@@ -228,16 +228,7 @@ bool EngineSeat::Pass(GameState& state, TurnView& view, Phase phase) {
     refusals = 0;
     ++counts_.decisions;
     ++decisions;
-    if (d.kind == Decision::Kind::Done) return true;
-    if (d.kind == Decision::Kind::Sell) {
-      SellShares(state, d.firm, d.count);
-    } else {
-      if (q == Question::Sell) {
-        q = Question::Buy;
-        ShowPager(state, view, pager::Buying());
-      }
-      BuyShares(state, d.firm, d.count);
-    }
+    if (ApplyDecision(state, view, q, d)) return true;
   }
 }
 
@@ -258,6 +249,21 @@ int EngineSeat::FreeChoice(GameState& state) {
     }
     if (!Send(WriteRefused(word, text))) return -1;
   }
+}
+
+bool ApplyDecision(GameState& state, TurnView& view, Question& q, const Decision& d) {
+  if (d.kind == Decision::Kind::Done) return true;
+  if (d.kind == Decision::Kind::Sell) {
+    SellShares(state, d.firm, d.count);
+  } else {
+    // The first purchase turns the pass to buying, as the pager shows.
+    if (q == Question::Sell) {
+      q = Question::Buy;
+      ShowPager(state, view, pager::Buying());
+    }
+    BuyShares(state, d.firm, d.count);
+  }
+  return false;
 }
 
 void EngineSeat::PlayTurn(GameState& state, Rng& rng, TurnHost& host) {

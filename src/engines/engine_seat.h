@@ -60,6 +60,10 @@ class TableSeat : public Seat {
 // or an empty word when the decision stands.
 std::pair<std::string, std::string> CheckDecision(const GameState& state, Question q, const Decision& d);
 
+// Carries out a decision CheckDecision let stand, within a trading pass that `q` says is selling
+// or buying (a first purchase turns it to buying): true when the decision ends the pass.
+bool ApplyDecision(GameState& state, TurnView& view, Question& q, const Decision& d);
+
 class EngineSeat final : public TableSeat {
  public:
   // `noteFault` gets every fault as a line for the move log; it also goes to standard error.

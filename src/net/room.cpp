@@ -371,11 +371,6 @@ bool RemoteSeat::Ask(const GameState& state, engines::Phase phase, engines::Ques
 
 namespace {
 
-void ShowPager(GameState& state, TurnView& view, const std::string& text) {
-  state.PagerText = text;
-  view.Pager();
-}
-
 // Refusals running before the player is cut off: a window never sends one, a careless program may.
 constexpr int MaxRefusals = 8;
 
@@ -403,16 +398,7 @@ bool RemoteSeat::Pass(GameState& state, TurnView& view, engines::Phase phase) {
     refusals = 0;
     ++counts_.decisions;
     ++decisions;
-    if (d.kind == Decision::Kind::Done) return true;
-    if (d.kind == Decision::Kind::Sell) {
-      SellShares(state, d.firm, d.count);
-    } else {
-      if (q == Question::Sell) {
-        q = Question::Buy;
-        ShowPager(state, view, pager::Buying());
-      }
-      BuyShares(state, d.firm, d.count);
-    }
+    if (engines::ApplyDecision(state, view, q, d)) return true;
   }
   // A pass has its bound of decisions, as a program's has: past it the pass is over.
   return true;

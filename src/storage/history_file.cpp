@@ -37,6 +37,21 @@ uint64_t Fingerprint(std::span<const uint8_t> bytes) {
   return hash;
 }
 
+void WriteTrades(bytes::Writer& w, const std::vector<TradeNote>& trades, uint8_t rollAt, uint32_t dropped, uint8_t notes) {
+  const std::size_t kept = std::min(trades.size(), TradeNotesPerMove);
+  w.U8(std::min<std::size_t>(rollAt, kept));
+  w.Le(dropped + (trades.size() - kept), 4);
+  w.U8(kept);
+  for (std::size_t t = 0; t < kept; ++t) {
+    const TradeNote& note = trades[t];
+    w.U8(note.Firm);
+    w.U8(note.Sold ? 1 : 0);
+    w.Le(static_cast<uint32_t>(note.Count), 4);
+    w.Le(static_cast<uint32_t>(note.Price), 4);
+  }
+  w.U8(notes & KnownMoveNotes);
+}
+
 std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint) {
   bytes::Writer w;
   w.Raw(Magic);
@@ -64,18 +79,7 @@ std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, 
     w.U8(move.FreeFirm);
     w.U8(move.FreeStep);
     w.U8(move.FreeDown ? 1 : 0);
-    const std::size_t trades = std::min(move.Trades.size(), TradeNotesPerMove);
-    w.U8(std::min<std::size_t>(move.RollAt, trades));
-    w.Le(move.Dropped + (move.Trades.size() - trades), 4);
-    w.U8(trades);
-    for (std::size_t t = 0; t < trades; ++t) {
-      const TradeNote& note = move.Trades[t];
-      w.U8(note.Firm);
-      w.U8(note.Sold ? 1 : 0);
-      w.Le(static_cast<uint32_t>(note.Count), 4);
-      w.Le(static_cast<uint32_t>(note.Price), 4);
-    }
-    w.U8(move.Notes & KnownMoveNotes);
+    WriteTrades(w, move.Trades, move.RollAt, move.Dropped, move.Notes);
   }
   w.Le(Fingerprint(w.Bytes()), 8);
   return std::move(w.Bytes());

@@ -26,6 +26,10 @@
 
 namespace torvik {
 
+namespace bytes {
+class Writer;
+}
+
 inline constexpr uint16_t HistoryFileVersion = 2;
 inline constexpr uint16_t OldestHistoryFileVersion = 1;
 
@@ -33,6 +37,11 @@ std::filesystem::path HistoryFile(const std::filesystem::path& dir, int slot);  
 
 // FNV-1a, 64 bits.
 uint64_t Fingerprint(std::span<const uint8_t> bytes);
+
+// A move's trades as the history and the progress files both keep them (a MoveRecord's or the
+// turn's TurnJournal's): how many came before the roll, how many were dropped past the limit, at
+// most TradeNotesPerMove of them, and the move's notes.
+void WriteTrades(bytes::Writer& w, const std::vector<TradeNote>& trades, uint8_t rollAt, uint32_t dropped, uint8_t notes);
 
 std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint);
 // Nothing when the bytes are not a whole, sound side file of this version for a slot with this

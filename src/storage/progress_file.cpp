@@ -74,19 +74,8 @@ std::vector<uint8_t> EncodeProgress(const SavedProgress& saved, uint64_t slotFin
   w.U8(p.FreeDown ? 1 : 0);
   w.U8(p.RollShown ? 1 : 0);
   const TurnJournal& journal = p.Journal;
-  const std::size_t trades = std::min(journal.Trades.size(), TradeNotesPerMove);
   w.U8(journal.Rolled ? 1 : 0);
-  w.U8(std::min<std::size_t>(journal.RollAt, trades));
-  w.Le(journal.Dropped + (journal.Trades.size() - trades), 4);
-  w.U8(trades);
-  for (std::size_t t = 0; t < trades; ++t) {
-    const TradeNote& note = journal.Trades[t];
-    w.U8(note.Firm);
-    w.U8(note.Sold ? 1 : 0);
-    w.Le(static_cast<uint32_t>(note.Count), 4);
-    w.Le(static_cast<uint32_t>(note.Price), 4);
-  }
-  w.U8(journal.Notes & KnownMoveNotes);
+  WriteTrades(w, journal.Trades, journal.RollAt, journal.Dropped, journal.Notes);
   w.Le(Fingerprint(w.Bytes()), 8);
   return std::move(w.Bytes());
 }
