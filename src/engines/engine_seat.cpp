@@ -62,6 +62,40 @@ TableView ViewOf(const GameState& state, Phase phase) {
   return t;
 }
 
+bool NextTurnView(const GameState& state, TableView& t) {
+  if (state.MovesMade >= state.MovesLimit || state.Players.empty()) return false;
+  t = ViewOf(state, Phase::Before);
+  t.move = state.MovesMade + 1;
+  t.mover = (state.CurrentPlayer + 1) % state.PlayerCount();
+  t.roll = RollView{};
+  return true;
+}
+
+bool TakeTable(GameState& state, const TableView& t) {
+  if (t.seats.size() != state.Players.size()) return false;
+  for (int f = 1; f <= FirmCount; ++f) state.Board.RateLevel[static_cast<std::size_t>(f)] = static_cast<uint16_t>(t.levels[static_cast<std::size_t>(f)]);
+  state.ChosenFirm = static_cast<uint8_t>(t.chosen);
+  if (t.roll.firm != 0) {
+    state.RollShown = true;
+    state.RollFirm = static_cast<uint8_t>(t.roll.firm);
+    state.RollStep = static_cast<uint8_t>(t.roll.step);
+    state.RollDown = t.roll.down;
+    state.FreeStep = static_cast<uint8_t>(t.roll.freeStep);
+    state.FreeDown = t.roll.freeDown;
+  }
+  for (std::size_t k = 0; k < t.seats.size(); ++k) {
+    TPlayer& p = state.Players[k];
+    p.Money = static_cast<int32_t>(t.seats[k].money);
+    for (int f = 1; f <= FirmCount; ++f) {
+      const auto i = static_cast<std::size_t>(f);
+      p.Shares[i] = static_cast<int32_t>(t.seats[k].shares[i]);
+      p.LowPrice[i] = static_cast<uint16_t>(t.seats[k].low[i]);
+      p.HighPrice[i] = static_cast<uint16_t>(t.seats[k].high[i]);
+    }
+  }
+  return true;
+}
+
 EngineSeat::EngineSeat(EngineConfig config, std::function<void(const std::string&)> noteFault)
     : config_(std::move(config)), noteFault_(std::move(noteFault)) {
   if (config_.label.empty()) config_.label = config_.argv.empty() ? "?" : config_.argv[0];
@@ -285,7 +319,7 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
     host.Pant();
     host.Pause();
   }
-  Roll(state, rng);
+  host.ThrowDice(state, rng);
   const int firm = replaced_ ? -1 : FreeChoice(state);
   if (firm > 0) {
     state.ChosenFirm = static_cast<uint8_t>(firm);
@@ -340,6 +374,10 @@ void TableHost::Pause() {
 void TableHost::Status(std::string_view cp1251) {
   Watch();
   inner_.Status(cp1251);
+}
+void TableHost::ThrowDice(GameState& state, Rng& rng) {
+  Watch();
+  inner_.ThrowDice(state, rng);
 }
 void TableHost::WaitForPerson() {
   Watch();
@@ -403,6 +441,9 @@ void TableHost::TurnChange() {
     Tell(m, WriteFreeEvent(m, state_.ChosenFirm));
   }
   trades(mid_, end, [&](int f) { return int{state_.Board.RateLevel[static_cast<std::size_t>(f)]}; });
+  for (TableSeat* p : programs_) {
+    if (p != nullptr) p->TurnOver(state_);
+  }
   inner_.TurnChange();
 }
 

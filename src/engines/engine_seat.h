@@ -40,6 +40,9 @@ class TableSeat : public Seat {
   virtual void EndGame(const GameState& state) = 0;
   // How the other seats are told of this one.
   virtual Kind TableKind() const { return Kind::Program; }
+  // Every seat's turn is over (after its events): a seat that shows the table may take it as the
+  // next turn begins. Programs are told nothing more than the events.
+  virtual void TurnOver(const GameState& /*state*/) {}
 
   // Whether the classic computer plays this seat for the rest of the game.
   bool Replaced() const { return replaced_; }
@@ -111,6 +114,7 @@ class TableHost final : public TurnHost {
   void Message(std::string_view cp1251) override;
   void Pause() override;
   void Status(std::string_view cp1251) override;
+  void ThrowDice(GameState& state, Rng& rng) override;
   void TurnStarting() override;
   void WaitForPerson() override;
   void TurnChange() override;
@@ -135,6 +139,13 @@ class TableHost final : public TurnHost {
 
 // The protocol's view of the table for the seat to decide.
 TableView ViewOf(const GameState& state, Phase phase);
+// The table as the turn after the mover's begins (no roll shown, the next seat and move), which a
+// network seat is sent when a turn is over; false after the last move, when the end follows.
+bool NextTurnView(const GameState& state, TableView& t);
+// Puts a position's table (levels, the firm chosen last, every seat's money, shares and price
+// memo, and the roll when one is shown) into `state`; the turn's counters stay as they are.
+// False when the position is not of this table's size.
+bool TakeTable(GameState& state, const TableView& t);
 // The kind a stored name marks (a program's seat is known only to its host).
 Kind KindOf(const TPlayer& player);
 

@@ -12,6 +12,7 @@
 #include "ai/position.h"
 #include "ai/reference.h"
 #include "ai/strong.h"
+#include "engines/engine_seat.h"
 #include "engines/protocol.h"
 #include "model/rules.h"
 #include "model/text.h"
@@ -93,6 +94,7 @@ class Adapter {
 
   // Whether a position of this game has come, so that there is a table to decide on.
   bool Placed() const { return planned_; }
+  int Seat() const { return seat_; }
 
   void Player(const HostLine& m) {
     if (m.seat >= state_.PlayerCount()) return;
@@ -109,24 +111,8 @@ class Adapter {
     state_.MovesMade = static_cast<uint8_t>(t.move);
     state_.MovesLimit = static_cast<uint8_t>(t.limit);
     state_.CurrentPlayer = static_cast<uint8_t>(t.mover);
-    for (int f = 1; f <= FirmCount; ++f) state_.Board.RateLevel[static_cast<std::size_t>(f)] = static_cast<uint16_t>(t.levels[static_cast<std::size_t>(f)]);
-    state_.ChosenFirm = static_cast<uint8_t>(t.chosen);
-    state_.RollShown = t.roll.firm != 0;
-    state_.RollFirm = static_cast<uint8_t>(t.roll.firm);
-    state_.RollStep = static_cast<uint8_t>(t.roll.step);
-    state_.RollDown = t.roll.down;
-    state_.FreeStep = static_cast<uint8_t>(t.roll.freeStep);
-    state_.FreeDown = t.roll.freeDown;
-    for (std::size_t k = 0; k < t.seats.size(); ++k) {
-      TPlayer& p = state_.Players[k];
-      p.Money = static_cast<int32_t>(t.seats[k].money);
-      for (int f = 1; f <= FirmCount; ++f) {
-        const auto i = static_cast<std::size_t>(f);
-        p.Shares[i] = static_cast<int32_t>(t.seats[k].shares[i]);
-        p.LowPrice[i] = static_cast<uint16_t>(t.seats[k].low[i]);
-        p.HighPrice[i] = static_cast<uint16_t>(t.seats[k].high[i]);
-      }
-    }
+    state_.RollShown = false;
+    TakeTable(state_, t);
     if (kind_ == 'C') {
       // The classic computer's bargain marks are its own; the host keeps no memo for a program.
       if (!marksTaken_) marks_ = state_.Mover().LowPrice;
@@ -252,6 +238,9 @@ SeatServer::Step SeatServer::Take(std::string_view line, std::string& answer) {
       if (gameOn_) adapter_->Player(m);
       return Step::Quiet;
     case HostLine::Type::Position:
+      // A network seat is also shown the table as each other seat's turn begins; this player
+      // decides on its own turns' positions alone.
+      if (gameOn_ && m.table.mover != adapter_->Seat()) return Step::Quiet;
       if (!gameOn_ || !adapter_->Position(m.table)) {
         answer = "a position of another table";
         return Step::Broken;

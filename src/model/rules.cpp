@@ -27,16 +27,23 @@ void MoveRate(GameState& state, int firm, int step, bool down) {
 }
 
 void Roll(GameState& state, Rng& rng) {
-  state.RollShown = true;
   rng.Reseed();
-  state.RollFirm = static_cast<uint8_t>(rng.Random(FirmCount) + 1);
-  state.RollStep = static_cast<uint8_t>(rng.Random(5) + 1);
-  state.FreeStep = static_cast<uint8_t>(rng.Random(5) + 1);
+  const int firm = rng.Random(FirmCount) + 1;
+  const int step = rng.Random(5) + 1;
+  const int freeStep = rng.Random(5) + 1;
   const int a = rng.Random(2);
   const int b = rng.Random(2);
-  state.RollDown = a == 0;
-  state.FreeDown = b == 0;
-  MoveRate(state, state.RollFirm, state.RollStep, state.RollDown);
+  ApplyRoll(state, firm, step, a == 0, freeStep, b == 0);
+}
+
+void ApplyRoll(GameState& state, int firm, int step, bool down, int freeStep, bool freeDown) {
+  state.RollShown = true;
+  state.RollFirm = static_cast<uint8_t>(firm);
+  state.RollStep = static_cast<uint8_t>(step);
+  state.FreeStep = static_cast<uint8_t>(freeStep);
+  state.RollDown = down;
+  state.FreeDown = freeDown;
+  MoveRate(state, firm, step, down);
   state.Journal.Rolled = true;
   state.Journal.RollAt = static_cast<uint8_t>(state.Journal.Trades.size());
 }

@@ -24,6 +24,9 @@ const std::string& RefusalText(TradeResult result);
 inline int32_t Price(const GameState& state, int firm) { return PriceStep * state.Board.RateLevel.at(firm); }
 void MoveRate(GameState& state, int firm, int step, bool down);
 void Roll(GameState& state, Rng& rng);
+// The roll's outcome put on the table as Roll puts a drawn one: the firm moved, the free move's
+// step and way kept, the journal marked. A table that only shows another's game takes the draw so.
+void ApplyRoll(GameState& state, int firm, int step, bool down, int freeStep, bool freeDown);
 void FreeMove(GameState& state, int firm);  // does not touch RollShown; the callers order that
 TradeResult Sell(GameState& state, int player, int firm, int32_t count);
 TradeResult Buy(GameState& state, int player, int firm, int32_t count);

@@ -125,6 +125,16 @@ void SeatClient::Finish(int rc) {
     socket_->close();
   }
   if (loop_ != nullptr) loop_->quit();
+  if (onFinished) onFinished(rc);
+}
+
+void SeatClient::Start() {
+  lostAt_.start();
+  Open();
+}
+
+void SeatClient::Send(const std::string& line) {
+  if (socket_ && welcomed_) socket_->sendTextMessage(QString::fromStdString(line));
 }
 
 int SeatClient::Run() {

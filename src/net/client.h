@@ -39,6 +39,11 @@ class SeatClient final : public QObject {
 
   // Plays until the host says "quit" (0), refuses the join (3), or cannot be reached (1).
   int Run();
+  // The same without waiting here: `onFinished` gets the result when the client is over.
+  void Start();
+  std::function<void(int)> onFinished;
+  // A line to the host now (a window's decision, made when its player makes it).
+  void Send(const std::string& line);
   const std::string& Token() const { return config_.token; }
 
  private:

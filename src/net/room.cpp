@@ -174,6 +174,7 @@ void Room::Greeted(int seat) {
   s.greeted = true;
   // Back at the table: the game's opening, then the question it left at, with the same roll.
   for (const std::string& line : s.header) SendTo(s, line);
+  if (!s.table.empty()) SendTo(s, s.table);
   if (s.asked && !s.answer) {
     SendTo(s, s.position);
     SendTo(s, s.ask);
@@ -249,6 +250,15 @@ void Room::Header(int seat, std::vector<std::string> lines) {
   s.header = std::move(lines);
   if (Present(seat)) {
     for (const std::string& line : s.header) SendTo(s, line);
+    s.socket->flush();
+  }
+}
+
+void Room::Table(int seat, std::string position) {
+  Link& s = seats_.at(static_cast<std::size_t>(seat));
+  s.table = std::move(position);
+  if (Present(seat)) {
+    SendTo(s, s.table);
     s.socket->flush();
   }
 }
@@ -349,6 +359,15 @@ void RemoteSeat::BeginGame(const GameState& state, int seat, const std::vector<e
     lines.push_back(engines::WritePlayer(k, kind, FromCp1251(state.Players[i].Name)));
   }
   room_.Header(seat, std::move(lines));
+  // The table the game begins (or resumes) at, so that a window can show it before any question.
+  engines::TableView t = engines::ViewOf(state, engines::Phase::Before);
+  t.roll = engines::RollView{};
+  room_.Table(seat, engines::WritePosition(t));
+}
+
+void RemoteSeat::TurnOver(const GameState& state) {
+  engines::TableView t;
+  if (engines::NextTurnView(state, t)) room_.Table(seat_, engines::WritePosition(t));
 }
 
 void RemoteSeat::Event(std::string line) { room_.Send(seat_, line); }

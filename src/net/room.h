@@ -57,6 +57,8 @@ class Room final : public QObject {
   bool WaitForSeats(int ms);
   // The lines that open a game for seat k (game, limits, players); sent now and after a rejoin.
   void Header(int seat, std::vector<std::string> lines);
+  // The table as the next turn begins, sent now and again after a rejoin (before any question).
+  void Table(int seat, std::string position);
   // A line for seat k when its player is there; lost otherwise (a rejoin gets the whole position).
   void Send(int seat, const std::string& line);
   // Puts the question to seat k and waits for its decision, however often its player leaves and
@@ -76,6 +78,7 @@ class Room final : public QObject {
     bool greeted = false;
     std::string token;
     std::vector<std::string> header;
+    std::string table;
     bool asked = false;
     std::string position, ask;
     std::optional<engines::Decision> answer;
@@ -112,6 +115,7 @@ class RemoteSeat final : public engines::TableSeat {
   void BeginGame(const GameState& state, int seat, const std::vector<engines::Kind>& kinds) override;
   void Event(std::string line) override;
   void EndGame(const GameState& state) override;
+  void TurnOver(const GameState& state) override;
   void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override;
   engines::Kind TableKind() const override { return engines::Kind::Person; }
 

@@ -9,10 +9,15 @@
 
 #include "engines/serve.h"
 #include "net/client.h"
+#include "net/link.h"
+#include "net/mirror.h"
 #include "net/room.h"
 #include "net/room_file.h"
 #include "selfplay/play_game.h"
 #include "storage/autosave.h"
+#include "model/text.h"
+#include "turns/dialogue.h"
+#include "turns/game_end.h"
 
 namespace torvik::selfplay {
 namespace {
@@ -62,6 +67,147 @@ bool SplitHost(const std::string& text, QHostAddress& address, uint16_t& port) {
   if (!net::SplitHostPort(text, true, true, name, port)) return false;
   address = QHostAddress::Any;
   return name.empty() || address.setAddress(QString::fromStdString(name));
+}
+
+
+// The joined window's table without a window: the person's keys are pressed for what
+// "Компьютер+" decides at each of the host's questions, so a game played so must be the game an S
+// seat plays, decision for decision; at each end the table here must be the host's.
+class KeypadPlayer final : public TurnHost {
+ public:
+  KeypadPlayer(net::LinkWire& wire, net::MirrorTable& table) : wire_(wire), table_(table) {}
+
+  TurnHost* keys = nullptr;  // the table's host, which the keys go through
+  GameState* game = nullptr;
+  std::deque<engines::Decision> intended;
+  bool broken = false;
+
+  void Pager() override {}
+  void KeysChanged() override {}
+  void Pant() override {}
+  void Message(std::string_view text) override { Note("a box on the keypad's table: " + FromCp1251(text)); }
+  void TurnChange() override {}
+  void EndGame() override { ValueHoldings(*game); }
+
+  void WaitForPerson() override {
+    while (intended.empty()) {
+      if (!wire_.Await()) {
+        game->State = TurnState::endg;
+        return;
+      }
+      table_.Arrived();
+    }
+    const engines::Decision d = intended.front();
+    intended.pop_front();
+    Press(d);
+  }
+
+ private:
+  void Digits(int64_t n) {
+    for (const char c : std::to_string(n)) DigitClick(*game, *keys, c == '0' ? 10 : c - '0');
+  }
+  void Trade(int firm, int64_t count) {
+    YesClick(*game, rng_, *keys);
+    Digits(firm);
+    YesClick(*game, rng_, *keys);
+    Digits(count);
+    YesClick(*game, rng_, *keys);
+  }
+  void Press(const engines::Decision& d) {
+    using K = engines::Decision::Kind;
+    const TurnState s = game->State;
+    const bool selling = s == TurnState::sell || s == TurnState::esell;
+    if ((d.kind == K::Sell || d.kind == K::Buy) && d.count == 0) {
+      // A trade of none cannot be typed so that it reaches the host; it never comes from S.
+      Note("a trade of no shares cannot be made on the keypad");
+      broken = true;
+      game->State = TurnState::endg;
+      return;
+    }
+    switch (d.kind) {
+      case K::Sell: Trade(d.firm, d.count); break;
+      case K::Buy:
+        if (selling) NoClick(*game, rng_, *keys);
+        Trade(d.firm, d.count);
+        break;
+      case K::Done:
+        if (selling) NoClick(*game, rng_, *keys);
+        NoClick(*game, rng_, *keys);
+        break;
+      case K::Free:
+      case K::FreeNone: {
+        const int firm = d.kind == K::Free ? d.firm : game->ChosenFirm != 0 ? game->ChosenFirm : 1;
+        DigitClick(*game, *keys, firm);
+        YesClick(*game, rng_, *keys);
+        break;
+      }
+    }
+  }
+
+  net::LinkWire& wire_;
+  net::MirrorTable& table_;
+  SystemClock clock_;
+  Rng rng_{clock_};
+};
+
+int JoinAsWindow(const net::ClientConfig& config) {
+  net::LinkWire wire(config);
+  wire.onNote = Note;
+  engines::SeatServer player('S');
+  net::MirrorTable table(wire);
+  KeypadPlayer keypad(wire, table);
+  wire.onLine = [&](const std::string& line) {
+    std::string answer;
+    if (player.Take(line, answer) == engines::SeatServer::Step::Answer) {
+      const engines::SeatLine d = engines::ReadSeatLine(answer);
+      if (d.kind == engines::SeatLine::Kind::Decision) keypad.intended.push_back(d.decision);
+    }
+  };
+  wire.onArrived = [&] { table.Arrived(); };
+  wire.Start();
+  uint64_t games = 0, same = 0;
+  int rc = 0;
+  for (;;) {
+    GameState game;
+    uint8_t mover = 0, move = 0;
+    std::string why;
+    if (!table.Open(game, mover, move, why)) {
+      if (!wire.Over() || wire.Result() != 0) {
+        Note("the window's table: " + why);
+        rc = wire.Over() ? wire.Result() : 1;
+      }
+      break;
+    }
+    keypad.game = &game;
+    keypad.intended.clear();
+    Seats seats = table.MakeSeats();
+    std::unique_ptr<TurnHost> host = table.MakeHost(keypad, game);
+    keypad.keys = host.get();
+    SystemClock clock;
+    Rng rng(clock);
+    uint8_t mark = mover;
+    if (!RunTurns(game, rng, *host, seats, mark, move) || keypad.broken) {
+      rc = 1;
+      break;
+    }
+    ++games;
+    // The host's end: every seat's result, which the table here has reached by itself.
+    std::string line;
+    while (table.Next(line)) {
+      const engines::HostLine m = engines::ReadHostLine(line);
+      if (m.type != engines::HostLine::Type::End) continue;
+      bool equal = m.results.size() == game.Players.size();
+      for (std::size_t k = 0; equal && k < game.Players.size(); ++k) equal = m.results[k] == game.Players[k].Money;
+      if (equal) {
+        ++same;
+      } else {
+        Note("the window's table ended otherwise than the host's, game " + std::to_string(games));
+      }
+      break;
+    }
+  }
+  std::printf("games %llu\nsame tables %llu\n", static_cast<unsigned long long>(games), static_cast<unsigned long long>(same));
+  return rc != 0 ? rc : same == games ? 0 : 1;
 }
 
 }  // namespace
@@ -202,6 +348,7 @@ int JoinSeat(const Options& options) {
   config.seat = options.seat;
   config.token = options.token;
   config.patienceMs = options.patienceSeconds * 1000;
+  if (options.as == 'W') return JoinAsWindow(config);
   engines::SeatServer player(options.as);
   uint64_t games = 0;
   const bool echo = options.echo;

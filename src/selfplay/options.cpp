@@ -21,7 +21,7 @@ void Usage(const char* why) {
                "       selfplay --tournament C,S,E,X=PROGRAM --games N [--seed S] [--jobs 2] [--engine-timeout X=MS]\n"
                "       selfplay --engine-serve C|E|S\n"
                "       selfplay --host [ADDRESS:]PORT --seats SEATS --games N --seed S [--away SECONDS] [--dir D]\n"
-               "       selfplay --join HOST:PORT --code CODE --seat K [--as C|E|S] [--token T] [--patience SECONDS] [--echo]\n"
+               "       selfplay --join HOST:PORT --code CODE --seat K [--as C|E|S|W] [--token T] [--patience SECONDS] [--echo]\n"
                "  N  games to play (1 or more; in a tournament, at each table size)\n"
                "  K  classic computer players per game (2 to 8)\n"
                "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
@@ -35,7 +35,8 @@ void Usage(const char* why) {
                "  --host   host the seats marked R for players on other computers; prints \"code: CODE\"\n"
                "           and \"port: PORT\" first; PORT 0 takes a free one; D keeps the autosave to resume\n"
                "  --away   seconds a network seat is waited for before the classic computer takes it (300)\n"
-               "  --join   play seat K (from 0) of a hosted game as C, E or S (S unless given)\n",
+               "  --join   play seat K (from 0) of a hosted game as C, E or S (S unless given); W plays it\n"
+               "           as the game's window does, keys pressed for S's decisions, and checks each end\n",
                why);
 }
 
@@ -171,8 +172,8 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
       return false;
     }
   } else if (arg == "--as") {
-    if (value != "C" && value != "E" && value != "S") {
-      Usage("--as takes C, E or S");
+    if (value != "C" && value != "E" && value != "S" && value != "W") {
+      Usage("--as takes C, E, S or W");
       return false;
     }
     o.as = value[0];

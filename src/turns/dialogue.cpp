@@ -198,7 +198,9 @@ void NoClick(GameState& state, Rng& rng, TurnView& view) {
       state.State = TurnState::ebuy;
       break;
     case TurnState::buy:
-      Roll(state, rng);
+      view.ThrowDice(state, rng);
+      // Dice thrown by another computer's host may end the turn (or the game) on the way.
+      if (state.State != TurnState::buy) return;
       SetDigits(state, 1, 8, true);
       SetDigits(state, 9, 10, false);
       Show(state, view, pager::WhoseRate());

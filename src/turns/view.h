@@ -3,6 +3,10 @@
 
 #include <string_view>
 
+#include "model/game_state.h"
+#include "model/random.h"
+#include "model/rules.h"
+
 namespace torvik {
 
 class TurnView {
@@ -20,6 +24,8 @@ class TurnView {
   virtual void Pause() {}
   // A line for the status line beside the play area (why a trade was refused); code page 1251.
   virtual void Status(std::string_view /*cp1251*/) {}
+  // The dice of a turn. A table that shows a game played elsewhere takes the roll its host threw.
+  virtual void ThrowDice(GameState& state, Rng& rng) { Roll(state, rng); }
 };
 
 }  // namespace torvik

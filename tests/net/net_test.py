@@ -3,6 +3,7 @@
 
 Usage: net_test.py SELFPLAY PEER CASE [ARGS...]
   digest SEATS AS GAMES SEED   the host's trace equals the local game's with each R played by AS
+                               (W: the window's table, its keypad pressed for S; its ends must be the host's)
   killed                       a client killed at its question rejoins at the same question and roll
   intruder MODE                a misbehaving client is refused or cut off and the game finishes
   restart                      a host killed after move 10 resumes there and its clients rejoin
@@ -126,13 +127,17 @@ def case_digest():
         if c.finish() != 0:
             fail("a client failed: " + "\n".join(l for l in c.err if l))
         c.wait_line(c.out, r"^games %d$" % games)
+        if played == "W":
+            c.wait_line(c.out, r"^same tables %d$" % games)
     text = check_host_ok(h, games)
     if "handed to the computer 0" not in text or "handed to the computer 1" in text:
         fail("a network seat was handed to the computer:\n" + text[-500:])
-    remote = trace_of(text, played)
-    local = local_trace(seats.replace("R", played), games, seed)
+    # The window's table decides as "Компьютер+" does, through the keypad.
+    kind = "S" if played == "W" else played
+    remote = trace_of(text, kind)
+    local = local_trace(seats.replace("R", kind), games, seed)
     if len(local) < 1000 or remote != local:
-        fail("seats %s over the network differ from %s played here" % (seats, seats.replace("R", played)))
+        fail("seats %s over the network differ from %s played here" % (seats, seats.replace("R", kind)))
     print("same %d turns over the network as here" % remote.count('"turn"'))
 
 
@@ -158,8 +163,11 @@ def case_killed():
     h.wait_line(h.err, r"seat 1: (left|away)")
     c = join(port, code, 1, "S", ["--token", token, "--echo"])
     c.wait_line(c.out, r"^ask free$")
-    first_pos = next(l for l in c.out if l and l.startswith("position "))
-    first_ask = next(l for l in c.out if l and l.startswith("ask "))
+    # The table as the turn began comes first; the question is the position right before the ask.
+    lines = [l for l in c.out if l]
+    at = next(i for i, l in enumerate(lines) if l.startswith("ask "))
+    first_ask = lines[at]
+    first_pos = lines[at - 1]
     if (first_pos, first_ask) != before:
         fail("the rejoined seat was asked\n%s\n%s\ninstead of\n%s\n%s" % (first_pos, first_ask, before[0], before[1]))
     if " roll none " in first_pos:

@@ -13,15 +13,16 @@ gtest_discover_tests(net_gate_tests DISCOVERY_TIMEOUT 60)
 set(net_driver ${TORVIK_NET_TEST_DIR}/net_test.py $<TARGET_FILE:selfplay> $<TARGET_FILE:net_peer>)
 
 # Tables of 2 to 8 with network seats played by "Компьютер+" or the reference player beside the
-# host's own classic computers, reference players and "Компьютер+".
-foreach(table "SR;S;2;7" "RCSR;S;1;3" "CREC;E;1;5" "SRECRSCR;S;1;2")
+# host's own classic computers, reference players and "Компьютер+"; W seats are the joined window's
+# table, its keypad pressed for "Компьютер+", which must end each game with the host's table.
+foreach(table "SR;S;2;7" "RCSR;S;1;3" "CREC;E;1;5" "SRECRSCR;S;1;2" "RS;W;2;11" "CRERSR;W;1;4")
   list(GET table 0 seats)
   list(GET table 1 as)
   list(GET table 2 games)
   list(GET table 3 seed)
-  add_test(NAME net.same_game_over_the_network_${seats}
+  add_test(NAME net.same_game_over_the_network_${seats}_${as}
            COMMAND ${TORVIK_PYTHON3} ${net_driver} digest ${seats} ${as} ${games} ${seed})
-  set_tests_properties(net.same_game_over_the_network_${seats} PROPERTIES TIMEOUT 400)
+  set_tests_properties(net.same_game_over_the_network_${seats}_${as} PROPERTIES TIMEOUT 400)
 endforeach()
 
 add_test(NAME net.killed_client_rejoins_at_its_question COMMAND ${TORVIK_PYTHON3} ${net_driver} killed)

@@ -1,0 +1,454 @@
+#include "net/mirror.h"
+
+#include <algorithm>
+
+#include "engines/engine_seat.h"
+#include "model/text.h"
+#include "turns/dialogue.h"
+
+namespace torvik::net {
+
+using engines::Decision;
+using engines::HostLine;
+using engines::Phase;
+using engines::Question;
+
+namespace {
+
+// The table the host sent, with this window's own price notes kept: the host keeps none for a
+// seat played from afar, and they are the person's own.
+void TakeTableKeepingNotes(GameState& game, const engines::TableView& t, int seat) {
+  if (seat < 0 || seat >= game.PlayerCount()) {
+    engines::TakeTable(game, t);
+    return;
+  }
+  const TPlayer before = game.Players[static_cast<std::size_t>(seat)];
+  if (!engines::TakeTable(game, t)) return;
+  TPlayer& me = game.Players[static_cast<std::size_t>(seat)];
+  for (int f = 1; f <= FirmCount; ++f) {
+    const auto i = static_cast<std::size_t>(f);
+    // Notes of a holding the host changed are no longer this window's to keep.
+    if (me.Shares[i] != before.Shares[i]) continue;
+    me.LowPrice[i] = before.LowPrice[i];
+    me.HighPrice[i] = before.HighPrice[i];
+  }
+}
+
+}  // namespace
+
+// Another seat's turn, replayed from the host's events as a program's turn is shown.
+class MirrorSeat final : public engines::TableSeat {
+ public:
+  explicit MirrorSeat(MirrorTable& table) : table_(table) {}
+
+  void BeginGame(const GameState&, int, const std::vector<engines::Kind>&) override {}
+  void Event(std::string) override {}
+  void EndGame(const GameState&) override {}
+
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override {
+    const int move = state.MovesMade;
+    const int mover = state.CurrentPlayer;
+    before_.clear();
+    after_.clear();
+    free_ = 0;
+    std::optional<engines::RollView> roll;
+    bool seen = false;
+    std::optional<engines::TableView> next;
+    std::string line;
+    for (;;) {
+      if (!table_.Fetch(line)) {
+        state.State = TurnState::endg;
+        return;
+      }
+      const HostLine m = engines::ReadHostLine(line);
+      if (m.type == HostLine::Type::Position) {
+        if (m.table.move > move) {
+          next = m.table;
+          table_.Hold(line);
+          break;
+        }
+        // The table as this turn begins (again, after a rejoin): the replay starts from it.
+        if (!seen) TakeTableKeepingNotes(state, m.table, table_.Seat());
+        continue;
+      }
+      if (m.type == HostLine::Type::End || m.type == HostLine::Type::Ask) {
+        table_.Hold(line);
+        break;
+      }
+      if (m.type == HostLine::Type::Quit) {
+        state.State = TurnState::endg;
+        return;
+      }
+      if (m.type != HostLine::Type::Event || m.seat != mover) continue;
+      using E = HostLine::EventKind;
+      switch (m.event) {
+        case E::Turn: seen = m.a == move; break;
+        case E::Sell:
+        case E::Buy: {
+          Decision d;
+          d.kind = m.event == E::Sell ? Decision::Kind::Sell : Decision::Kind::Buy;
+          d.firm = static_cast<int>(m.a);
+          d.count = static_cast<int32_t>(std::clamp<int64_t>(m.b, 0, MoneyMax));
+          (roll ? after_ : before_).push_back(d);
+          break;
+        }
+        case E::Roll: roll = m.roll; break;
+        case E::Free: free_ = static_cast<int>(m.a); break;
+        case E::FreeNone: free_ = 0; break;
+      }
+    }
+    if (seen && roll) {
+      // A pass's sales come before its purchases, as the host's seats trade.
+      for (auto* pass : {&before_, &after_}) {
+        std::stable_partition(pass->begin(), pass->end(), [](const Decision& d) { return d.kind == Decision::Kind::Sell; });
+      }
+      table_.roll_ = roll;
+      PlayDecidedTurn(state, rng, host);
+      table_.roll_.reset();
+    }
+    if (!next) return;
+    // The host's own table after the turn is the truth, whatever a replay could not show.
+    TakeTableKeepingNotes(state, *next, table_.Seat());
+    if (next->move > move + 1) {
+      // Turns missed while away: the loop goes on at the host's.
+      state.MovesMade = static_cast<uint8_t>(next->move - 1);
+      state.CurrentPlayer = static_cast<uint8_t>((next->mover + state.PlayerCount() - 1) % state.PlayerCount());
+    }
+  }
+
+ private:
+  bool Pass(GameState& state, TurnView& view, Phase phase) override {
+    Question q = Question::Sell;
+    for (const Decision& d : phase == Phase::Before ? before_ : after_) engines::ApplyDecision(state, view, q, d);
+    return true;
+  }
+  int FreeChoice(GameState&) override { return free_; }
+
+  MirrorTable& table_;
+  std::vector<Decision> before_, after_;
+  int free_ = 0;
+};
+
+// This window's seat: the person's dialogue on the table here, its decisions sent as they are made.
+class OwnSeat final : public Seat {
+ public:
+  explicit OwnSeat(MirrorTable& table) : table_(table) {}
+
+  void PlayTurn(GameState& state, Rng&, TurnHost& host) override {
+    MirrorTable& t = table_;
+    t.asks_ = 0;
+    t.sent_ = 0;
+    t.queue_.clear();
+    t.freeSent_ = false;
+    t.faulted_ = false;
+    t.refused_ = false;
+    t.answered_.clear();
+    t.answeredPosition_.clear();
+    t.tradesSeen_ = state.Journal.Trades.size();
+    // The host's first question opens the turn.
+    std::string line;
+    for (;;) {
+      if (!t.Fetch(line)) {
+        state.State = TurnState::endg;
+        return;
+      }
+      const HostLine m = engines::ReadHostLine(line);
+      if (m.type == HostLine::Type::Position) {
+        t.lastPosition_ = line;
+        TakeTableKeepingNotes(state, m.table, t.Seat());
+        continue;
+      }
+      if (m.type == HostLine::Type::Ask) {
+        t.asks_ = 1;
+        break;
+      }
+      if (m.type == HostLine::Type::Fault) {
+        t.faulted_ = true;
+        if (t.onNotice) t.onNotice(m.name);
+        WaitOut(state);
+        return;
+      }
+      if (m.type == HostLine::Type::Quit || m.type == HostLine::Type::End) {
+        t.Hold(line);
+        state.State = TurnState::endg;
+        return;
+      }
+    }
+    t.dialogue_ = true;
+    Plmoving(state, host);
+    while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
+    t.dialogue_ = false;
+    if (state.State == TurnState::endg) return;
+    if (!t.faulted_) {
+      t.Collect(state);
+      t.queue_.push_back(engines::WriteDecision(Decision{}));
+      if (!t.Drain()) {
+        if (!t.faulted_) state.State = TurnState::endg;
+      }
+    }
+    if (t.faulted_) WaitOut(state);
+  }
+
+ private:
+  // The host's computer played this turn: its table after the turn is taken as it comes.
+  void WaitOut(GameState& state) {
+    std::string line;
+    while (table_.Fetch(line)) {
+      const HostLine m = engines::ReadHostLine(line);
+      if (m.type == HostLine::Type::Position && m.table.move > state.MovesMade) {
+        TakeTableKeepingNotes(state, m.table, table_.Seat());
+        table_.Hold(line);
+        return;
+      }
+      if (m.type == HostLine::Type::End) {
+        table_.Hold(line);
+        return;
+      }
+      if (m.type == HostLine::Type::Quit) break;
+    }
+    state.State = TurnState::endg;
+  }
+
+  MirrorTable& table_;
+};
+
+// Between the turn loop and the session: the person's keys go out as decisions, the dice come in.
+class MirrorHost final : public TurnHost {
+ public:
+  MirrorHost(MirrorTable& table, TurnHost& inner, GameState& game) : table_(table), inner_(inner), game_(game) {}
+
+  void Pager() override {
+    Look();
+    inner_.Pager();
+  }
+  void KeysChanged() override {
+    Look();
+    inner_.KeysChanged();
+  }
+  void Pant() override {
+    Look();
+    inner_.Pant();
+  }
+  void Message(std::string_view cp1251) override { inner_.Message(cp1251); }
+  void Pause() override { inner_.Pause(); }
+  void Status(std::string_view cp1251) override {
+    Look();
+    inner_.Status(cp1251);
+  }
+  void TurnStarting() override { inner_.TurnStarting(); }
+  void WaitForPerson() override { inner_.WaitForPerson(); }
+  void TurnChange() override { inner_.TurnChange(); }
+  void EndGame() override { inner_.EndGame(); }
+
+  void ThrowDice(GameState& state, Rng&) override {
+    if (table_.roll_) {
+      const engines::RollView& r = *table_.roll_;
+      ApplyRoll(state, r.firm, r.step, r.down, r.freeStep, r.freeDown);
+      return;
+    }
+    // The person's "Нет" to buying: no key may be pressed while the host throws.
+    const auto keys = state.KeyEnabled;
+    const bool yes = state.YesEnabled, no = state.NoEnabled;
+    state.KeyEnabled.fill(false);
+    state.YesEnabled = state.NoEnabled = false;
+    inner_.KeysChanged();
+    const bool rolled = table_.Roll(state);
+    state.KeyEnabled = keys;
+    state.YesEnabled = yes;
+    state.NoEnabled = no;
+    // The seat handed to the host's computer: this turn is the host's to finish.
+    if (!rolled && state.State != TurnState::endg) state.State = TurnState::all;
+  }
+
+ private:
+  void Look() {
+    if (!table_.dialogue_) return;
+    table_.Collect(game_);
+    table_.Answer();
+  }
+
+  MirrorTable& table_;
+  TurnHost& inner_;
+  GameState& game_;
+  friend class MirrorTable;
+};
+
+bool MirrorTable::Fetch(std::string& line) {
+  if (!held_.empty()) {
+    line = std::move(held_.front());
+    held_.pop_front();
+    return true;
+  }
+  return wire_.Next(line);
+}
+
+bool MirrorTable::Open(GameState& game, uint8_t& mover, uint8_t& move, std::string& why) {
+  std::string line;
+  bool begun = false;
+  while (Fetch(line)) {
+    const HostLine m = engines::ReadHostLine(line);
+    switch (m.type) {
+      case HostLine::Type::Game:
+        if (m.players < MinPlayers || m.players > MaxPlayers || m.seat < 0 || m.seat >= m.players) {
+          why = "a game of another size";
+          return false;
+        }
+        players_ = m.players;
+        seat_ = m.seat;
+        game = GameState{};
+        game.Players.assign(static_cast<std::size_t>(players_), NewPerson(""));
+        ComputeBoard(game.Board);
+        begun = true;
+        break;
+      case HostLine::Type::Player:
+        if (!begun || m.seat < 0 || m.seat >= players_) break;
+        game.Players[static_cast<std::size_t>(m.seat)] =
+            m.kind == engines::Kind::Computer ? NewComputer()
+            : m.kind == engines::Kind::Strong ? NewStrongComputer()
+            : m.kind == engines::Kind::Program ? NewProgram()
+                                               : NewPerson(CutTo(ToCp1251(m.name), NameCapacity));
+        break;
+      case HostLine::Type::Position:
+        if (!begun || !engines::TakeTable(game, m.table) || m.table.move < 1 || m.table.move > m.table.limit ||
+            m.table.mover >= players_) {
+          why = "a position of another table";
+          return false;
+        }
+        game.RollShown = false;
+        game.MovesLimit = static_cast<uint8_t>(m.table.limit);
+        mover = static_cast<uint8_t>(m.table.mover);
+        move = static_cast<uint8_t>(m.table.move);
+        return true;
+      case HostLine::Type::End: why = "the game is over"; return false;
+      case HostLine::Type::Quit: why = "the host has ended the game"; return false;
+      case HostLine::Type::Broken: why = "the host sent what is not the protocol: " + m.why; return false;
+      default: break;
+    }
+  }
+  why = "the connection ended before the game began";
+  return false;
+}
+
+Seats MirrorTable::MakeSeats() {
+  Seats seats;
+  for (int k = 0; k < players_; ++k) {
+    if (k == seat_) {
+      seats.push_back(std::make_unique<OwnSeat>(*this));
+    } else {
+      seats.push_back(std::make_unique<MirrorSeat>(*this));
+    }
+  }
+  return seats;
+}
+
+std::unique_ptr<TurnHost> MirrorTable::MakeHost(TurnHost& inner, GameState& game) {
+  game_ = &game;
+  return std::make_unique<MirrorHost>(*this, inner, game);
+}
+
+void MirrorTable::Collect(const GameState& game) {
+  const auto& trades = game.Journal.Trades;
+  for (; tradesSeen_ < trades.size(); ++tradesSeen_) {
+    const TradeNote& n = trades[tradesSeen_];
+    // A trade of none changes nothing at the host either; only the questions' order would.
+    if (n.Count <= 0) continue;
+    Decision d;
+    d.kind = n.Sold ? Decision::Kind::Sell : Decision::Kind::Buy;
+    d.firm = n.Firm;
+    d.count = n.Count;
+    queue_.push_back(engines::WriteDecision(d));
+  }
+  // The free move is made once the roll's lines are taken down.
+  if (game.Journal.Rolled && !game.RollShown && !freeSent_ && game.ChosenFirm != 0) {
+    freeSent_ = true;
+    Decision d;
+    d.kind = Decision::Kind::Free;
+    d.firm = game.ChosenFirm;
+    queue_.push_back(engines::WriteDecision(d));
+  }
+}
+
+bool MirrorTable::Take(const std::string& line) {
+  const HostLine m = engines::ReadHostLine(line);
+  switch (m.type) {
+    case HostLine::Type::Position: lastPosition_ = line; return true;
+    case HostLine::Type::Ask:
+      if (!refused_ && !answered_.empty() && lastPosition_ == answeredPosition_) {
+        // The same question at the same table: the answer was lost with the connection.
+        wire_.Send(answered_);
+        return true;
+      }
+      refused_ = false;
+      ++asks_;
+      return true;
+    case HostLine::Type::Refused:
+      refused_ = true;
+      if (onNotice) onNotice(m.name);
+      return true;
+    case HostLine::Type::Fault:
+      faulted_ = true;
+      queue_.clear();
+      if (onNotice) onNotice(m.name);
+      return false;
+    case HostLine::Type::End:
+    case HostLine::Type::Quit: Hold(line); return false;
+    default: return true;
+  }
+}
+
+void MirrorTable::Answer() {
+  while (!faulted_ && sent_ < asks_ && !queue_.empty()) {
+    answered_ = std::move(queue_.front());
+    queue_.pop_front();
+    answeredPosition_ = lastPosition_;
+    ++sent_;
+    wire_.Send(answered_);
+  }
+}
+
+void MirrorTable::Arrived() {
+  if (!dialogue_ || game_ == nullptr) return;
+  std::string line;
+  while (held_.empty() && wire_.Poll(line)) {
+    if (!Take(line)) break;
+  }
+  Answer();
+}
+
+bool MirrorTable::Drain() {
+  Answer();
+  std::string line;
+  while (!queue_.empty()) {
+    if (faulted_ || !Fetch(line) || !Take(line)) return false;
+    Answer();
+  }
+  return true;
+}
+
+bool MirrorTable::Roll(GameState& game) {
+  Collect(game);
+  queue_.push_back(engines::WriteDecision(Decision{}));
+  if (!Drain()) return false;
+  std::optional<engines::TableView> rolled;
+  std::string line;
+  while (Fetch(line)) {
+    const HostLine m = engines::ReadHostLine(line);
+    if (m.type == HostLine::Type::Position && m.table.phase == Phase::Free && m.table.roll.firm != 0) {
+      lastPosition_ = line;
+      rolled = m.table;
+      continue;
+    }
+    if (m.type == HostLine::Type::Ask && m.question == Question::Free && rolled) {
+      ++asks_;
+      const engines::RollView& r = rolled->roll;
+      ApplyRoll(game, r.firm, r.step, r.down, r.freeStep, r.freeDown);
+      TakeTableKeepingNotes(game, *rolled, seat_);
+      return true;
+    }
+    if (!Take(line)) return false;
+    Answer();
+  }
+  return false;
+}
+
+}  // namespace torvik::net
