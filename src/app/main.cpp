@@ -1,6 +1,7 @@
 // Торвик: reads the few options, then starts the application on the intro screen and runs
 // until the main window closes.
 #include <QApplication>
+#include <QTimer>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -22,6 +23,7 @@
 #include "app/options.h"
 #include "music/music.h"
 #include "screens/main_window.h"
+#include "screens/network_windows.h"
 #include "screens/stored_pictures.h"
 
 namespace {
@@ -102,6 +104,7 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral(TORVIK_APP_ID));
   torvik::Music music;
   torvik::TMain Main(music);
+  Main.PortOverride = options.port;
   // The window icon at the window's own sizes, which the X11 window carries for the window
   // manager; stored with the program in the property's own form, so no file is read or decoded
   // and no pixel converted for it. Given to the application once the window exists, its sizes
@@ -112,5 +115,14 @@ int main(int argc, char* argv[]) {
   for (const QImage& size : torvik::WindowIconImages()) icon.addPixmap(QPixmap::fromImage(size, Qt::NoFormatConversion));
   QApplication::setWindowIcon(icon);
   Main.show();
+  if (!options.join.empty()) {
+    // Straight to the hosted game, as "Сетевая игра" - "Присоединиться" would go.
+    torvik::NetworkChoice choice;
+    choice.kind = torvik::NetworkChoice::Kind::Join;
+    choice.address = QString::fromStdString(options.join);
+    choice.code = QString::fromStdString(options.code);
+    choice.seat = options.seat;
+    QTimer::singleShot(0, &Main, [&Main, choice] { Main.JoinGame(choice); });
+  }
   return QApplication::exec();
 }

@@ -18,6 +18,13 @@ bool Contains(const auto& list, std::string_view word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
+// A whole decimal number within [low, high].
+bool ReadNumber(std::string_view text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 6 || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  value = std::stoi(std::string(text));
+  return value >= low && value <= high;
+}
+
 // The toolkit takes its options with one dash or two: "--platform" is "-platform".
 std::string_view ToolkitName(std::string_view word) {
   if (word.size() > 2 && word.substr(0, 2) == "--") word.remove_prefix(1);
@@ -43,6 +50,13 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
       if (options.action == Options::Action::Play) options.action = Options::Action::Version;
     } else if (a == "--user-data") {
       options.userData = true;
+    } else if (a == "--port" || a == "--join" || a == "--code" || a == "--seat") {
+      if (i + 1 >= arguments.size()) return fail("option '" + a + "' needs a value");
+      const std::string& value = arguments[++i];
+      if (a == "--port" && !ReadNumber(value, 1024, 65535, options.port)) return fail("--port takes 1024 to 65535");
+      if (a == "--seat" && !ReadNumber(value, 1, 8, options.seat)) return fail("--seat takes the player's number, 1 to 8");
+      if (a == "--join") options.join = value.substr(0, 300);
+      if (a == "--code") options.code = value.substr(0, 40);
     } else if (Contains(kToolkitFlags, ToolkitName(a))) {
       options.toolkit.push_back(a);
     } else if (const size_t eq = a.find('='); Contains(kToolkitWithValue, ToolkitName(a.substr(0, eq)))) {
@@ -54,6 +68,10 @@ Options ParseOptions(const std::vector<std::string>& arguments) {
     } else {
       return fail("unexpected argument '" + a + "'");
     }
+  }
+  if (options.action == Options::Action::Play && (!options.join.empty() || !options.code.empty() || options.seat != 0) &&
+      (options.join.empty() || options.code.empty() || options.seat == 0)) {
+    return fail("--join HOST:PORT needs --code CODE and --seat N, and they need it");
   }
   return options;
 }
@@ -68,6 +86,11 @@ std::string HelpText(const std::string& program) {
          "  --user-data  keep them in the player's data folder instead,\n"
          "               $XDG_DATA_HOME/torvik (~/.local/share/torvik), created when missing;\n"
          "               the applications menu starts the game this way\n"
+         "  --port N     host network games on port N (1024..65535) in this run\n"
+         "               instead of the port in the settings\n"
+         "  --join HOST:PORT --code CODE --seat N\n"
+         "               join the network game hosted at HOST:PORT with its join\n"
+         "               code, as player N (1..8), instead of showing the menu\n"
          "  -h, --help   show this help and exit\n"
          "  --version    show the version and exit\n"
          "\n"

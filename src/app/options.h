@@ -12,6 +12,11 @@ struct Options {
   Action action = Action::Play;
   bool userData = false;  // keep saves and records in $XDG_DATA_HOME/torvik
   std::string error;      // one line, for Action::Error
+  // Network play: the port a game hosted in this run listens on (0: the settings'), and a game
+  // to join at once (host:port, its code and the player's number from 1) instead of the menu.
+  int port = 0;
+  std::string join, code;
+  int seat = 0;
   // What the toolkit reads itself (-platform wayland, -style fusion, ...), passed on unchanged.
   std::vector<std::string> toolkit;
 };

@@ -61,6 +61,16 @@ bool Room::Present(int seat) const {
   return s.socket && s.greeted;
 }
 
+void Room::HandOver(int seat) {
+  Link& s = seats_.at(static_cast<std::size_t>(seat));
+  if (!s.remote || s.handedOver) return;
+  s.handedOver = true;
+  log_(Name(seat) + ": the host hands it to the classic computer");
+  Wake();
+}
+
+bool Room::HandedOver(int seat) const { return seats_.at(static_cast<std::size_t>(seat)).handedOver; }
+
 void Room::Wake() {
   if (wake_ != nullptr) wake_->quit();
 }
@@ -181,6 +191,7 @@ void Room::Greeted(int seat) {
     s.askedAt = clock_.elapsed();
   }
   if (s.socket) s.socket->flush();
+  if (onSeats) onSeats();
   Wake();
 }
 
@@ -200,6 +211,7 @@ void Room::Gone(QWebSocket* ws) {
     s.socket = nullptr;
     s.greeted = false;
     s.awaySince = clock_.elapsed();
+    if (onSeats) onSeats();
     Wake();
   }
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), QPointer<QWebSocket>(ws)), waiting_.end());
@@ -221,12 +233,19 @@ void Room::Cut(QWebSocket* ws, const std::string& why) {
   waiting_.erase(std::remove(waiting_.begin(), waiting_.end(), QPointer<QWebSocket>(ws)), waiting_.end());
   ws->abort();
   ws->deleteLater();
+  if (seat >= 0 && onSeats) onSeats();
   Wake();
 }
 
 void Room::Drop(int seat, const std::string& why) {
   Link& s = seats_.at(static_cast<std::size_t>(seat));
   if (s.socket) Cut(s.socket, why);
+}
+
+void Room::Begin() {
+  for (std::size_t k = 0; k < seats_.size(); ++k) {
+    if (!Present(static_cast<int>(k))) seats_[k].awaySince = clock_.elapsed();
+  }
 }
 
 bool Room::WaitForSeats(int ms) {
@@ -284,12 +303,21 @@ bool Room::Ask(int seat, const std::string& position, const std::string& ask, en
     s.askedAt = clock_.elapsed();
   }
   qint64 shown = -1;
+  const auto away = [&](int seconds) {
+    if (onAway) onAway(seat, seconds);
+  };
   for (;;) {
     if (s.answer) {
       d = *s.answer;
       s.answer.reset();
       s.asked = false;
+      if (shown >= 0) away(-1);
       return true;
+    }
+    if (s.handedOver) {
+      s.asked = false;
+      away(-1);
+      return false;
     }
     const qint64 now = clock_.elapsed();
     if (!Present(seat)) {
@@ -297,14 +325,18 @@ bool Room::Ask(int seat, const std::string& position, const std::string& ask, en
       if (left <= 0) {
         log_(Name(seat) + ": nobody came back; the classic computer plays it to the end of the game");
         s.asked = false;
+        s.handedOver = true;
+        away(-1);
         return false;
       }
       const qint64 seconds = (left + 999) / 1000;
       if (seconds != shown) {
         shown = seconds;
         log_(Name(seat) + ": away, waiting " + std::to_string(seconds) + " s");
+        away(static_cast<int>(seconds));
       }
     } else {
+      if (shown >= 0) away(-1);
       shown = -1;
       if (now - s.askedAt >= config_.decisionLimitMs) {
         Cut(s.socket, "no decision within " + std::to_string(config_.decisionLimitMs / 1000) + " s");

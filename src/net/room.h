@@ -52,7 +52,18 @@ class Room final : public QObject {
   std::vector<std::string> Tokens() const;
   // Called whenever a token is given, so that the host can keep it with its autosave.
   std::function<void()> onTokens;
+  // Called when a seat's player comes or goes (a window shows who is there).
+  std::function<void()> onSeats;
+  // Called while a seat's question waits for its player who is away: the whole seconds left
+  // before the classic computer takes the seat; -1 once the player is back or the seat is taken.
+  std::function<void(int seat, int secondsLeft)> onAway;
+  // The host hands seat k to the classic computer now, for the rest of the game.
+  void HandOver(int seat);
+  // Whether seat k has been handed over (by the host, or when its player stayed away too long).
+  bool HandedOver(int seat) const;
 
+  // The game begins now: a seat nobody has taken yet is waited for from here.
+  void Begin();
   // Handles connections until every network seat has a greeted player, or `ms` pass.
   bool WaitForSeats(int ms);
   // The lines that open a game for seat k (game, limits, players); sent now and after a rejoin.
@@ -84,6 +95,7 @@ class Room final : public QObject {
     std::optional<engines::Decision> answer;
     qint64 awaySince = 0;   // ms on clock_ since the seat was last left
     qint64 askedAt = 0;     // ms on clock_ the question went out
+    bool handedOver = false;
     FloodGuard flood;
   };
 

@@ -156,4 +156,11 @@ QString QtDialogs::ChooseProgram(const QString& caption) {
   return chooser.selectedFiles().front();
 }
 
+std::optional<NetworkChoice> QtDialogs::AskNetwork(const QString& lastAddress, int port) {
+  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+  NetworkDialog dialog(lastAddress, port, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
+}
+
 }  // namespace torvik

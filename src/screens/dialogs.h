@@ -7,6 +7,8 @@
 #include <QString>
 #include <optional>
 
+#include "screens/network_windows.h"
+
 class QMessageBox;
 class QWidget;
 
@@ -40,6 +42,9 @@ class Dialogs {
   // Asks for a program to play a seat (a file chooser with this caption); the chosen file's path,
   // or empty when the player gave none (as a service that cannot ask does).
   virtual QString ChooseProgram(const QString& /*caption*/) { return {}; }
+  // "Сетевая игра": to host a game or to join one; nothing when the player cancels (as a service
+  // that cannot ask does).
+  virtual std::optional<NetworkChoice> AskNetwork(const QString& /*lastAddress*/, int /*port*/) { return std::nullopt; }
 };
 
 // Real message boxes, kept above the owner even when the owner stays on top.
@@ -49,6 +54,7 @@ class QtDialogs final : public Dialogs {
   ~QtDialogs() override;
   void Show(const Box& box) override;
   QString ChooseProgram(const QString& caption) override;
+  std::optional<NetworkChoice> AskNetwork(const QString& lastAddress, int port) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -14,7 +14,14 @@
 #include <exception>
 #include <utility>
 
+#include <QProgressDialog>
+#include <cstdio>
+
 #include "engines/engine_seat.h"
+#include "net/client.h"
+#include "net/link.h"
+#include "net/mirror.h"
+#include "net/room.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/fonts.h"
@@ -23,6 +30,7 @@
 #include "screens/language.h"
 #include "screens/load_screen.h"
 #include "screens/menu_screen.h"
+#include "screens/network_windows.h"
 #include "screens/pictures.h"
 #include "screens/reader.h"
 #include "screens/records_dialog.h"
@@ -57,6 +65,8 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
 // The screens go first, while the session they show is still there: the play screen may still be
 // waiting for a person's key.
 TMain::~TMain() {
+  CloseNetwork();
+  delete roomWindow_.data();
   delete screen_;
   for (const QPointer<Screen>& gone : retired_) delete gone.data();
 }
@@ -148,6 +158,9 @@ void TMain::ShowMenu() {
 }
 
 void TMain::ShowSetup() {
+  // The setup the menu's "Новая игра" opens is for this table; "Сетевая игра" sets hosting_ after.
+  if (!hostingNext_) hosting_ = false;
+  hostingNext_ = false;
   session_->NewGame();
   if (play_ != nullptr) {
     // A new game after the end of one: the setup's own small window again.
@@ -190,7 +203,12 @@ void TMain::MainLoop() {
     Quit();
     return;
   }
-  AskForPrograms();
+  // A joined game's seats are the host's to fill: nothing is asked here.
+  if (!session_->Joined) AskForPrograms();
+  if (!OpenRoom()) {
+    ShowMenu();
+    return;
+  }
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -206,7 +224,175 @@ void TMain::MainLoop() {
   PlayScreen* play = Swap(new PlayScreen(*this, this, std::move(pictures)));
   play_ = play;
   play->Open();
+  if (roomWindow_ != nullptr) roomWindow_->show();
   session_->Play();
+  const bool hostGone = session_->Joined && link_ != nullptr && link_->Over() && !session_->Game.Over();
+  CloseNetwork();
+  if (hostGone && isVisible()) {
+    // The host stopped or could not be reached again: this table cannot go on by itself.
+    dialogs_->Show(ErrorBox(tr("Связь с хозяином игры потеряна.\rКогда он снова начнёт игру, присоединитесь к ней ещё раз.")));
+    ShowMenu();
+  }
+}
+
+RoomWindow* TMain::Room() const { return roomWindow_; }
+
+void TMain::ShowNetwork() {
+  const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, PortOverride > 0 ? PortOverride : settings_->netPort);
+  if (!choice) return;
+  if (choice->kind == NetworkChoice::Kind::Host) {
+    hosting_ = true;
+    hostingNext_ = true;
+    ShowSetup();
+    return;
+  }
+  JoinGame(*choice);
+}
+
+bool TMain::OpenRoom() {
+  GameSession& session = *session_;
+  bool any = false;
+  for (int k = 0; k < session.Game.PlayerCount(); ++k) any = any || session.IsRemote(k);
+  if (!any || session.Joined) return true;
+  net::RoomConfig config;
+  config.port = static_cast<uint16_t>(PortOverride > 0 ? PortOverride : settings_->netPort);
+  config.awayLimitMs = 300000;
+  std::vector<bool> remote;
+  for (int k = 0; k < session.Game.PlayerCount(); ++k) remote.push_back(session.IsRemote(k));
+  room_ = std::make_unique<net::Room>(config, remote, [](const std::string& note) {
+    std::fprintf(stderr, "torvik: %s\n", note.c_str());
+  });
+  std::string error;
+  if (!room_->Listen(error)) {
+    room_.reset();
+    dialogs_->Show(ErrorBox(tr("Сетевую игру не создать: порт %1 не открывается (%2).\r"
+                               "Выберите другой порт в настройках.")
+                                .arg(config.port)
+                                .arg(QString::fromStdString(error))));
+    return false;
+  }
+  // For a player who started the game from a terminal, and for scripts that host a game.
+  std::printf("code: %s\nport: %u\n", room_->Code().c_str(), unsigned{room_->Port()});
+  std::fflush(stdout);
+  awaySeconds_.assign(remote.size(), -1);
+  roomWindow_ = new RoomWindow(room_->Port(), QString::fromStdString(room_->Code()), this);
+  roomWindow_->handOver = [this](int seat) {
+    if (room_ != nullptr) room_->HandOver(seat);
+    ShowRoomSeats();
+  };
+  room_->onSeats = [this] {
+    ShowRoomSeats();
+    if (roomWindow_ != nullptr) roomWindow_->SeatsChanged();
+  };
+  room_->onAway = [this](int seat, int seconds) {
+    if (seat >= 0 && static_cast<std::size_t>(seat) < awaySeconds_.size()) awaySeconds_[static_cast<std::size_t>(seat)] = seconds;
+    ShowRoomSeats();
+    // The count is in the status line too, where the players look during the game.
+    const TPlayer& player = session_->Game.Players.at(static_cast<std::size_t>(seat));
+    session_->Status(seconds >= 0 ? ToGame(tr("Игрок %1 (%2) не на связи: ждём ещё %3 с").arg(seat + 1).arg(FromGame(player.Name)).arg(seconds))
+                                  : std::string());
+  };
+  ShowRoomSeats();
+  const auto allThere = [this] {
+    for (int k = 0; k < session_->Game.PlayerCount(); ++k) {
+      if (session_->IsRemote(k) && !room_->Present(k)) return false;
+    }
+    return true;
+  };
+  if (!roomWindow_->WaitForPlayers(allThere)) {
+    CloseNetwork();
+    return false;
+  }
+  room_->Begin();
+  return true;
+}
+
+void TMain::ShowRoomSeats() {
+  if (roomWindow_ == nullptr || room_ == nullptr) return;
+  std::vector<RoomSeat> seats;
+  for (int k = 0; k < session_->Game.PlayerCount(); ++k) {
+    if (!session_->IsRemote(k)) continue;
+    RoomSeat seat;
+    seat.seat = k;
+    seat.name = FromGame(session_->Game.Players[static_cast<std::size_t>(k)].Name);
+    seat.present = room_->Present(k);
+    seat.handedOver = room_->HandedOver(k);
+    seat.awaySeconds = static_cast<std::size_t>(k) < awaySeconds_.size() ? awaySeconds_[static_cast<std::size_t>(k)] : -1;
+    seats.push_back(seat);
+  }
+  roomWindow_->ShowSeats(seats);
+}
+
+void TMain::CloseNetwork() {
+  if (room_ != nullptr) {
+    room_->onSeats = nullptr;
+    room_->onAway = nullptr;
+    room_->Close();
+    room_.reset();
+  }
+  if (roomWindow_ != nullptr) {
+    roomWindow_->hide();
+    roomWindow_->deleteLater();
+    roomWindow_ = nullptr;
+  }
+  if (link_ != nullptr) {
+    link_->onArrived = nullptr;
+    link_->stop = nullptr;
+    link_->Close();
+  }
+}
+
+void TMain::JoinGame(const NetworkChoice& choice) {
+  net::ClientConfig config;
+  if (!net::SplitAddress(choice.address.trimmed().toStdString(), config.host, config.port) || NormalizedCode(choice.code).isEmpty() ||
+      choice.seat < 1 || choice.seat > MaxPlayers) {
+    dialogs_->Show(ErrorBox(tr("Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.")));
+    return;
+  }
+  config.code = NormalizedCode(choice.code).toStdString();
+  config.seat = choice.seat - 1;
+  CloseNetwork();
+  mirror_.reset();
+  link_ = std::make_unique<net::LinkWire>(config);
+  link_->onNote = [](const std::string& note) { std::fprintf(stderr, "torvik: %s\n", note.c_str()); };
+  QProgressDialog connecting(tr("Подключение к %1…").arg(choice.address), tr("Отмена"), 0, 0, isVisible() ? this : nullptr);
+  connecting.setWindowTitle(tr("Торвик - сетевая игра"));
+  connecting.setObjectName(QStringLiteral("Connecting"));
+  connecting.setMinimumDuration(0);
+  connecting.show();
+  link_->stop = [&connecting] { return connecting.wasCanceled(); };
+  link_->Start();
+  std::string why;
+  GameState game;
+  uint8_t mover = 0, move = 0;
+  mirror_ = std::make_unique<net::MirrorTable>(*link_);
+  const bool welcomed = link_->WaitForWelcome(20000, why);
+  const bool opened = welcomed && mirror_->Open(game, mover, move, why);
+  const bool canceled = connecting.wasCanceled();
+  connecting.close();
+  if (!opened) {
+    link_->stop = nullptr;
+    link_->Close();
+    if (!canceled) {
+      dialogs_->Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(choice.address, QString::fromStdString(why))));
+    }
+    return;
+  }
+  settings_->netAddress = choice.address.trimmed();
+  KeepSettings();
+  link_->stop = [this] { return session_->Game.State == TurnState::endg; };
+  link_->onArrived = [this] {
+    if (mirror_ != nullptr) mirror_->Arrived();
+  };
+  mirror_->onNotice = [this](const std::string& text) {
+    session_->Status(ToGame(tr("Хозяин игры: %1").arg(QString::fromStdString(text))));
+  };
+  session_->NewGame();
+  session_->Game = std::move(game);
+  session_->SaveRecord.CurrentPlayer = mover;
+  session_->SaveRecord.MovesMade = move;
+  session_->Joined = true;
+  MainLoop();
 }
 
 void TMain::AskForPrograms() {
@@ -229,8 +415,20 @@ void TMain::AskForPrograms() {
 }
 
 std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
+  if (session.Joined && mirror_ != nullptr) {
+    // Every seat is shown from the host's lines; this window's own is played on its keypad.
+    seats = mirror_->MakeSeats();
+    return mirror_->MakeHost(session, session.Game);
+  }
   std::vector<engines::TableSeat*> programs(seats.size(), nullptr);
   bool any = false;
+  for (std::size_t k = 0; k < seats.size() && room_ != nullptr; ++k) {
+    if (!session.IsRemote(static_cast<int>(k))) continue;
+    auto remote = std::make_unique<net::RemoteSeat>(*room_, static_cast<int>(k));
+    programs[k] = remote.get();
+    seats[k] = std::move(remote);
+    any = true;
+  }
   for (std::size_t k = 0; k < seats.size() && k < session.Programs.size(); ++k) {
     if (session.Programs[k].empty() || !IsProgram(session.Game.Players[k])) continue;
     engines::EngineConfig config;

@@ -19,6 +19,14 @@
 class QWindow;
 
 namespace torvik {
+namespace net {
+class LinkWire;
+class MirrorTable;
+class Room;
+}  // namespace net
+
+class RoomWindow;
+struct NetworkChoice;
 
 class BackgroundMusic;
 class HelpWindow;
@@ -43,6 +51,12 @@ class TMain final : public QWidget, private ScreenHost {
   const QImage& Canvas() const { return screen_->Canvas(); }
 
   HelpWindow* Help = nullptr;
+  // The port a game hosted in this run listens on instead of the settings' (the command line's --port).
+  int PortOverride = 0;
+  // Joins a game hosted on another computer (the menu's "Сетевая игра", or the command line).
+  void JoinGame(const NetworkChoice& choice);
+  // The host's room window while a game is hosted here.
+  RoomWindow* Room() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -63,6 +77,8 @@ class TMain final : public QWidget, private ScreenHost {
   void KeepSettings() override;
   void ShowMenu() override;
   void ShowSetup() override;
+  void ShowNetwork() override;
+  bool Hosting() const override { return hosting_; }
   void ShowLoad() override;
   void MainLoop() override;
   void ShowHelp(int context) override;
@@ -88,6 +104,13 @@ class TMain final : public QWidget, private ScreenHost {
   void AskForPrograms();
   // The programs' seats and the host that tells them the game, when Play decides the seats.
   std::unique_ptr<TurnHost> MakeTable(GameSession& session, Seats& seats);
+  // A game with network seats: the room listens and waits for its players; false (and said so)
+  // when it cannot listen or the host gives up waiting.
+  bool OpenRoom();
+  // Who is at the host's table, for the room window.
+  void ShowRoomSeats();
+  // The network's part of a game that is over or left: the room closed, the link let go.
+  void CloseNetwork();
   // Puts a screen up in place of the one before, which goes once its own handler is over.
   template <typename S>
   S* Swap(S* screen);
@@ -109,6 +132,14 @@ class TMain final : public QWidget, private ScreenHost {
   QPointer<QWidget> keyTarget_;
   // Keys whose press this window saw; a key held down since another window does not act here.
   QSet<int> keysDown_;
+  // Network play: the setup is for a hosted game; its room and room window; a joined game's link.
+  bool hosting_ = false;
+  bool hostingNext_ = false;
+  std::unique_ptr<net::Room> room_;
+  QPointer<RoomWindow> roomWindow_;
+  std::vector<int> awaySeconds_;
+  std::unique_ptr<net::LinkWire> link_;
+  std::unique_ptr<net::MirrorTable> mirror_;
 };
 
 }  // namespace torvik

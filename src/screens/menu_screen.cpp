@@ -19,10 +19,15 @@ MenuScreen::MenuScreen(ScreenHost& host, QWidget* window) : Screen(host, window)
   // Beneath the classic menu: the game left unfinished, then the records, the help, the
   // settings and the way out.
   const int top = layout::IntroHeight + 4;
-  Resume = MakeButton("Continue", tr("Продолжить"), QRect(4, top, layout::IntroWidth - 8, 24),
+  const int half = (layout::IntroWidth - 8 - 3) / 2;
+  Resume = MakeButton("Continue", tr("Продолжить"), QRect(4, top, half, 24),
                       tr("Продолжить игру с того места, где она была оставлена (Enter)"),
                       [this] { host_.Continue(); });
   Resume->setEnabled(host_.CanContinue());
+  // Players on other computers: host a game here, or join one.
+  Network = MakeButton("Network", tr("Сетевая игра"), QRect(4 + half + 3, top, layout::IntroWidth - 8 - half - 3, 24),
+                       tr("Создать игру для игроков на других компьютерах или присоединиться к ней"),
+                       [this] { host_.ShowNetwork(); });
   Resume->setDefault(Resume->isEnabled());
   const int width = (layout::IntroWidth - 8 - 3 * 3) / 4;
   const auto row = [&](int k) { return QRect(4 + k * (width + 3), top + 28, width, 24); };

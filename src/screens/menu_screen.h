@@ -27,6 +27,7 @@ class MenuScreen final : public Screen {
   QPushButton* Saved = nullptr;
   // Our own row beneath the menu's picture.
   QPushButton* Resume = nullptr;
+  QPushButton* Network = nullptr;
   QPushButton* Records = nullptr;
   QPushButton* HelpButton = nullptr;
   QPushButton* SettingsButton = nullptr;

@@ -98,6 +98,11 @@ void PlayScreen::Open() {
   for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) button->setFocusPolicy(Qt::TabFocus);
   setFocusPolicy(Qt::ClickFocus);
   setFocus();
+  if (session_.Joined) {
+    // A game joined on another computer is saved by its host alone.
+    Saveg->setEnabled(false);
+    Saveg->setToolTip(tr("Сетевую игру сохраняет тот, кто её создал"));
+  }
 }
 
 void PlayScreen::BuildReaderTexts() {
@@ -416,7 +421,9 @@ void PlayScreen::TurnChange() {
     Panel->Refresh();
   }
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
-  if (!computer || host_.Preferences().boxAfterComputer) {
+  // Nobody passes this keyboard on after a network player's turn, nor at a table joined from afar.
+  const bool afar = session_.IsRemote(Game.CurrentPlayer) || session_.Joined;
+  if (!afar && (!computer || host_.Preferences().boxAfterComputer)) {
     host_.Boxes().Show(InformationBox(tr("Переход хода!"), QPoint(320, 50)));
     return;
   }

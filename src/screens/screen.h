@@ -39,6 +39,10 @@ class ScreenHost {
   // The screens that follow one another.
   virtual void ShowMenu() = 0;
   virtual void ShowSetup() = 0;
+  // "Сетевая игра": host a game for players on other computers, or join one.
+  virtual void ShowNetwork() = 0;
+  // The setup is for a game hosted here, whose seats may be played from other computers.
+  virtual bool Hosting() const = 0;
   virtual void ShowLoad() = 0;
   // The play screen, where the game is played to its end or until it is left.
   virtual void MainLoop() = 0;

@@ -12,6 +12,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/load_screen.cpp src/screens/load_screen.h
   src/screens/main_window.cpp src/screens/main_window.h
   src/screens/menu_screen.cpp src/screens/menu_screen.h
+  src/screens/network_windows.cpp src/screens/network_windows.h
   src/screens/painting.cpp src/screens/painting.h
   src/screens/pictures.cpp src/screens/pictures.h
   src/screens/play_canvas.cpp src/screens/play_screen.cpp src/screens/play_screen.h
@@ -25,7 +26,7 @@ set(TORVIK_SCREENS_SOURCES
   src/screens/up_down.cpp src/screens/up_down.h)
 add_library(torvik_screens STATIC ${TORVIK_SCREENS_SOURCES})
 target_include_directories(torvik_screens PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
-target_link_libraries(torvik_screens PUBLIC torvik_core torvik_engines torvik_data Qt6::Widgets)
+target_link_libraries(torvik_screens PUBLIC torvik_core torvik_engines torvik_net torvik_data Qt6::Widgets Qt6::Network)
 # The English catalogue goes into the program as :/i18n/torvik_en.qm.
 qt_add_resources(torvik_screens torvik_translations_resource PREFIX /i18n BASE ${CMAKE_BINARY_DIR}/i18n
                  FILES ${TORVIK_QM_FILES})

@@ -101,6 +101,10 @@ Settings LoadSettings() {
   read.coachChances = ReadBool(settings, QStringLiteral("coachChances"), defaults.coachChances);
   read.coachHints = ReadBool(settings, QStringLiteral("coachHints"), defaults.coachHints);
   read.lastCount = ReadInt(settings, QStringLiteral("lastCount"), MinPlayers, MaxPlayers).value_or(defaults.lastCount);
+  read.netPort = ReadInt(settings, QStringLiteral("netPort"), MinNetPort, 65535).value_or(defaults.netPort);
+  if (const QVariant address = settings.value(QStringLiteral("netAddress")); address.typeId() == QMetaType::QString) {
+    read.netAddress = address.toString().trimmed().left(MaxAddressLength);
+  }
 
   // The players' list: a damaged count reads none, a count past eight reads eight, and a player
   // with a wrong kind or no name is passed over (the rest keep their order).
@@ -134,6 +138,8 @@ void SaveSettings(const Settings& settings) {
   file.setValue(QStringLiteral("coachChances"), settings.coachChances);
   file.setValue(QStringLiteral("coachHints"), settings.coachHints);
   file.setValue(QStringLiteral("lastCount"), std::clamp(settings.lastCount, MinPlayers, MaxPlayers));
+  file.setValue(QStringLiteral("netPort"), std::clamp(settings.netPort, MinNetPort, 65535));
+  file.setValue(QStringLiteral("netAddress"), settings.netAddress.left(MaxAddressLength));
   file.remove(QStringLiteral("lastPlayers"));
   file.beginWriteArray(QStringLiteral("lastPlayers"));
   int index = 0;

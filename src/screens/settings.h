@@ -18,6 +18,10 @@ struct RememberedPlayer {
 
 // The most characters a remembered name keeps: a player's name holds ten.
 inline constexpr int SettingsNameLength = 10;
+// The lowest port a hosted game may take (below it the system's own services listen).
+inline constexpr int MinNetPort = 1024;
+// The longest host:port kept.
+inline constexpr int MaxAddressLength = 255;
 // The most players remembered: the most a game has.
 inline constexpr int SettingsMaxPlayers = 8;
 
@@ -33,6 +37,8 @@ struct Settings {
   bool coachChances = true;
   bool coachHints = true;
   int lastCount = 2;              // the player count last chosen in the setup, 2..8
+  int netPort = 47319;            // the port a hosted network game listens on, 1024..65535
+  QString netAddress;             // the host:port last joined (the join code is never kept)
   QList<RememberedPlayer> lastPlayers;  // at most SettingsMaxPlayers, in seat order
 
   bool operator==(const Settings&) const = default;

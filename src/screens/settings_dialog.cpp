@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "screens/language.h"
@@ -27,6 +28,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
       contrast_(new QCheckBox(tr("Контраст"), this)),
       coachChances_(new QCheckBox(tr("Шансы игроков на победу в панели биржи"), this)),
       coachHints_(new QCheckBox(tr("Подсказки «Компьютера+» (клавиша H)"), this)),
+      netPort_(new QSpinBox(this)),
       buttons_(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this)) {
   setObjectName(QStringLiteral("SettingsDialog"));
   setWindowTitle(tr("Настройки"));
@@ -95,6 +97,19 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   coachHints_->setAccessibleDescription(tr("Что сделал бы Компьютер+; подсказка отмечается в записи ходов"));
   coachHints_->setChecked(settings.coachHints);
 
+  netPort_->setObjectName(QStringLiteral("SettingsNetPort"));
+  netPort_->setRange(MinNetPort, 65535);
+  netPort_->setValue(settings.netPort);
+  netPort_->setAccessibleName(tr("Порт сетевой игры"));
+  netPort_->setAccessibleDescription(tr("Порт, который слушает созданная здесь сетевая игра; его открывают на роутере"));
+  netPort_->setToolTip(netPort_->accessibleDescription());
+  auto* portLabel = new QLabel(tr("Порт сетевой игры:"), this);
+  portLabel->setObjectName(QStringLiteral("SettingsNetPortLabel"));
+  portLabel->setBuddy(netPort_);
+  auto* portRow = new QHBoxLayout;
+  portRow->addWidget(portLabel);
+  portRow->addWidget(netPort_, 1);
+
   buttons_->setObjectName(QStringLiteral("SettingsButtons"));
   QPushButton* ok = buttons_->button(QDialogButtonBox::Ok);
   ok->setText(tr("OK"));
@@ -117,6 +132,7 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   layout->addWidget(coachChances_);
   layout->addWidget(coachHints_);
   layout->addLayout(languageRow);
+  layout->addLayout(portRow);
   layout->addSpacing(8);
   layout->addWidget(buttons_);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -130,7 +146,8 @@ SettingsDialog::SettingsDialog(const Settings& settings, QWidget* parent)
   setTabOrder(contrast_, coachChances_);
   setTabOrder(coachChances_, coachHints_);
   setTabOrder(coachHints_, language_);
-  setTabOrder(language_, ok);
+  setTabOrder(language_, netPort_);
+  setTabOrder(netPort_, ok);
   setTabOrder(ok, cancel);
   music_->setFocus();
 }
@@ -144,6 +161,7 @@ Settings SettingsDialog::Edited() const {
   edited.coachChances = coachChances_->isChecked();
   edited.coachHints = coachHints_->isChecked();
   edited.contrast = contrast_->isChecked();
+  edited.netPort = netPort_->value();
   // Left to the system while the player keeps the language it gave.
   const QString language = language_->currentData().toString();
   if (!settings_.language.isEmpty() || ChosenLanguage(settings_.language) != ChosenLanguage(language)) {

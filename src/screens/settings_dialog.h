@@ -8,6 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 class QDialogButtonBox;
 class QRadioButton;
 
@@ -33,6 +34,7 @@ class SettingsDialog final : public QDialog {
   QCheckBox* contrast_;
   QCheckBox* coachChances_;
   QCheckBox* coachHints_;
+  QSpinBox* netPort_;
   QDialogButtonBox* buttons_;
 };
 

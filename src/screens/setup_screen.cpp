@@ -59,6 +59,11 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   // A program of the player's own, under the person.
   PlT->AddItemUnder(tr("Программа…"), 0);
   PlT->Item(3)->setToolTip(tr("Программа, которая играет по протоколу мест (docs/seat-protocol.md): выберите её файл"));
+  if (host_.Hosting()) {
+    // A game hosted here: a person on another computer, who joins with the code.
+    PlT->AddItemUnder(tr("По сети"), 2);
+    PlT->Item(4)->setToolTip(tr("Игрок на другом компьютере: присоединится к игре по коду"));
+  }
   connect(PlT, &RadioGroup::Chosen, this, [this](int index) { host_.Guarded([this, index] { PlTClick(index); }); });
   PlT->hide();
   NameLabel = MakeLabel("NameLabel", tr("Как Вас называть?"), QPoint(96, 112));
@@ -180,7 +185,13 @@ void SetupScreen::AcceptPerson() {
     NameEdit->selectAll();
     return;
   }
-  host_.Session().SetPlayer(RegisteredCount, NewPerson(CutTo(ToGame(NameEdit->text()), NameCapacity)));
+  GameSession& session = host_.Session();
+  session.SetPlayer(RegisteredCount, NewPerson(CutTo(ToGame(NameEdit->text()), NameCapacity)));
+  if (session.Remote.size() < session.Game.Players.size()) session.Remote.resize(session.Game.Players.size(), false);
+  session.Remote[RegisteredCount] = remoteName_;
+  remoteName_ = false;
+  NameLabel->setText(tr("Как Вас называть?"));
+  NameLabel->adjustSize();
   NameEdit->clear();
   NameEdit->hide();
   NameLabel->hide();
@@ -189,7 +200,10 @@ void SetupScreen::AcceptPerson() {
 
 void SetupScreen::PlTClick(int index) {
   if (phase_ != Phase::Players) return;
-  if (index == 0) {
+  remoteName_ = index == 4;
+  NameLabel->setText(remoteName_ ? tr("Имя игрока по сети?") : tr("Как Вас называть?"));
+  NameLabel->adjustSize();
+  if (index == 0 || index == 4) {
     // The name this seat's person had last time is offered, ready to be typed over.
     const auto& last = host_.Preferences().lastPlayers;
     if (RegisteredCount < last.size() && last[RegisteredCount].kind == RememberedPlayer::Kind::Person &&
@@ -265,10 +279,11 @@ void SetupScreen::FinishRegistration() {
   const GameState& game = host_.Session().Game;
   for (int k = 0; k < game.PlayerCount(); ++k) {
     const TPlayer& player = game.Players[static_cast<std::size_t>(k)];
-    const QString kind = IsStrongComputer(player) ? tr("сильный компьютер")
-                         : IsComputer(player)     ? tr("компьютер")
-                         : IsProgram(player)      ? tr("программа")
-                                                  : tr("человек");
+    const QString kind = IsStrongComputer(player)          ? tr("сильный компьютер")
+                         : IsComputer(player)               ? tr("компьютер")
+                         : IsProgram(player)                ? tr("программа")
+                         : host_.Session().IsRemote(k)      ? tr("по сети")
+                                                            : tr("человек");
     QString name = IsComputer(player) || IsStrongComputer(player) ? QString() : FromGame(player.Name);
     // A program is shown by its file's name.
     if (IsProgram(player)) {

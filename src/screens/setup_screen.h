@@ -55,6 +55,7 @@ class SetupScreen final : public Screen {
   void Remember();
 
   Phase phase_ = Phase::Count;
+  bool remoteName_ = false;  // the name asked is a network player's
   uint16_t RegisteredCount = 0;
 };
 

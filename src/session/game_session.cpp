@@ -16,6 +16,8 @@ void GameSession::NewGame() {
   // Nothing of an earlier game at this table is carried into the next.
   Game = GameState{};
   Programs.clear();
+  Remote.clear();
+  Joined = false;
   SaveRecord.CurrentPlayer = NewGameMark;
   pending_.reset();
   started_ = false;
@@ -34,6 +36,8 @@ LoadResult GameSession::Load(int slot) {
   const LoadResult result = LoadSlotWithProgress(folder_, slot, SaveRecord, Game, progress);
   if (result == LoadResult::Loaded) {
     Programs.clear();
+    Remote.clear();
+    Joined = false;
     pending_.reset();
     if (progress) pending_ = progress->Turn;
     started_ = false;
@@ -43,7 +47,7 @@ LoadResult GameSession::Load(int slot) {
 }
 
 bool GameSession::Position(GameState& game, TurnProgress& progress) const {
-  if (ended_ || Game.Players.size() < static_cast<std::size_t>(MinPlayers)) return false;
+  if (ended_ || Joined || Game.Players.size() < static_cast<std::size_t>(MinPlayers)) return false;
   game = Game;
   if (!started_) {
     // Set up or loaded, not yet played: the game starts (or resumes) where Play would take it.
@@ -97,6 +101,8 @@ LoadResult GameSession::LoadAutosave() {
   Game.Board = saved->Game.Board;
   Game.History = std::move(saved->Game.History);
   Programs.clear();
+  Remote.clear();
+  Joined = false;
   pending_ = saved->Progress.Turn;
   started_ = false;
   ended_ = false;
@@ -194,13 +200,19 @@ void GameSession::WaitForPerson() {
 void GameSession::EndGame() {
   // From here on the game is over: "Продолжить" must not play its end a second time.
   ended_ = true;
-  RemoveAutosave(folder_);
+  // A joined table's game is the host's: this folder's autosave is another game, kept.
+  if (!Joined) RemoveAutosave(folder_);
   view_->GameEnding();
   view_->ShowRecordsSheet();
   ValueHoldings(Game);
   view_->ShowFinalStandings();
   const TPlayer& winner = Game.Players.at(static_cast<std::size_t>(Winner(Game)));
   view_->ShowWinner(winner.Name);
+  if (Joined) {
+    // The host enters the result in its records; this table's own are not touched.
+    view_->GameOver({});
+    return;
+  }
   const std::string notice = UpdateRecords(folder_, winner.Name, winner.Money, RecordsTable,
                                            [&] { view_->ShowFirstRecord(winner.Name, winner.Money); });
   view_->ShowRecords(RecordsTable);

@@ -72,6 +72,16 @@ class GameSession final : public TurnHost {
   // chosen, and the classic computer plays that seat. Only this run knows them: the files keep
   // the name alone, so a new game and a load start with none.
   std::vector<std::string> Programs;
+  // The seats a player on another computer plays in the game this table hosts, by seat (this
+  // run only, as Programs). The window puts the network's seats there through MakeTable.
+  std::vector<bool> Remote;
+  bool IsRemote(int seat) const {
+    return seat >= 0 && static_cast<std::size_t>(seat) < Remote.size() && Remote[static_cast<std::size_t>(seat)];
+  }
+  // This table shows a game hosted on another computer, in one of its seats: the host keeps the
+  // game, so nothing here saves it, autosaves it or enters its result in the records.
+  bool Joined = false;
+
   // Puts programs at the table when Play decides the seats: it may replace program seats in
   // `seats`, and returns the host that stands between the turn loop and the session (or null).
   // The window sets it, since the programs' seats (src/engines) are no part of the session.

@@ -59,12 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
         Case{{"--platform", "xcb"}, Action::Play, false, {"--platform", "xcb"}, ""},
         Case{{"-style=fusion", "-reverse"}, Action::Play, false, {"-style=fusion", "-reverse"}, ""},
         Case{{"-platform"}, Action::Error, false, {}, "option '-platform' needs a value"},
-        Case{{"-platforms", "x"}, Action::Error, false, {}, "unknown option '-platforms'"}));
+        Case{{"-platforms", "x"}, Action::Error, false, {}, "unknown option '-platforms'"},
+        Case{{"--port", "80"}, Action::Error, false, {}, "--port takes 1024 to 65535"},
+        Case{{"--port", "47x"}, Action::Error, false, {}, "--port takes 1024 to 65535"},
+        Case{{"--join", "h:1", "--code", "ABCD2345"}, Action::Error, false, {}, "--join HOST:PORT needs --code CODE and --seat N, and they need it"},
+        Case{{"--seat", "2"}, Action::Error, false, {}, "--join HOST:PORT needs --code CODE and --seat N, and they need it"},
+        Case{{"--join", "h:1", "--code", "ABCD2345", "--seat", "9"}, Action::Error, false, {}, "--seat takes the player's number, 1 to 8"},
+        Case{{"--seat"}, Action::Error, false, {}, "option '--seat' needs a value"}));
 
 TEST(Options, HelpAndVersionHaveTheUsualForm) {
   const std::string help = torvik::HelpText("torvik");
   EXPECT_EQ(help.rfind("Usage: torvik [OPTION]...\n", 0), 0u);
-  for (const char* option : {"--user-data", "--help", "--version"}) EXPECT_NE(help.find(option), std::string::npos);
+  for (const char* option : {"--user-data", "--help", "--version", "--port", "--join"}) EXPECT_NE(help.find(option), std::string::npos);
   const std::string version = torvik::VersionText();
   EXPECT_EQ(version.rfind("torvik " TORVIK_VERSION "\n", 0), 0u);
 }
@@ -81,3 +87,14 @@ TEST(Options, UserDataFolderFollowsTheXdgRules) {
 }
 
 }  // namespace
+
+TEST(Options, NetworkPlayIsReadFromTheLine) {
+  const Options join = torvik::ParseOptions({"--join", "192.168.1.5:47319", "--code", "ABCD2345", "--seat", "3", "--port", "50000"});
+  EXPECT_EQ(join.action, Action::Play);
+  EXPECT_EQ(join.join, "192.168.1.5:47319");
+  EXPECT_EQ(join.code, "ABCD2345");
+  EXPECT_EQ(join.seat, 3);
+  EXPECT_EQ(join.port, 50000);
+  // --help still answers whatever else the line holds.
+  EXPECT_EQ(torvik::ParseOptions({"--seat", "2", "--help"}).action, Action::Help);
+}

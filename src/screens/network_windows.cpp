@@ -1,0 +1,267 @@
+#include "screens/network_windows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <string>
+
+#include "net/gate.h"
+#include "screens/reader.h"
+
+namespace torvik {
+
+QString NormalizedCode(const QString& typed) {
+  QString code;
+  for (const QChar c : typed) {
+    if (c.isSpace() || c == QLatin1Char('-')) continue;
+    code += c.toUpper();
+  }
+  return net::IsCode(code.toStdString()) ? code : QString();
+}
+
+NetworkDialog::NetworkDialog(const QString& lastAddress, int port, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("NetworkDialog"));
+  setWindowTitle(tr("Торвик - сетевая игра"));
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* hostText = new QLabel(tr("Создать игру здесь: другие игроки присоединятся к ней со своих компьютеров.\n"
+                                 "Порт %1 (меняется в настройках) должен быть им доступен.")
+                                  .arg(port),
+                              this);
+  hostText->setWordWrap(true);
+  layout->addWidget(hostText);
+  HostButton = new QPushButton(tr("Создать игру…"), this);
+  HostButton->setObjectName(QStringLiteral("NetHost"));
+  Speak(HostButton, tr("Создать игру"), tr("Настроить игру, где места по сети займут другие игроки"));
+  connect(HostButton, &QPushButton::clicked, this, [this] {
+    choice_ = NetworkChoice{};
+    accept();
+  });
+  layout->addWidget(HostButton);
+
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  layout->addWidget(line);
+
+  layout->addWidget(new QLabel(tr("Присоединиться к игре на другом компьютере:"), this));
+  auto* form = new QFormLayout;
+  AddressEdit = new QLineEdit(lastAddress, this);
+  AddressEdit->setObjectName(QStringLiteral("NetAddress"));
+  AddressEdit->setPlaceholderText(tr("компьютер:%1").arg(port));
+  AddressEdit->setMaxLength(255);
+  Speak(AddressEdit, tr("Адрес игры"), tr("Имя или адрес компьютера хозяина и порт через двоеточие"));
+  CodeEdit = new QLineEdit(this);
+  CodeEdit->setObjectName(QStringLiteral("NetCode"));
+  CodeEdit->setMaxLength(20);
+  CodeEdit->setPlaceholderText(tr("8 букв и цифр"));
+  Speak(CodeEdit, tr("Код игры"), tr("Код, который показывает хозяин игры"));
+  SeatBox = new QSpinBox(this);
+  SeatBox->setObjectName(QStringLiteral("NetSeat"));
+  SeatBox->setRange(1, 8);
+  SeatBox->setValue(2);
+  Speak(SeatBox, tr("Номер игрока"), tr("Ваше место за столом хозяина, от 1 до 8"));
+  form->addRow(tr("Адрес (компьютер:порт):"), AddressEdit);
+  form->addRow(tr("Код игры:"), CodeEdit);
+  form->addRow(tr("Ваш номер игрока:"), SeatBox);
+  layout->addLayout(form);
+  Problem = new QLabel(this);
+  Problem->setObjectName(QStringLiteral("NetProblem"));
+  Problem->setStyleSheet(QStringLiteral("color: #a00000;"));
+  Problem->setWordWrap(true);
+  Problem->hide();
+  layout->addWidget(Problem);
+
+  auto* buttons = new QHBoxLayout;
+  JoinButton = new QPushButton(tr("Присоединиться"), this);
+  JoinButton->setObjectName(QStringLiteral("NetJoin"));
+  JoinButton->setDefault(true);
+  Speak(JoinButton, tr("Присоединиться"), tr("Войти в игру по адресу, коду и номеру игрока"));
+  auto* cancel = new QPushButton(tr("Отмена"), this);
+  cancel->setObjectName(QStringLiteral("NetCancel"));
+  connect(JoinButton, &QPushButton::clicked, this, &NetworkDialog::Join);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  buttons->addStretch(1);
+  buttons->addWidget(JoinButton);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  (lastAddress.isEmpty() ? AddressEdit : static_cast<QWidget*>(CodeEdit))->setFocus();
+}
+
+void NetworkDialog::Join() {
+  const QString address = AddressEdit->text().trimmed();
+  QString host;
+  uint16_t port = 0;
+  QString why;
+  std::string name;
+  if (!net::SplitHostPort(address.toStdString(), false, false, name, port)) {
+    why = tr("Адрес пишется так: компьютер:порт, например 192.168.1.5:%1").arg(net::DefaultPort);
+    AddressEdit->setFocus();
+  } else if (NormalizedCode(CodeEdit->text()).isEmpty()) {
+    why = tr("Код игры - 8 букв и цифр, как его показывает хозяин");
+    CodeEdit->setFocus();
+  }
+  if (!why.isEmpty()) {
+    // No silent refusal: the reason stands under the fields until the next try.
+    Problem->setText(why);
+    Problem->show();
+    return;
+  }
+  choice_.kind = NetworkChoice::Kind::Join;
+  choice_.address = address;
+  choice_.code = NormalizedCode(CodeEdit->text());
+  choice_.seat = SeatBox->value();
+  accept();
+}
+
+RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("RoomWindow"));
+  setWindowTitle(tr("Торвик - сетевая игра"));
+  // Above the play window, which stays on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  auto* layout = new QVBoxLayout(this);
+  QStringList addresses;
+  for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+    if (a.isLoopback() || a.protocol() != QAbstractSocket::IPv4Protocol || a.isLinkLocal()) continue;
+    addresses << a.toString();
+  }
+  auto* where = new QLabel(
+      tr("Другие игроки присоединяются через «Сетевая игра» - «Присоединиться».\nПорт: %1\nАдрес этого компьютера: %2")
+          .arg(port)
+          .arg(addresses.isEmpty() ? tr("не найден (только этот компьютер)") : addresses.join(QStringLiteral(", "))),
+      this);
+  where->setObjectName(QStringLiteral("RoomWhere"));
+  where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  layout->addWidget(where);
+  auto* codeRow = new QHBoxLayout;
+  auto* codeLabel = new QLabel(tr("Код игры:"), this);
+  CodeEdit = new QLineEdit(code, this);
+  CodeEdit->setObjectName(QStringLiteral("RoomCode"));
+  CodeEdit->setReadOnly(true);
+  QFont big = CodeEdit->font();
+  big.setPointSizeF(big.pointSizeF() > 0 ? big.pointSizeF() * 1.4 : 14);
+  big.setBold(true);
+  big.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+  CodeEdit->setFont(big);
+  codeLabel->setBuddy(CodeEdit);
+  Speak(CodeEdit, tr("Код игры"), tr("Скажите его тем, кто присоединяется"));
+  CopyButton = new QPushButton(tr("Копировать"), this);
+  CopyButton->setObjectName(QStringLiteral("RoomCopy"));
+  Speak(CopyButton, tr("Копировать код"), tr("Код игры - в буфер обмена"));
+  connect(CopyButton, &QPushButton::clicked, this, [this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(CodeEdit->text());
+    CopyButton->setText(tr("Скопирован"));
+  });
+  codeRow->addWidget(codeLabel);
+  codeRow->addWidget(CodeEdit, 1);
+  codeRow->addWidget(CopyButton);
+  layout->addLayout(codeRow);
+  seatsLabel_ = new QLabel(this);
+  seatsLabel_->setObjectName(QStringLiteral("RoomSeats"));
+  seatsLabel_->setTextFormat(Qt::PlainText);
+  layout->addWidget(seatsLabel_);
+  handOverRow_ = new QWidget(this);
+  auto* handOverLayout = new QVBoxLayout(handOverRow_);
+  handOverLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(handOverRow_);
+  note_ = new QLabel(tr("Игра начнётся, когда присоединятся все игроки по сети."), this);
+  note_->setObjectName(QStringLiteral("RoomNote"));
+  note_->setWordWrap(true);
+  layout->addWidget(note_);
+  auto* buttons = new QHBoxLayout;
+  StartButton = new QPushButton(tr("Начать сейчас"), this);
+  StartButton->setObjectName(QStringLiteral("RoomStart"));
+  Speak(StartButton, tr("Начать сейчас"), tr("Не ждать: место отсутствующего ждёт его в его ход"));
+  CancelButton = new QPushButton(tr("Отмена"), this);
+  CancelButton->setObjectName(QStringLiteral("RoomCancel"));
+  buttons->addStretch(1);
+  buttons->addWidget(StartButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  StartButton->hide();
+  CancelButton->hide();
+}
+
+void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
+  QStringList lines;
+  lines << tr("Игроки по сети:");
+  for (const RoomSeat& s : seats) {
+    const QString state = s.handedOver        ? tr("играет компьютер")
+                          : s.present         ? tr("на связи")
+                          : s.awaySeconds >= 0 ? tr("нет связи, ждём ещё %1 с").arg(s.awaySeconds)
+                                              : tr("ждём");
+    lines << QStringLiteral("%1. %2 - %3").arg(s.seat + 1).arg(s.name, state);
+  }
+  seatsLabel_->setText(lines.join(QLatin1Char('\n')));
+  // One button for each seat whose player is away while its question waits.
+  for (QPushButton* b : handOverButtons_) b->deleteLater();
+  handOverButtons_.clear();
+  for (const RoomSeat& s : seats) {
+    if (s.handedOver || s.present || s.awaySeconds < 0) continue;
+    auto* button = new QPushButton(tr("Отдать место игрока %1 компьютеру").arg(s.seat + 1), handOverRow_);
+    button->setObjectName(QStringLiteral("RoomHandOver%1").arg(s.seat + 1));
+    const int seat = s.seat;
+    connect(button, &QPushButton::clicked, this, [this, seat] {
+      if (handOver) handOver(seat);
+    });
+    handOverRow_->layout()->addWidget(button);
+    handOverButtons_.push_back(button);
+  }
+  adjustSize();
+}
+
+bool RoomWindow::WaitForPlayers(const std::function<bool()>& allThere) {
+  allThere_ = allThere;
+  StartButton->show();
+  CancelButton->show();
+  StartButton->setDefault(true);
+  note_->show();
+  bool begun = false;
+  QEventLoop loop;
+  const auto start = connect(StartButton, &QPushButton::clicked, &loop, [&] {
+    begun = true;
+    loop.quit();
+  });
+  const auto cancel = connect(CancelButton, &QPushButton::clicked, &loop, &QEventLoop::quit);
+  const auto closed = connect(this, &QDialog::rejected, &loop, &QEventLoop::quit);
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  if (allThere_ && allThere_()) {
+    begun = true;
+  } else {
+    waitLoop_ = &loop;
+    loop.exec();
+    waitLoop_ = nullptr;
+    begun = begun || (allThere_ && allThere_());
+  }
+  disconnect(start);
+  disconnect(cancel);
+  disconnect(closed);
+  allThere_ = nullptr;
+  StartButton->hide();
+  CancelButton->hide();
+  note_->hide();
+  hide();
+  setWindowModality(Qt::NonModal);
+  adjustSize();
+  return begun;
+}
+
+void RoomWindow::SeatsChanged() {
+  if (waitLoop_ != nullptr && allThere_ && allThere_()) waitLoop_->quit();
+}
+
+}  // namespace torvik

@@ -1,0 +1,91 @@
+// The windows of network play: the choice under "Сетевая игра" (host a game, or join one with
+// its address, code and seat), and the host's room window (the port and the code to give the
+// other players, who is there, who is away and for how long, and the way to hand an away seat to
+// the computer).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace torvik {
+
+struct NetworkChoice {
+  enum class Kind { Host, Join };
+  Kind kind = Kind::Host;
+  QString address;  // host:port, to join
+  QString code;     // the join code, as the host shows it
+  int seat = 2;     // the player's number at the host's table, from 1
+
+  bool operator==(const NetworkChoice&) const = default;
+};
+
+// The join code as typed (any case, with blanks or dashes) in the host's form; empty when it is not one.
+QString NormalizedCode(const QString& typed);
+
+class NetworkDialog final : public QDialog {
+  Q_OBJECT
+
+ public:
+  NetworkDialog(const QString& lastAddress, int port, QWidget* parent = nullptr);
+  NetworkChoice Choice() const { return choice_; }
+
+  QPushButton* HostButton = nullptr;
+  QLineEdit* AddressEdit = nullptr;
+  QLineEdit* CodeEdit = nullptr;
+  QSpinBox* SeatBox = nullptr;
+  QPushButton* JoinButton = nullptr;
+  QLabel* Problem = nullptr;
+
+ private:
+  void Join();
+
+  NetworkChoice choice_;
+};
+
+// The host's room: what it shows of each network seat.
+struct RoomSeat {
+  int seat = 0;      // from 0
+  QString name;
+  bool present = false;
+  int awaySeconds = -1;  // while its question waits for its player
+  bool handedOver = false;
+};
+
+class RoomWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  RoomWindow(int port, const QString& code, QWidget* parent = nullptr);
+
+  // Shows the seats; `handOver` is called for the seat whose button is pressed.
+  void ShowSeats(const std::vector<RoomSeat>& seats);
+  std::function<void(int seat)> handOver;
+  // Before the game: waits until every network seat is there (true), "Начать сейчас" (true) or
+  // "Отмена" (false). `allThere` is asked whenever the seats change.
+  bool WaitForPlayers(const std::function<bool()>& allThere);
+  // The seats changed: a wait for the players looks again.
+  void SeatsChanged();
+
+  QLineEdit* CodeEdit = nullptr;
+  QPushButton* CopyButton = nullptr;
+  QPushButton* StartButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ private:
+  QLabel* seatsLabel_ = nullptr;
+  QLabel* note_ = nullptr;
+  QWidget* handOverRow_ = nullptr;
+  std::vector<QPushButton*> handOverButtons_;
+  std::function<bool()> allThere_;
+  QEventLoop* waitLoop_ = nullptr;
+};
+
+}  // namespace torvik
