@@ -421,8 +421,13 @@ void PlayScreen::TurnChange() {
     Panel->Refresh();
   }
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
-  // Nobody passes this keyboard on after a network player's turn, nor at a table joined from afar.
-  const bool afar = session_.IsRemote(Game.CurrentPlayer) || session_.Joined;
+  // Nobody passes this keyboard on at a table joined from afar, nor in a hosted game unless a
+  // person at this keyboard plays next: a box would only hold up the players on other computers.
+  bool hosted = false;
+  for (int k = 0; k < Game.PlayerCount(); ++k) hosted = hosted || session_.IsRemote(k);
+  const int next = (Game.CurrentPlayer + 1) % std::max(1, int{Game.PlayerCount()});
+  const bool afar = session_.Joined ||
+                    (hosted && (session_.IsRemote(next) || !IsPerson(Game.Players[static_cast<std::size_t>(next)])));
   if (!afar && (!computer || host_.Preferences().boxAfterComputer)) {
     host_.Boxes().Show(InformationBox(tr("Переход хода!"), QPoint(320, 50)));
     return;

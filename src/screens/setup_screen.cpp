@@ -73,6 +73,12 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   NameEdit->setGeometry(88, 128, 121, 21);
   Speak(NameEdit, tr("Имя игрока"), tr("Как Вас называть? Enter - готово"));
   NameEdit->hide();
+  if (host_.Hosting()) {
+    // The kinds' frame grew by the network's row: the name's question goes below it.
+    const int shift = std::max(0, PlT->geometry().bottom() + 4 - NameLabel->y());
+    NameLabel->move(NameLabel->x(), NameLabel->y() + shift);
+    NameEdit->move(NameEdit->x(), NameEdit->y() + shift);
+  }
   // Enter in the name field presses "ВСЁ!", as a player expects.
   connect(NameEdit, &QLineEdit::returnPressed, this, [this] {
     if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
@@ -190,8 +196,6 @@ void SetupScreen::AcceptPerson() {
   if (session.Remote.size() < session.Game.Players.size()) session.Remote.resize(session.Game.Players.size(), false);
   session.Remote[RegisteredCount] = remoteName_;
   remoteName_ = false;
-  NameLabel->setText(tr("Как Вас называть?"));
-  NameLabel->adjustSize();
   NameEdit->clear();
   NameEdit->hide();
   NameLabel->hide();
@@ -201,8 +205,11 @@ void SetupScreen::AcceptPerson() {
 void SetupScreen::PlTClick(int index) {
   if (phase_ != Phase::Players) return;
   remoteName_ = index == 4;
-  NameLabel->setText(remoteName_ ? tr("Имя игрока по сети?") : tr("Как Вас называть?"));
-  NameLabel->adjustSize();
+  if (host_.Hosting()) {
+    NameLabel->setText(remoteName_ ? tr("Имя игрока по сети?") : tr("Как Вас называть?"));
+    NameLabel->adjustSize();
+    NameLabel->move((width() - NameLabel->width()) / 2, NameLabel->y());
+  }
   if (index == 0 || index == 4) {
     // The name this seat's person had last time is offered, ready to be typed over.
     const auto& last = host_.Preferences().lastPlayers;
