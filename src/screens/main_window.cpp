@@ -22,6 +22,7 @@
 #include "net/link.h"
 #include "net/mirror.h"
 #include "net/room.h"
+#include "net/room_file.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "screens/fonts.h"
@@ -227,7 +228,9 @@ void TMain::MainLoop() {
   if (roomWindow_ != nullptr) roomWindow_->show();
   session_->Play();
   const bool hostGone = session_->Joined && link_ != nullptr && link_->Over() && !session_->Game.Over();
+  const bool hostedEnded = room_ != nullptr && session_->Game.Over();
   CloseNetwork();
+  if (hostedEnded) net::RemoveRoom(session_->Folder());
   if (hostGone && isVisible()) {
     // The host stopped or could not be reached again: this table cannot go on by itself.
     dialogs_->Show(ErrorBox(tr("Связь с хозяином игры потеряна.\rКогда он снова начнёт игру, присоединитесь к ней ещё раз.")));
@@ -253,12 +256,30 @@ bool TMain::OpenRoom() {
   GameSession& session = *session_;
   bool any = false;
   for (int k = 0; k < session.Game.PlayerCount(); ++k) any = any || session.IsRemote(k);
-  if (!any || session.Joined) return true;
+  if (session.Joined) return true;
+  if (!any) {
+    // A game of this table alone: no earlier hosted game is taken up by "Продолжить" any more.
+    resumeRoom_.reset();
+    net::RemoveRoom(session.Folder());
+    return true;
+  }
   net::RoomConfig config;
   config.port = static_cast<uint16_t>(PortOverride > 0 ? PortOverride : settings_->netPort);
   config.awayLimitMs = 300000;
   std::vector<bool> remote;
   for (int k = 0; k < session.Game.PlayerCount(); ++k) remote.push_back(session.IsRemote(k));
+  const bool resumed = resumeRoom_.has_value();
+  if (resumeRoom_) {
+    config.code = resumeRoom_->first;
+    config.tokens = resumeRoom_->second;
+    resumeRoom_.reset();
+  }
+  // Every network seat holds a token from the start, so that the room file marks it as one.
+  config.tokens.resize(remote.size());
+  for (std::size_t k = 0; k < remote.size(); ++k) {
+    if (remote[k] && !net::IsToken(config.tokens[k])) config.tokens[k] = net::NewToken();
+    if (!remote[k]) config.tokens[k].clear();
+  }
   room_ = std::make_unique<net::Room>(config, remote, [](const std::string& note) {
     std::fprintf(stderr, "torvik: %s\n", note.c_str());
   });
@@ -274,6 +295,20 @@ bool TMain::OpenRoom() {
   // For a player who started the game from a terminal, and for scripts that host a game.
   std::printf("code: %s\nport: %u\n", room_->Code().c_str(), unsigned{room_->Port()});
   std::fflush(stdout);
+  // Beside the autosave: a host started again takes the game up with the same code and seats.
+  const auto keep = [this] {
+    if (room_ == nullptr) return;
+    net::RoomRecord record;
+    record.code = room_->Code();
+    record.tokens = room_->Tokens();
+    try {
+      net::WriteRoom(session_->Folder(), record);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "torvik: %s\n", failure.what());
+    }
+  };
+  room_->onTokens = keep;
+  keep();
   awaySeconds_.assign(remote.size(), -1);
   roomWindow_ = new RoomWindow(room_->Port(), QString::fromStdString(room_->Code()), this);
   roomWindow_->handOver = [this](int seat) {
@@ -301,6 +336,8 @@ bool TMain::OpenRoom() {
   };
   if (!roomWindow_->WaitForPlayers(allThere)) {
     CloseNetwork();
+    // A game taken up keeps its room for another try; a new one was never begun.
+    if (!resumed) net::RemoveRoom(session.Folder());
     return false;
   }
   room_->Begin();
@@ -380,6 +417,15 @@ void TMain::JoinGame(const NetworkChoice& choice) {
   }
   settings_->netAddress = choice.address.trimmed();
   KeepSettings();
+  link_->onNote = [this](const std::string& note) {
+    std::fprintf(stderr, "torvik: %s\n", note.c_str());
+    // The link comes back by itself; meanwhile the players see why nothing moves.
+    if (note.rfind("the connection is lost", 0) == 0) {
+      session_->Status(ToGame(tr("Связь с хозяином игры прервалась: подключаемся снова…")));
+    } else if (note.rfind("joined seat", 0) == 0) {
+      session_->Status({});
+    }
+  };
   link_->stop = [this] { return session_->Game.State == TurnState::endg; };
   link_->onArrived = [this] {
     if (mirror_ != nullptr) mirror_->Arrived();
@@ -484,6 +530,15 @@ void TMain::Continue() {
     // Damaged or gone since the menu came up: said, and the menu stays.
     dialogs_->Show(ErrorBox(GameText(QString::fromUtf8(ReadErrorText))));
     return;
+  }
+  // A hosted game left in the middle: its network seats wait for their players again, who come
+  // back with the same code.
+  resumeRoom_.reset();
+  if (const std::optional<net::RoomRecord> room = net::ReadRoom(session_->Folder());
+      room && room->tokens.size() == session_->Game.Players.size()) {
+    session_->Remote.assign(room->tokens.size(), false);
+    for (std::size_t k = 0; k < room->tokens.size(); ++k) session_->Remote[k] = !room->tokens[k].empty();
+    resumeRoom_.emplace(room->code, room->tokens);
   }
   MainLoop();
 }

@@ -9,6 +9,9 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "model/random.h"
@@ -136,6 +139,8 @@ class TMain final : public QWidget, private ScreenHost {
   bool hosting_ = false;
   bool hostingNext_ = false;
   std::unique_ptr<net::Room> room_;
+  // The code and tokens of the hosted game "Продолжить" took up, for its room to open with again.
+  std::optional<std::pair<std::string, std::vector<std::string>>> resumeRoom_;
   QPointer<RoomWindow> roomWindow_;
   std::vector<int> awaySeconds_;
   std::unique_ptr<net::LinkWire> link_;

@@ -13,6 +13,7 @@
 #include "screens/painting.h"
 #include "screens/pictures.h"
 #include "screens/play_screen.h"
+#include "screens/records_dialog.h"
 #include "screens/settings.h"
 #include "screens/reader.h"
 #include "model/rules.h"
@@ -195,6 +196,10 @@ void PlayScreen::SayRecords(const QString& text) {
 }
 
 void PlayScreen::GameOver(const std::string& notice) {
+  // A game joined from afar goes into the host's records; this table shows its own, untouched.
+  if (session_.Joined) {
+    if (const std::optional<TRecords> table = ReadRecordsTable(session_.Folder())) ShowRecords(*table);
+  }
   // A damaged records file was kept aside and the table began anew: said once, over the new table.
   if (!notice.empty()) host_.ShowFailure(GameText(QString::fromStdString(notice)));
   QXlogo->setEnabled(false);

@@ -163,7 +163,9 @@ void GameSession::KeysChanged() { view_->KeysChanged(); }
 void GameSession::Pant() { view_->Pant(); }
 void GameSession::Message(std::string_view cp1251) { view_->Message(cp1251); }
 void GameSession::Pause() { view_->Pause(); }
-void GameSession::Status(std::string_view cp1251) { view_->Status(cp1251); }
+void GameSession::Status(std::string_view cp1251) {
+  if (view_ != nullptr) view_->Status(cp1251);
+}
 void GameSession::TurnStarting() {
   leftState_ = TurnState::None;
   if (resumePhase_ == TurnPhase::Dialogue) {
