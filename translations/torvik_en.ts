@@ -681,7 +681,7 @@
         <translation>Status: </translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+24"/>
         <source>Торвик - биржа</source>
         <translation>Torvik - Exchange</translation>
     </message>
@@ -756,7 +756,7 @@
         <translation>Recent moves</translation>
     </message>
     <message>
-        <location filename="../src/screens/exchange_panel.cpp" line="-201"/>
+        <location filename="../src/screens/exchange_panel.cpp" line="-203"/>
         <location filename="../src/screens/exchange_panel_sheets.cpp" line="+36"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
@@ -925,7 +925,7 @@
         <translation>A game saved for later</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>Продолжить</source>
         <translation>Continue</translation>
     </message>
@@ -935,7 +935,17 @@
         <translation>Continue the game where it was left (Enter)</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+4"/>
+        <source>Сетевая игра</source>
+        <translation>Network game</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Создать игру для игроков на других компьютерах или присоединиться к ней</source>
+        <translation>Host a game for players on other computers, or join one</translation>
+    </message>
+    <message>
+        <location line="+5"/>
         <source>Рекорды</source>
         <translation>Records</translation>
     </message>
@@ -976,9 +986,125 @@
     </message>
 </context>
 <context>
+    <name>torvik::NetworkDialog</name>
+    <message>
+        <location filename="../src/screens/network_windows.cpp" line="+35"/>
+        <source>Торвик - сетевая игра</source>
+        <translation>Torvik - Network Game</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Создать игру здесь: другие игроки присоединятся к ней со своих компьютеров.
+Порт %1 (меняется в настройках) должен быть им доступен.</source>
+        <translation>Host a game here: the other players join it from their own computers.
+Port %1 (changed in the settings) must be open to them.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Создать игру…</source>
+        <translation>Host a game…</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Создать игру</source>
+        <translation>Host a game</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Настроить игру, где места по сети займут другие игроки</source>
+        <translation>Set up a game whose network seats other players take</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Присоединиться к игре на другом компьютере:</source>
+        <translation>Join a game on another computer:</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>компьютер:%1</source>
+        <translation>computer:%1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Адрес игры</source>
+        <translation>Game address</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Имя или адрес компьютера хозяина и порт через двоеточие</source>
+        <translation>The host computer&apos;s name or address and the port, after a colon</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>8 букв и цифр</source>
+        <translation>8 letters and digits</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Код игры</source>
+        <translation>Join code</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Код, который показывает хозяин игры</source>
+        <translation>The code the host of the game shows</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Номер игрока</source>
+        <translation>Player number</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Ваше место за столом хозяина, от 1 до 8</source>
+        <translation>Your seat at the host&apos;s table, 1 to 8</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Адрес (компьютер:порт):</source>
+        <translation>Address (computer:port):</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Код игры:</source>
+        <translation>Join code:</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Ваш номер игрока:</source>
+        <translation>Your player number:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+3"/>
+        <source>Присоединиться</source>
+        <translation>Join</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Войти в игру по адресу, коду и номеру игрока</source>
+        <translation>Enter the game with the address, the code and your player number</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Адрес пишется так: компьютер:порт, например 192.168.1.5:%1</source>
+        <translation>Write the address as computer:port, for example 192.168.1.5:%1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Код игры - 8 букв и цифр, как его показывает хозяин</source>
+        <translation>The join code is 8 letters and digits, as the host shows it</translation>
+    </message>
+</context>
+<context>
     <name>torvik::PlayScreen</name>
     <message>
-        <location filename="../src/screens/play_canvas.cpp" line="+92"/>
+        <location filename="../src/screens/play_canvas.cpp" line="+93"/>
         <source>Ходит: %1</source>
         <translation>Moving: %1</translation>
     </message>
@@ -1038,7 +1164,7 @@
         <translation>High scores: </translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="+26"/>
         <source>Новая игра</source>
         <translation>New game</translation>
     </message>
@@ -1048,7 +1174,7 @@
         <translation>Start a new game (Ctrl+N)</translation>
     </message>
     <message>
-        <location filename="../src/screens/play_screen.cpp" line="+67"/>
+        <location filename="../src/screens/play_screen.cpp" line="+71"/>
         <source>Подсказка</source>
         <translation>Help</translation>
     </message>
@@ -1089,7 +1215,12 @@
         <translation>Play another tune</translation>
     </message>
     <message>
-        <location line="+37"/>
+        <location line="+25"/>
+        <source>Сетевую игру сохраняет тот, кто её создал</source>
+        <translation>A network game is saved by its host</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Вопрос пейджера</source>
         <translation>The pager&apos;s question</translation>
     </message>
@@ -1166,12 +1297,12 @@
         <translation>The game&apos;s question; answer with the keypad, Enter - Yes, Escape - No</translation>
     </message>
     <message>
-        <location line="+214"/>
+        <location line="+248"/>
         <source>Автосохранение не записано: %1</source>
         <translation>Autosave not written: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+17"/>
         <source>Переход хода!</source>
         <translation>Next turn!</translation>
     </message>
@@ -1216,45 +1347,153 @@
     </message>
 </context>
 <context>
+    <name>torvik::RoomWindow</name>
+    <message>
+        <location filename="../src/screens/network_windows.cpp" line="+18"/>
+        <source>Торвик - сетевая игра</source>
+        <translation>Torvik - Network Game</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Другие игроки присоединяются через «Сетевая игра» - «Присоединиться».
+Порт: %1
+Адрес этого компьютера: %2</source>
+        <translation>The other players join with “Network game” - “Join”.
+Port: %1
+This computer&apos;s address: %2</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>не найден (только этот компьютер)</source>
+        <translation>none found (this computer only)</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Код игры:</source>
+        <translation>Join code:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Код игры</source>
+        <translation>Join code</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Скажите его тем, кто присоединяется</source>
+        <translation>Tell it to the players who join</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Копировать</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Копировать код</source>
+        <translation>Copy the code</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Код игры - в буфер обмена</source>
+        <translation>The join code to the clipboard</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Скопирован</source>
+        <translation>Copied</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Игра начнётся, когда присоединятся все игроки по сети.</source>
+        <translation>The game starts when every network player has joined.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+2"/>
+        <source>Начать сейчас</source>
+        <translation>Start now</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Не ждать: место отсутствующего ждёт его в его ход</source>
+        <translation>Don&apos;t wait: an absent player&apos;s seat waits for them on their turn</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Игроки по сети:</source>
+        <translation>Network players:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>играет компьютер</source>
+        <translation>the computer plays</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>на связи</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>нет связи, ждём ещё %1 с</source>
+        <translation>away, waiting %1 s more</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>ждём</source>
+        <translation>waiting</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Отдать место игрока %1 компьютеру</source>
+        <translation>Give player %1&apos;s seat to the computer</translation>
+    </message>
+</context>
+<context>
     <name>torvik::SettingsDialog</name>
     <message>
-        <location filename="../src/screens/settings_dialog.cpp" line="+21"/>
-        <location line="+15"/>
+        <location filename="../src/screens/settings_dialog.cpp" line="+22"/>
+        <location line="+16"/>
         <source>Музыка</source>
         <translation>Music</translation>
     </message>
     <message>
-        <location line="-14"/>
-        <location line="+19"/>
+        <location line="-15"/>
+        <location line="+20"/>
         <source>Окно «Переход хода!» после хода компьютера</source>
         <translation>“Next turn!” box after a computer&apos;s turn</translation>
     </message>
     <message>
-        <location line="-18"/>
-        <location line="+26"/>
+        <location line="-19"/>
+        <location line="+27"/>
         <source>Обычный темп</source>
         <translation>Classic pace</translation>
     </message>
     <message>
-        <location line="-25"/>
-        <location line="+27"/>
+        <location line="-26"/>
+        <location line="+28"/>
         <source>Быстрый темп</source>
         <translation>Quick pace</translation>
     </message>
     <message>
-        <location line="-26"/>
-        <location line="+42"/>
+        <location line="-27"/>
+        <location line="+43"/>
         <source>Полный экран</source>
         <translation>Full screen</translation>
     </message>
     <message>
-        <location line="-40"/>
-        <location line="+57"/>
+        <location line="-41"/>
+        <location line="+58"/>
         <source>Контраст</source>
         <translation>High contrast</translation>
     </message>
     <message>
-        <location line="-56"/>
+        <location line="-57"/>
         <source>Шансы игроков на победу в панели биржи</source>
         <translation>Players&apos; chances of winning in the exchange panel</translation>
     </message>
@@ -1264,7 +1503,7 @@
         <translation>Hints from “Computer+” (H key)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Настройки</source>
         <translation>Settings</translation>
     </message>
@@ -1315,7 +1554,22 @@
         <translation>What Computer+ would do; a hint is noted in the move log</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
+        <source>Порт сетевой игры</source>
+        <translation>Network game port</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Порт, который слушает созданная здесь сетевая игра; его открывают на роутере</source>
+        <translation>The port a game hosted here listens on; open it on your router</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Порт сетевой игры:</source>
+        <translation>Network game port:</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <location line="+2"/>
         <source>OK</source>
         <translation>OK</translation>
@@ -1416,11 +1670,22 @@
     </message>
     <message>
         <location line="+3"/>
+        <source>По сети</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Игрок на другом компьютере: присоединится к игре по коду</source>
+        <translation>A player on another computer: joins the game with its code</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+140"/>
         <source>Как Вас называть?</source>
         <translation>What is your name?</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-135"/>
         <source>Имя игрока</source>
         <translation>Player&apos;s name</translation>
     </message>
@@ -1430,7 +1695,7 @@
         <translation>What is your name? Enter - done</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+12"/>
         <source>ВСЁ!</source>
         <translation>DONE!</translation>
     </message>
@@ -1462,7 +1727,12 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>The name “%1” has letters the game cannot save:<byte value="xd"/>names are stored in the Windows-1251 encoding.<byte value="xd"/>Please write the name in Russian or Latin letters.</translation>
     </message>
     <message>
-        <location line="+44"/>
+        <location line="+22"/>
+        <source>Имя игрока по сети?</source>
+        <translation>Network player&apos;s name?</translation>
+    </message>
+    <message>
+        <location line="+32"/>
         <source>Торвик - программа игрока %1</source>
         <translation>Torvik - program for player %1</translation>
     </message>
@@ -1493,6 +1763,11 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
     </message>
     <message>
         <location line="+1"/>
+        <source>по сети</source>
+        <translation>network</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>человек</source>
         <translation>human</translation>
     </message>
@@ -1507,7 +1782,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
 <context>
     <name>torvik::TMain</name>
     <message>
-        <location filename="../src/screens/main_window.cpp" line="+117"/>
+        <location filename="../src/screens/main_window.cpp" line="+128"/>
         <source>Торвик - введение</source>
         <translation>Torvik - Introduction</translation>
     </message>
@@ -1517,7 +1792,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Main Menu</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+15"/>
         <location line="+4"/>
         <source>Торвик - новая игра</source>
         <translation>Torvik - New Game</translation>
@@ -1528,7 +1803,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Load Game</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+30"/>
         <source>Play</source>
         <translation>Torvik</translation>
     </message>
@@ -1538,7 +1813,57 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Game</translation>
     </message>
     <message>
-        <location line="+20"/>
+        <location line="+18"/>
+        <source>Связь с хозяином игры потеряна.<byte value="xd"/>Когда он снова начнёт игру, присоединитесь к ней ещё раз.</source>
+        <translation>The connection to the host is lost.<byte value="xd"/>When the host starts the game again, join it once more.</translation>
+    </message>
+    <message>
+        <location line="+53"/>
+        <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
+        <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
+        <translation>Player %1 (%2) is away: waiting %3 s more</translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
+        <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Подключение к %1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Торвик - сетевая игра</source>
+        <translation>Torvik - Network Game</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Не удалось присоединиться к игре %1:<byte value="xd"/>%2</source>
+        <translation>Could not join the game at %1:<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Связь с хозяином игры прервалась: подключаемся снова…</source>
+        <translation>The connection to the host dropped: reconnecting…</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Хозяин игры: %1</source>
+        <translation>The host: %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
         <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
         <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
     </message>
@@ -1558,7 +1883,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>: Computer plays for this player.</translation>
     </message>
     <message>
-        <location line="+16"/>
+        <location line="+28"/>
         <source>Сбой программы игрока %1: за неё играет Компьютер</source>
         <translation>Player %1&apos;s program failed: Computer plays for it</translation>
     </message>

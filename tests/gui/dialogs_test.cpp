@@ -298,6 +298,8 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
   Press(Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsNetPort")));
+  Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), ok);
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), cancel);
