@@ -410,6 +410,7 @@ void TableHost::TurnStarting() {
     }
   }
   rolled_ = false;
+  turnSeen_ = true;
   start_ = Take();
   for (int f = 1; f <= FirmCount; ++f) startLevels_[static_cast<std::size_t>(f)] = state_.Board.RateLevel[static_cast<std::size_t>(f)];
   inner_.TurnStarting();
@@ -423,6 +424,13 @@ void TableHost::Tell(int mover, const std::string& line) {
 
 void TableHost::TurnChange() {
   Watch();
+  // A game taken up at a finished turn's change: that turn was played, and told, before this
+  // run; the seats hear of the game from the next turn on.
+  if (!turnSeen_) {
+    inner_.TurnChange();
+    return;
+  }
+  turnSeen_ = false;
   const int m = state_.CurrentPlayer;
   const auto seat = static_cast<std::size_t>(m);
   if (!rolled_) mid_ = Take();

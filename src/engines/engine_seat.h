@@ -133,6 +133,7 @@ class TableHost final : public TurnHost {
   std::vector<TableSeat*> programs_;
   bool begun_ = false;
   bool rolled_ = false;
+  bool turnSeen_ = false;  // the turn under way began in this run
   Holdings start_, mid_;
   FirmArray<int> startLevels_{};
 };

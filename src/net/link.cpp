@@ -33,6 +33,7 @@ LinkWire::LinkWire(ClientConfig config) {
     over_ = true;
     result_ = rc;
     if (wait_ != nullptr) wait_->quit();
+    if (onOver) onOver();
   };
 }
 

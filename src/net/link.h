@@ -39,6 +39,8 @@ class LinkWire final : public QObject, public Wire {
 
   // A line came while nothing waited in Next.
   std::function<void()> onArrived;
+  // The client is over (see Over), told once.
+  std::function<void()> onOver;
   // Asked while waiting: true ends the wait with no line (the game is left).
   std::function<bool()> stop;
   // Every line from the host, as it is taken (self-play's player reads the same lines).

@@ -47,6 +47,8 @@ class MirrorTable {
   // What the window is told: a refusal or a fault of its seat, in the host's words (UTF-8).
   std::function<void(const std::string&)> onNotice;
 
+  // Whether this window's person is deciding now (the host waits for their keys).
+  bool Deciding() const { return dialogue_; }
   // A line has come while nothing waits for one: the person's decisions may go out now.
   void Arrived();
   // The next line after the turns (the host's end), the one a turn left unread first.

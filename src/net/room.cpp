@@ -314,7 +314,7 @@ bool Room::Ask(int seat, const std::string& position, const std::string& ask, en
       if (shown >= 0) away(-1);
       return true;
     }
-    if (s.handedOver) {
+    if (s.handedOver || (stop && stop())) {
       s.asked = false;
       away(-1);
       return false;

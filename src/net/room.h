@@ -57,6 +57,8 @@ class Room final : public QObject {
   // Called while a seat's question waits for its player who is away: the whole seconds left
   // before the classic computer takes the seat; -1 once the player is back or the seat is taken.
   std::function<void(int seat, int secondsLeft)> onAway;
+  // Asked while a question waits: true when the host is leaving the game, and the wait ends.
+  std::function<bool()> stop;
   // The host hands seat k to the classic computer now, for the rest of the game.
   void HandOver(int seat);
   // Whether seat k has been handed over (by the host, or when its player stayed away too long).

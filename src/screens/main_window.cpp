@@ -315,6 +315,8 @@ bool TMain::OpenRoom() {
     if (room_ != nullptr) room_->HandOver(seat);
     ShowRoomSeats();
   };
+  // A host that leaves the game stops waiting for a network player's answer.
+  room_->stop = [this] { return session_->Game.State == TurnState::endg; };
   room_->onSeats = [this] {
     ShowRoomSeats();
     if (roomWindow_ != nullptr) roomWindow_->SeatsChanged();
@@ -374,6 +376,7 @@ void TMain::CloseNetwork() {
   }
   if (link_ != nullptr) {
     link_->onArrived = nullptr;
+    link_->onOver = nullptr;
     link_->stop = nullptr;
     link_->Close();
   }
@@ -429,6 +432,10 @@ void TMain::JoinGame(const NetworkChoice& choice) {
   link_->stop = [this] { return session_->Game.State == TurnState::endg; };
   link_->onArrived = [this] {
     if (mirror_ != nullptr) mirror_->Arrived();
+  };
+  // The host gone for good while this window's person decides: nothing would answer the keys.
+  link_->onOver = [this] {
+    if (mirror_ != nullptr && mirror_->Deciding() && play_ != nullptr) play_->Leave();
   };
   mirror_->onNotice = [this](const std::string& text) {
     session_->Status(ToGame(tr("Хозяин игры: %1").arg(QString::fromStdString(text))));

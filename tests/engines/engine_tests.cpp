@@ -18,6 +18,7 @@
 #include "engines/rating.h"
 #include "model/text.h"
 #include "seats/turn_loop.h"
+#include "turns/progress.h"
 #include "turns/game_end.h"
 
 namespace torvik::engines {
@@ -293,6 +294,49 @@ void ExpectSaneEnd(const Played& p) {
       EXPECT_LE(player.Shares[static_cast<std::size_t>(f)], ShareCap);
     }
   }
+}
+
+// A seat told by the table that keeps what it hears; the classic computer plays its turns.
+class ListeningSeat final : public TableSeat {
+ public:
+  void BeginGame(const GameState&, int, const std::vector<Kind>&) override { ++begun; }
+  void Event(std::string line) override { events.push_back(std::move(line)); }
+  void EndGame(const GameState&) override { ended = true; }
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { AImoving(state, rng, host); }
+  int begun = 0;
+  bool ended = false;
+  std::vector<std::string> events;
+
+ private:
+  bool Pass(GameState&, TurnView&, Phase) override { return false; }
+  int FreeChoice(GameState&) override { return -1; }
+};
+
+TEST(TableHost, AGameTakenUpAtAFinishedTurnTellsTheSeatsFromTheNextTurnOn) {
+  GameState state;
+  state.Players = {NewComputer(), NewComputer()};
+  ComputeBoard(state.Board);
+  CountingClock clock;
+  Rng rng(clock);
+  QuietHost host;
+  host.state = &state;
+  ListeningSeat listener;
+  Seats seats;
+  seats.push_back(MakeComputerSeat());
+  seats.push_back(std::make_unique<LentForTest>(listener));
+  TableHost table(host, state, {nullptr, &listener});
+  // Seat 0's move 7 was over, its turn change up, when the game was left.
+  state.CurrentPlayer = 0;
+  state.MovesMade = 7;
+  const TurnProgress done = CaptureProgress(state, TurnPhase::Done, TurnState::None);
+  uint8_t mark = 0;
+  ASSERT_TRUE(RunTurns(state, rng, table, seats, mark, 7, &done));
+  EXPECT_TRUE(host.ended);
+  EXPECT_TRUE(listener.ended);
+  EXPECT_EQ(listener.begun, 1);
+  // Move 7 was told in the run that played it; here the first news is seat 0's next move.
+  ASSERT_FALSE(listener.events.empty());
+  EXPECT_EQ(listener.events.front(), WriteTurnEvent(0, 9));
 }
 
 TEST(EngineSeat, SurvivesEveryWayAProgramCanFailAndFinishesTheGame) {
