@@ -45,6 +45,8 @@ class SeatClient final : public QObject {
   // A line to the host now (a window's decision, made when its player makes it).
   void Send(const std::string& line);
   const std::string& Token() const { return config_.token; }
+  // The host has given this client its seat (and not yet been lost since).
+  bool Welcomed() const { return welcomed_; }
 
  private:
   void Open();

@@ -1,7 +1,9 @@
 #include "net/link.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <algorithm>
 
 #include "engines/protocol.h"
 
@@ -58,17 +60,29 @@ bool LinkWire::Wait(int ms) {
   return !lines_.empty();
 }
 
-bool LinkWire::WaitForWelcome(int ms, std::string& why) {
+bool LinkWire::WaitForWelcome(int ms, std::string& why, const std::function<void()>& seated) {
   QElapsedTimer waited;
   waited.start();
+  bool told = false;
   while (lines_.empty() && !over_) {
+    if (stop && stop()) {
+      why = "the wait was given up";
+      return false;
+    }
+    const bool welcomed = client_ != nullptr && client_->Welcomed();
+    if (welcomed && !told) {
+      told = true;
+      if (seated) seated();
+    }
     const qint64 left = ms - waited.elapsed();
-    if (left <= 0) break;
-    if (stop && stop()) break;
-    Wait(static_cast<int>(left));
+    if (!welcomed && left <= 0) {
+      why = "no answer from the host in time";
+      return false;
+    }
+    Wait(welcomed ? 200 : static_cast<int>(std::min<qint64>(left, 200)));
   }
   if (!lines_.empty()) return true;
-  why = over_ ? lastNote_ : std::string("no answer from the host in time");
+  why = lastNote_;
   return false;
 }
 

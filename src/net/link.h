@@ -26,9 +26,11 @@ class LinkWire final : public QObject, public Wire {
 
   // Connects and joins; the lines start coming once the host has welcomed the seat.
   void Start();
-  // Waits until the game's first lines have come, the join is refused or `ms` pass; false with
-  // the reason (in the host's or the system's words) unless the seat is taken.
-  bool WaitForWelcome(int ms, std::string& why);
+  // Waits until the game's first lines have come; false with the reason (in the host's or the
+  // system's words) when the join is refused, the host is not reached within `ms`, or the wait
+  // is stopped. Once the host has given the seat the wait has no limit but `stop` (the host may
+  // still be waiting for other players), and `seated` is called.
+  bool WaitForWelcome(int ms, std::string& why, const std::function<void()>& seated = {});
 
   // Waits for a line without taking it; false when none will come.
   bool Await();

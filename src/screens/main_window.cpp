@@ -406,7 +406,9 @@ void TMain::JoinGame(const NetworkChoice& choice) {
   GameState game;
   uint8_t mover = 0, move = 0;
   mirror_ = std::make_unique<net::MirrorTable>(*link_);
-  const bool welcomed = link_->WaitForWelcome(20000, why);
+  const bool welcomed = link_->WaitForWelcome(20000, why, [&connecting] {
+    connecting.setLabelText(tr("Место за столом ваше. Ждём, когда хозяин начнёт игру…"));
+  });
   const bool opened = welcomed && mirror_->Open(game, mover, move, why);
   const bool canceled = connecting.wasCanceled();
   connecting.close();
