@@ -486,7 +486,7 @@ class TurnAtHost {
   QuietView view_;
 };
 
-TEST(OwnSeat, SendsTheKeypadsDecisionsOnePerQuestionAndTakesTheHostsDice) {
+TEST(MirrorOwnSeat, SendsTheKeypadsDecisionsOnePerQuestionAndTakesTheHostsDice) {
   const std::vector<Decision> person = {Sell(3, 10), Sell(3, 5), Buy(5, 40), Done(), Free(2), Buy(1, 3), Done()};
   const engines::RollView roll = {5, 2, false, 3, true};
   struct Case {
@@ -561,7 +561,7 @@ TEST(OwnSeat, SendsTheKeypadsDecisionsOnePerQuestionAndTakesTheHostsDice) {
   }
 }
 
-TEST(OwnSeat, AFaultHandsTheTurnToTheHostAndTheWindowWaitsForItsTable) {
+TEST(MirrorOwnSeat, AFaultHandsTheTurnToTheHostAndTheWindowWaitsForItsTable) {
   const std::vector<Decision> person = {Sell(3, 10), Sell(3, 5), Buy(5, 40), Done(), Free(2), Done()};
   struct Case {
     const char* name;
