@@ -321,33 +321,21 @@ TEST(MirrorSeat, ReplaysAnotherSeatsTurnToTheHostsTableAndKeepsTheOwnNotes) {
   w.Open(host, 1);
   ASSERT_EQ(w.game.CurrentPlayer, 0);
 
-  HostTurn turn;
-  // Firm 5 bought before the roll moves it up and is partly sold after at the new price; a
-  // purchase is told before a sale of the same pass, and the replay still sells first.
-  turn.before = {{false, 2}, {true, 3}, {false, 5}};
-  turn.beforeCounts = {4, 40, 25};
-  turn.roll = {5, 3, false, 2, true};
-  turn.free = 2;
-  turn.after = {{false, 1}, {true, 5}};
-  turn.afterCounts = {7, 10};
-  // The host's events go out per firm; the test plays sales first so its table is the replay's.
-  HostTurn played = turn;
+  // Firm 5 bought before the roll moves it up and is partly sold after at the new price. The
+  // host plays each pass's sales first and tells the trades per firm, so a purchase may be told
+  // before a sale of the same pass: the replay must still sell first.
+  HostTurn played;
   played.before = {{true, 3}, {false, 2}, {false, 5}};
   played.beforeCounts = {40, 4, 25};
+  played.roll = {5, 3, false, 2, true};
+  played.free = 2;
   played.after = {{true, 5}, {false, 1}};
   played.afterCounts = {10, 7};
-  GameState before = host;
-  std::vector<std::string> events = PlayAtHost(host, played);
-  // As told: in the order of `turn`, not of the play.
-  events = {events[0],
-            engines::WriteTradeEvent(0, false, 2, 4, Price(before, 2)),
-            engines::WriteTradeEvent(0, true, 3, 40, Price(before, 3)),
-            engines::WriteTradeEvent(0, false, 5, 25, Price(before, 5)),
-            events[4],
-            events[5],
-            events[7],
-            events[6]};
-  ASSERT_EQ(events.size(), 8u);
+  const GameState before = host;
+  const std::vector<std::string> atHost = PlayAtHost(host, played);
+  ASSERT_EQ(atHost.size(), 8u);
+  // turn, sell 3, buy 2, buy 5, roll, free, sell 5, buy 1: told with the purchases first.
+  const std::vector<std::string> events = {atHost[0], atHost[2], atHost[1], atHost[3], atHost[4], atHost[5], atHost[7], atHost[6]};
 
   // The last move of a game: its events, then the end, and no table after them to fall back on.
   // The table as the turn begins comes again first (after a rejoin), and another seat's event is
