@@ -145,6 +145,7 @@ class OwnSeat final : public Seat {
     t.answered_.clear();
     t.answeredPosition_.clear();
     t.tradesSeen_ = state.Journal.Trades.size();
+    t.lastCount_ = state.Journal.Trades.empty() ? 0 : state.Journal.Trades.back().Count;
     // The host's first question opens the turn.
     std::string line;
     for (;;) {
@@ -348,16 +349,19 @@ std::unique_ptr<TurnHost> MirrorTable::MakeHost(TurnHost& inner, GameState& game
 
 void MirrorTable::Collect(const GameState& game) {
   const auto& trades = game.Journal.Trades;
-  for (; tradesSeen_ < trades.size(); ++tradesSeen_) {
-    const TradeNote& n = trades[tradesSeen_];
+  const auto send = [&](const TradeNote& n, int32_t count) {
     // A trade of none changes nothing at the host either; only the questions' order would.
-    if (n.Count <= 0) continue;
+    if (count <= 0) return;
     Decision d;
     d.kind = n.Sold ? Decision::Kind::Sell : Decision::Kind::Buy;
     d.firm = n.Firm;
-    d.count = n.Count;
+    d.count = count;
     queue_.push_back(engines::WriteDecision(d));
-  }
+  };
+  // The same trade again at the same price is added to the journal's last note, not noted anew.
+  if (tradesSeen_ > 0 && tradesSeen_ <= trades.size()) send(trades[tradesSeen_ - 1], trades[tradesSeen_ - 1].Count - lastCount_);
+  for (; tradesSeen_ < trades.size(); ++tradesSeen_) send(trades[tradesSeen_], trades[tradesSeen_].Count);
+  lastCount_ = tradesSeen_ > 0 && tradesSeen_ <= trades.size() ? trades[tradesSeen_ - 1].Count : 0;
   // The free move is made once the roll's lines are taken down.
   if (game.Journal.Rolled && !game.RollShown && !freeSent_ && game.ChosenFirm != 0) {
     freeSent_ = true;
@@ -407,7 +411,9 @@ void MirrorTable::Answer() {
 }
 
 void MirrorTable::Arrived() {
-  if (!dialogue_ || game_ == nullptr) return;
+  // After a fault the lines are the host's computer's turn and the next table, which the seat
+  // waits for once the person is done: none may be taken here.
+  if (!dialogue_ || game_ == nullptr || faulted_) return;
   std::string line;
   while (held_.empty() && wire_.Poll(line)) {
     if (!Take(line)) break;
