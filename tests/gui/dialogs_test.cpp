@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 #include "gui_support.h"
@@ -39,13 +40,17 @@ QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).fi
 
 void WriteSettingsFile(const QByteArray& text) {
   QDir().mkpath(QFileInfo(SettingsFile()).path());
+  // QSettings keeps a file it has read until its size or time changes, and within one second
+  // only the size tells: a comment makes each case's file longer than any before it (a growing
+  // comment alone would not do, as a case one character shorter than the last ends the same size).
+  static qint64 longest = 0;
+  const QByteArray ending = "\n;\n";
+  const qint64 size = std::max({longest + 1, QFileInfo(SettingsFile()).size() + 1, qint64(text.size() + ending.size())});
+  longest = size;
   QFile file(SettingsFile());
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(text);
-  // QSettings keeps a file it has read until its size or time changes; a comment of a new length
-  // makes each case's file one it reads afresh.
-  static int written = 0;
-  file.write("\n;" + QByteArray(++written, 'x') + "\n");
+  file.write("\n;" + QByteArray(size - text.size() - ending.size(), 'x') + "\n");
 }
 
 Settings Unusual() {
@@ -340,7 +345,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
   Press(Qt::Key_Tab);
   // The port is typed over whole: Tab selects what stands there.
-  QVERIFY(QApplication::focusWidget() == port || port->isAncestorOf(QApplication::focusWidget()));
+  QCOMPARE(QApplication::focusWidget(), port);
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50001"));
   QCOMPARE(port->value(), 50001);
   Press(Qt::Key_Tab);
