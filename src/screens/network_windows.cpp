@@ -116,6 +116,10 @@ void NetworkDialog::Join() {
     // No silent refusal: the reason stands under the fields until the next try.
     Problem->setText(why);
     Problem->show();
+    // The dialog grows by the reason's lines instead of squeezing the fields to make room for them.
+    layout()->activate();
+    const int needed = hasHeightForWidth() ? heightForWidth(width()) : sizeHint().height();
+    if (height() < needed) resize(width(), needed);
     return;
   }
   choice_.kind = NetworkChoice::Kind::Join;
@@ -204,8 +208,13 @@ void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
     lines << QStringLiteral("%1. %2 - %3").arg(s.seat + 1).arg(s.name, state);
   }
   seatsLabel_->setText(lines.join(QLatin1Char('\n')));
-  // One button for each seat whose player is away while its question waits.
-  for (QPushButton* b : handOverButtons_) b->deleteLater();
+  // One button for each seat whose player is away while its question waits. The old ones go
+  // later (one of them may be the button being pressed) but are hidden at once, and the new ones
+  // shown at once, so that the window's size below counts the buttons that stay.
+  for (QPushButton* b : handOverButtons_) {
+    b->hide();
+    b->deleteLater();
+  }
   handOverButtons_.clear();
   for (const RoomSeat& s : seats) {
     if (s.handedOver || s.present || s.awaySeconds < 0) continue;
@@ -216,8 +225,14 @@ void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
       if (handOver) handOver(seat);
     });
     handOverRow_->layout()->addWidget(button);
+    button->show();
     handOverButtons_.push_back(button);
   }
+  // The buttons' row tells the window its new height at once: the size kept for it is otherwise
+  // the one from before, and the window would keep a hole where the buttons were.
+  handOverRow_->layout()->invalidate();
+  handOverRow_->updateGeometry();
+  layout()->activate();
   adjustSize();
 }
 

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <limits>
 
 #include "gui_support.h"
@@ -38,13 +40,17 @@ QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).fi
 
 void WriteSettingsFile(const QByteArray& text) {
   QDir().mkpath(QFileInfo(SettingsFile()).path());
+  // QSettings keeps a file it has read until its size or time changes, and within one second
+  // only the size tells: a comment makes each case's file longer than any before it (a growing
+  // comment alone would not do, as a case one character shorter than the last ends the same size).
+  static qint64 longest = 0;
+  const QByteArray ending = "\n;\n";
+  const qint64 size = std::max({longest + 1, QFileInfo(SettingsFile()).size() + 1, qint64(text.size() + ending.size())});
+  longest = size;
   QFile file(SettingsFile());
   QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
   file.write(text);
-  // QSettings keeps a file it has read until its size or time changes; a comment of a new length
-  // makes each case's file one it reads afresh.
-  static int written = 0;
-  file.write("\n;" + QByteArray(++written, 'x') + "\n");
+  file.write("\n;" + QByteArray(size - text.size() - ending.size(), 'x') + "\n");
 }
 
 Settings Unusual() {
@@ -57,6 +63,8 @@ Settings Unusual() {
   settings.coachChances = false;
   settings.coachHints = false;
   settings.lastCount = 5;
+  settings.netPort = 50000;
+  settings.netAddress = QStringLiteral("192.168.1.5:50000");
   settings.lastPlayers = {{QStringLiteral("Пётр"), Kind::Person},
                           {QStringLiteral("Компьютер"), Kind::Computer},
                           {QStringLiteral("Компьютер+"), Kind::StrongComputer},
@@ -106,7 +114,8 @@ void DialogsTest::SettingsSurviveARestart() {
   QVERIFY(saved.open(QIODevice::ReadOnly));
   const QString text = QString::fromUtf8(saved.readAll());
   for (const char* line : {"music=false", "quickComputer=true", "contrast=true", "lastCount=5", "size=5", "kind=strong",
-                           "kind=program", "coachChances=false", "coachHints=false"}) {
+                           "kind=program", "coachChances=false", "coachHints=false", "netPort=50000",
+                           "netAddress=192.168.1.5:50000"}) {
     QVERIFY2(text.contains(QLatin1String(line)), line);
   }
   QVERIFY(text.contains(QStringLiteral("Пётр")));
@@ -123,8 +132,15 @@ void DialogsTest::SettingsSurviveARestart() {
   Settings many;
   for (int i = 0; i < 12; ++i) many.lastPlayers.append({QStringLiteral("Игрок номер %1").arg(i), Kind::Person});
   many.lastCount = 40;
+  many.netPort = 80;  // one of the system's own ports
+  many.netAddress = QStringLiteral("a").repeated(300) + QStringLiteral(":1");
   SaveSettings(many);
   const Settings read = LoadSettings();
+  QCOMPARE(read.netPort, MinNetPort);
+  QCOMPARE(read.netAddress, QStringLiteral("a").repeated(MaxAddressLength));
+  many.netPort = 70000;
+  SaveSettings(many);
+  QCOMPARE(LoadSettings().netPort, 65535);
   QCOMPARE(read.lastPlayers.size(), SettingsMaxPlayers);
   QCOMPARE(read.lastPlayers.front().name, QStringLiteral("Игрок номе"));
   QCOMPARE(read.lastPlayers.back().name, QStringLiteral("Игрок номе"));
@@ -149,6 +165,29 @@ void DialogsTest::DamagedSettingsFallBack_data() {
   for (const char* count : {"1", "9", "-3", "abc", "2147483648", "4.5", "@ByteArray(4)"}) {
     QTest::addRow("count %s", count) << (QByteArray("[General]\nlastCount=") + count + "\n") << Settings{};
   }
+
+  // The network's port and the address last joined.
+  Settings network;
+  network.netPort = 50000;
+  network.netAddress = QStringLiteral("pc.local:50000");
+  QTest::newRow("port and address") << QByteArray("[General]\nnetPort=50000\nnetAddress=pc.local:50000\n") << network;
+  Settings lowest;
+  lowest.netPort = 1024;
+  QTest::newRow("the lowest port") << QByteArray("[General]\nnetPort=1024\n") << lowest;
+  Settings highest;
+  highest.netPort = 65535;
+  QTest::newRow("the highest port") << QByteArray("[General]\nnetPort=65535\n") << highest;
+  for (const char* port : {"1023", "80", "0", "-1", "65536", "4294967296", "abc", "4.5", "@ByteArray(50000)", "\"\""}) {
+    QTest::addRow("port %s", port) << (QByteArray("[General]\nnetPort=") + port + "\n") << Settings{};
+  }
+  Settings trimmed;
+  trimmed.netAddress = QStringLiteral("pc:5000");
+  QTest::newRow("address in blanks") << QByteArray("[General]\nnetAddress=\"  pc:5000 \"\n") << trimmed;
+  Settings longest;
+  longest.netAddress = QString(MaxAddressLength, QLatin1Char('p'));
+  QTest::newRow("address too long") << (QByteArray("[General]\nnetAddress=") + QByteArray(400, 'p') + "\n") << longest;
+  QTest::newRow("address of another type") << QByteArray("[General]\nnetAddress=@ByteArray(pc:5000)\n") << Settings{};
+  QTest::newRow("address as a list") << QByteArray("[General]\nnetAddress=pc:1, pc:2\n") << Settings{};
 
   Settings two;
   two.lastPlayers = {{QStringLiteral("Аня"), Kind::Person}, {QStringLiteral("Компьютер"), Kind::Computer}};
@@ -239,7 +278,9 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   auto* hints = dialog.findChild<QCheckBox*>(QStringLiteral("SettingsCoachHints"));
   auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("SettingsOk"));
   auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("SettingsCancel"));
-  QVERIFY(music && box && classic && quick && full && contrast && chances && hints && ok && cancel);
+  auto* port = dialog.findChild<QSpinBox*>(QStringLiteral("SettingsNetPort"));
+  auto* portLabel = dialog.findChild<QLabel*>(QStringLiteral("SettingsNetPortLabel"));
+  QVERIFY(music && box && classic && quick && full && contrast && chances && hints && ok && cancel && port && portLabel);
   QCOMPARE(music->text(), QStringLiteral("Музыка"));
   QCOMPARE(box->text(), QStringLiteral("Окно «Переход хода!» после хода компьютера"));
   QCOMPARE(classic->text(), QStringLiteral("Обычный темп"));
@@ -250,7 +291,11 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(hints->text(), QStringLiteral("Подсказки «Компьютера+» (клавиша H)"));
   QCOMPARE(ok->text(), QStringLiteral("OK"));
   QCOMPARE(cancel->text(), QStringLiteral("Отмена"));
-  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, contrast, chances, hints, ok, cancel}) {
+  QCOMPARE(portLabel->text(), QStringLiteral("Порт сетевой игры:"));
+  QCOMPARE(portLabel->buddy(), port);
+  QCOMPARE(port->minimum(), MinNetPort);
+  QCOMPARE(port->maximum(), 65535);
+  for (QWidget* control : std::initializer_list<QWidget*>{music, box, classic, quick, full, contrast, chances, hints, port, ok, cancel}) {
     QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
   }
 
@@ -262,6 +307,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   QCOMPARE(contrast->isChecked(), given.contrast);
   QCOMPARE(chances->isChecked(), given.coachChances);
   QCOMPARE(hints->isChecked(), given.coachHints);
+  QCOMPARE(port->value(), given.netPort);
   QCOMPARE(dialog.Edited(), given);  // shown and not touched: the same settings come back
   if (given == Settings{}) {
     dialog.show();
@@ -298,7 +344,10 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsLanguage")));
   Press(Qt::Key_Tab);
-  QCOMPARE(QApplication::focusWidget(), dialog.findChild<QWidget*>(QStringLiteral("SettingsNetPort")));
+  // The port is typed over whole: Tab selects what stands there.
+  QCOMPARE(QApplication::focusWidget(), port);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("50001"));
+  QCOMPARE(port->value(), 50001);
   Press(Qt::Key_Tab);
   QCOMPARE(QApplication::focusWidget(), ok);
   Press(Qt::Key_Tab);
@@ -312,6 +361,7 @@ void DialogsTest::SettingsDialogShowsAndReturnsTheValues() {
   turned.contrast = !given.contrast;
   turned.coachChances = !given.coachChances;
   turned.coachHints = !given.coachHints;
+  turned.netPort = 50001;
   QCOMPARE(dialog.Edited(), turned);
   QTest::mouseClick(ok, Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));

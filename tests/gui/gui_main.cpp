@@ -73,5 +73,9 @@ int main(int argc, char* argv[]) {
     torvik::guitest::CoachTest test;
     failures += Run(test, argc, argv);
   }
+  {
+    torvik::guitest::NetworkTest test;
+    failures += Run(test, argc, argv);
+  }
   return failures == 0 ? 0 : 1;
 }

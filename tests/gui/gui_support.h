@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/data_files.h"
@@ -74,8 +76,16 @@ class Recorder final : public Dialogs {
   }
   std::vector<Box> shown;
   std::function<void(const Box&)> onShow;
+  // "Сетевая игра": remembers what the dialog was given and answers with `network` (nothing, as
+  // a cancelled dialog, while it is unset).
+  std::optional<NetworkChoice> AskNetwork(const QString& lastAddress, int port) override {
+    networkAsked.emplace_back(lastAddress, port);
+    return network;
+  }
   std::vector<QString> programs;
   std::vector<QString> chooserCaptions;
+  std::optional<NetworkChoice> network;
+  std::vector<std::pair<QString, int>> networkAsked;
 };
 
 // The music in the window's tests: nothing sounds, but a missing melody fails as in the game.

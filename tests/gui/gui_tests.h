@@ -143,4 +143,18 @@ class CoachTest : public QObject {
   void LoadedGameAsksForItsProgram();
 };
 
+class NetworkTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void CodeIsReadAsTheHostShowsIt_data();
+  void CodeIsReadAsTheHostShowsIt();
+  void JoinDialogSaysWhatIsWrongAndKeepsTheTyping_data();
+  void JoinDialogSaysWhatIsWrongAndKeepsTheTyping();
+  void JoinDialogOffersToHostAndRemembersTheAddress();
+  void MenuHostsASetupWithSeatsForTheNetwork();
+  void RoomShowsTheSeatsAndHandsOverAnAwayOne();
+  void RoomWaitsForThePlayers_data();
+  void RoomWaitsForThePlayers();
+};
+
 }  // namespace torvik::guitest
