@@ -1349,7 +1349,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::RoomWindow</name>
     <message>
-        <location filename="../src/screens/network_windows.cpp" line="+18"/>
+        <location filename="../src/screens/network_windows.cpp" line="+22"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
@@ -1449,7 +1449,7 @@ This computer&apos;s address: %2</translation>
         <translation>waiting</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+14"/>
         <source>Отдать место игрока %1 компьютеру</source>
         <translation>Give player %1&apos;s seat to the computer</translation>
     </message>
@@ -1584,7 +1584,7 @@ This computer&apos;s address: %2</translation>
 <context>
     <name>torvik::SetupScreen</name>
     <message>
-        <location filename="../src/screens/setup_screen.cpp" line="+26"/>
+        <location filename="../src/screens/setup_screen.cpp" line="+27"/>
         <source>Количество игроков (2-8) :</source>
         <translation>Number of players (2-8) :</translation>
     </message>
@@ -1680,12 +1680,12 @@ This computer&apos;s address: %2</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+140"/>
+        <location line="+145"/>
         <source>Как Вас называть?</source>
         <translation>What is your name?</translation>
     </message>
     <message>
-        <location line="-135"/>
+        <location line="-140"/>
         <source>Имя игрока</source>
         <translation>Player&apos;s name</translation>
     </message>
@@ -1710,7 +1710,7 @@ This computer&apos;s address: %2</translation>
         <translation>Next: take the number or the name, or start the game</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+9"/>
         <source>Компьютер - простые твёрдые правила.
 Компьютер+ - сильный: считает ходы соперников.</source>
         <translation>Computer - simple fixed rules.
@@ -1823,12 +1823,12 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+40"/>
         <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
         <translation>Player %1 (%2) is away: waiting %3 s more</translation>
     </message>
     <message>
-        <location line="+59"/>
+        <location line="+60"/>
         <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
         <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
     </message>
@@ -1848,7 +1848,12 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Network Game</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+11"/>
+        <source>Место за столом ваше. Ждём, когда хозяин начнёт игру…</source>
+        <translation>The seat is yours. Waiting for the host to start the game…</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>Не удалось присоединиться к игре %1:<byte value="xd"/>%2</source>
         <translation>Could not join the game at %1:<byte value="xd"/>%2</translation>
     </message>
@@ -1858,7 +1863,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>The connection to the host dropped: reconnecting…</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+14"/>
         <source>Хозяин игры: %1</source>
         <translation>The host: %1</translation>
     </message>

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 #include "model/text.h"
@@ -86,8 +87,13 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   All = MakeButton("All", tr("ВСЁ!"), QRect(120, 176, 57, 25), QString(), [this] { AllClick(); });
   Speak(All, tr("Всё"), tr("Дальше: принять количество, имя или начать игру"));
 
+  // The window's font is sized in pixels: the note's is made smaller in the same unit.
   QFont small = font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
+  if (small.pixelSize() > 0) {
+    small.setPixelSize(std::max(1, static_cast<int>(std::lround(small.pixelSize() * 0.85))));
+  } else {
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+  }
   KindsNote = new QLabel(tr("Компьютер - простые твёрдые правила.\nКомпьютер+ - сильный: считает ходы "
                                         "соперников."),
                          this);
