@@ -144,8 +144,6 @@ class OwnSeat final : public Seat {
     t.refused_ = false;
     t.answered_.clear();
     t.answeredPosition_.clear();
-    t.tradesSeen_ = state.Journal.Trades.size();
-    t.lastCount_ = state.Journal.Trades.empty() ? 0 : state.Journal.Trades.back().Count;
     // The host's first question opens the turn.
     std::string line;
     for (;;) {
@@ -175,6 +173,8 @@ class OwnSeat final : public Seat {
         return;
       }
     }
+    // The holdings the host's question stands at: every change from here is a decision to send.
+    t.sharesSeen_ = state.Players[static_cast<std::size_t>(t.Seat())].Shares;
     t.dialogue_ = true;
     Plmoving(state, host);
     while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
@@ -348,20 +348,24 @@ std::unique_ptr<TurnHost> MirrorTable::MakeHost(TurnHost& inner, GameState& game
 }
 
 void MirrorTable::Collect(const GameState& game) {
-  const auto& trades = game.Journal.Trades;
-  const auto send = [&](const TradeNote& n, int32_t count) {
-    // A trade of none changes nothing at the host either; only the questions' order would.
-    if (count <= 0) return;
-    Decision d;
-    d.kind = n.Sold ? Decision::Kind::Sell : Decision::Kind::Buy;
-    d.firm = n.Firm;
-    d.count = count;
-    queue_.push_back(engines::WriteDecision(d));
-  };
-  // The same trade again at the same price is added to the journal's last note, not noted anew.
-  if (tradesSeen_ > 0 && tradesSeen_ <= trades.size()) send(trades[tradesSeen_ - 1], trades[tradesSeen_ - 1].Count - lastCount_);
-  for (; tradesSeen_ < trades.size(); ++tradesSeen_) send(trades[tradesSeen_], trades[tradesSeen_].Count);
-  lastCount_ = tradesSeen_ > 0 && tradesSeen_ <= trades.size() ? trades[tradesSeen_ - 1].Count : 0;
+  // Each trade is read off the holdings, not the journal, which merges a repeated trade into its
+  // last note and keeps only so many notes a move: every share the person sold or bought is sent.
+  if (seat_ >= 0 && seat_ < game.PlayerCount()) {
+    const auto& now = game.Players[static_cast<std::size_t>(seat_)].Shares;
+    for (const bool selling : {true, false}) {
+      for (int f = 1; f <= FirmCount; ++f) {
+        const auto i = static_cast<std::size_t>(f);
+        const int64_t change = int64_t{now[i]} - sharesSeen_[i];
+        if (change == 0 || (change < 0) != selling) continue;
+        Decision d;
+        d.kind = selling ? Decision::Kind::Sell : Decision::Kind::Buy;
+        d.firm = f;
+        d.count = static_cast<int32_t>(change < 0 ? -change : change);
+        queue_.push_back(engines::WriteDecision(d));
+        sharesSeen_[i] = now[i];
+      }
+    }
+  }
   // The free move is made once the roll's lines are taken down.
   if (game.Journal.Rolled && !game.RollShown && !freeSent_ && game.ChosenFirm != 0) {
     freeSent_ = true;
@@ -449,6 +453,8 @@ bool MirrorTable::Roll(GameState& game) {
       const engines::RollView& r = rolled->roll;
       ApplyRoll(game, r.firm, r.step, r.down, r.freeStep, r.freeDown);
       TakeTableKeepingNotes(game, *rolled, seat_);
+      // The host's table after the first pass: the second pass's trades count from it.
+      if (seat_ >= 0 && seat_ < game.PlayerCount()) sharesSeen_ = game.Players[static_cast<std::size_t>(seat_)].Shares;
       return true;
     }
     if (!Take(line)) return false;

@@ -82,8 +82,7 @@ class MirrorTable {
   bool dialogue_ = false;  // the person decides now
   bool faulted_ = false;   // the host's computer plays this seat from here on in this turn
   bool freeSent_ = false;
-  std::size_t tradesSeen_ = 0;
-  int32_t lastCount_ = 0;  // the count of the last note seen, which a repeated trade adds to
+  FirmArray<int32_t> sharesSeen_{};  // the own holdings the decisions sent so far account for
   int asks_ = 0;  // questions of this turn
   int sent_ = 0;  // answers of this turn
   std::deque<std::string> queue_;

@@ -549,6 +549,29 @@ TEST(MirrorOwnSeat, SendsTheKeypadsDecisionsOnePerQuestionAndTakesTheHostsDice) 
   }
 }
 
+TEST(MirrorOwnSeat, EveryTradeOfALongTurnReachesTheHost) {
+  // More trades than the turn's journal keeps notes of: each one is still an answer of its own.
+  std::vector<Decision> person;
+  std::vector<std::string> expected;
+  for (int k = 0; k < 40; ++k) {
+    person.push_back(Buy(1 + k % FirmCount, 1));
+    expected.push_back("buy " + std::to_string(1 + k % FirmCount) + " 1");
+  }
+  for (const Decision& d : {Done(), Free(2), Done()}) person.push_back(d);
+  GameState hostTable = HostTable(2, 1, 8);
+  Opened w;
+  w.Open(hostTable, 1);
+  TurnAtHost host(hostTable, w.wire, engines::RollView{5, 2, false, 3, true});
+  w.wire.onSend = [&](const std::string& line) { host.OnAnswer(line); };
+  host.Ask();
+  w.keypad->script.assign(person.begin(), person.end());
+  w.PlayTurn();
+  for (const char* line : {"done", "free 2", "done"}) expected.emplace_back(line);
+  EXPECT_EQ(w.wire.sent, expected);
+  EXPECT_TRUE(host.over);
+  ExpectSameTable(w.game, hostTable);
+}
+
 TEST(MirrorOwnSeat, AFaultHandsTheTurnToTheHostAndTheWindowWaitsForItsTable) {
   const std::vector<Decision> person = {Sell(3, 10), Sell(3, 5), Buy(5, 40), Done(), Free(2), Done()};
   struct Case {
