@@ -136,14 +136,7 @@ class OwnSeat final : public Seat {
 
   void PlayTurn(GameState& state, Rng&, TurnHost& host) override {
     MirrorTable& t = table_;
-    t.asks_ = 0;
-    t.sent_ = 0;
-    t.queue_.clear();
-    t.freeSent_ = false;
-    t.faulted_ = false;
-    t.refused_ = false;
-    t.answered_.clear();
-    t.answeredPosition_.clear();
+    t.BeginOwnTurn();
     // The host's first question opens the turn.
     std::string line;
     for (;;) {
@@ -273,6 +266,17 @@ class MirrorHost final : public TurnHost {
   GameState& game_;
   friend class MirrorTable;
 };
+
+void MirrorTable::BeginOwnTurn() {
+  asks_ = 0;
+  sent_ = 0;
+  queue_.clear();
+  freeSent_ = false;
+  faulted_ = false;
+  refused_ = false;
+  answered_.clear();
+  answeredPosition_.clear();
+}
 
 bool MirrorTable::Fetch(std::string& line) {
   if (!held_.empty()) {

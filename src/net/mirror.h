@@ -59,6 +59,8 @@ class MirrorTable {
   friend class OwnSeat;
   friend class MirrorHost;
 
+  // Nothing asked or answered yet: the own turn's counts start again.
+  void BeginOwnTurn();
   bool Fetch(std::string& line);
   void Hold(std::string line) { held_.push_front(std::move(line)); }
   // The own turn: the decisions the dialogue has made since the last look, queued.

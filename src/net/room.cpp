@@ -427,6 +427,17 @@ constexpr int MaxRefusals = 8;
 
 }  // namespace
 
+void RemoteSeat::Refuse(const std::string& word, const std::string& text, int& running) {
+  ++counts_.refusals;
+  if (++running < MaxRefusals) {
+    room_.Send(seat_, engines::WriteRefused(word, text));
+    return;
+  }
+  // The same question waits for the player's next connection.
+  room_.Drop(seat_, std::to_string(MaxRefusals) + " refusals running, the last: " + text);
+  running = 0;
+}
+
 bool RemoteSeat::Pass(GameState& state, TurnView& view, engines::Phase phase) {
   using engines::Decision;
   using engines::Question;
@@ -437,13 +448,7 @@ bool RemoteSeat::Pass(GameState& state, TurnView& view, engines::Phase phase) {
     if (!Ask(state, phase, q, d)) return false;
     const auto [word, text] = engines::CheckDecision(state, q, d);
     if (!word.empty()) {
-      ++counts_.refusals;
-      if (++refusals >= MaxRefusals) {
-        room_.Drop(seat_, std::to_string(MaxRefusals) + " refusals running, the last: " + text);
-        refusals = 0;
-        continue;
-      }
-      room_.Send(seat_, engines::WriteRefused(word, text));
+      Refuse(word, text, refusals);
       continue;
     }
     refusals = 0;
@@ -465,13 +470,7 @@ int RemoteSeat::FreeChoice(GameState& state) {
       ++counts_.decisions;
       return d.kind == engines::Decision::Kind::Free ? d.firm : 0;
     }
-    ++counts_.refusals;
-    if (++refusals >= MaxRefusals) {
-      room_.Drop(seat_, std::to_string(MaxRefusals) + " refusals running, the last: " + text);
-      refusals = 0;
-      continue;
-    }
-    room_.Send(seat_, engines::WriteRefused(word, text));
+    Refuse(word, text, refusals);
   }
 }
 

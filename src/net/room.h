@@ -139,6 +139,9 @@ class RemoteSeat final : public engines::TableSeat {
   bool Ask(const GameState& state, engines::Phase phase, engines::Question q, engines::Decision& d);
   bool Pass(GameState& state, TurnView& view, engines::Phase phase) override;
   int FreeChoice(GameState& state) override;
+  // A decision the rules refuse: the reason goes back, or after too many running the player is
+  // cut off (and may come back to the same question).
+  void Refuse(const std::string& word, const std::string& text, int& running);
 
   Room& room_;
   int seat_;

@@ -158,10 +158,10 @@ void TMain::ShowMenu() {
   Swap(new MenuScreen(*this, this))->Open();
 }
 
-void TMain::ShowSetup() {
-  // The setup the menu's "Новая игра" opens is for this table; "Сетевая игра" sets hosting_ after.
-  if (!hostingNext_) hosting_ = false;
-  hostingNext_ = false;
+void TMain::ShowSetup() { SetupGame(false); }
+
+void TMain::SetupGame(bool hosting) {
+  hosting_ = hosting;
   session_->NewGame();
   if (play_ != nullptr) {
     // A new game after the end of one: the setup's own small window again.
@@ -244,9 +244,7 @@ void TMain::ShowNetwork() {
   const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, PortOverride > 0 ? PortOverride : settings_->netPort);
   if (!choice) return;
   if (choice->kind == NetworkChoice::Kind::Host) {
-    hosting_ = true;
-    hostingNext_ = true;
-    ShowSetup();
+    SetupGame(true);
     return;
   }
   JoinGame(*choice);
@@ -254,10 +252,8 @@ void TMain::ShowNetwork() {
 
 bool TMain::OpenRoom() {
   GameSession& session = *session_;
-  bool any = false;
-  for (int k = 0; k < session.Game.PlayerCount(); ++k) any = any || session.IsRemote(k);
   if (session.Joined) return true;
-  if (!any) {
+  if (!session.HasRemoteSeats()) {
     // A game of this table alone: no earlier hosted game is taken up by "Продолжить" any more.
     resumeRoom_.reset();
     net::RemoveRoom(session.Folder());
@@ -394,7 +390,15 @@ void TMain::JoinGame(const NetworkChoice& choice) {
   CloseNetwork();
   mirror_.reset();
   link_ = std::make_unique<net::LinkWire>(config);
-  link_->onNote = [](const std::string& note) { std::fprintf(stderr, "torvik: %s\n", note.c_str()); };
+  link_->onNote = [this](const std::string& note) {
+    std::fprintf(stderr, "torvik: %s\n", note.c_str());
+    // The link comes back by itself; meanwhile the players see why nothing moves.
+    if (note.rfind("the connection is lost", 0) == 0) {
+      session_->Status(ToGame(tr("Связь с хозяином игры прервалась: подключаемся снова…")));
+    } else if (note.rfind("joined seat", 0) == 0) {
+      session_->Status({});
+    }
+  };
   QProgressDialog connecting(tr("Подключение к %1…").arg(choice.address), tr("Отмена"), 0, 0, isVisible() ? this : nullptr);
   connecting.setWindowTitle(tr("Торвик - сетевая игра"));
   connecting.setObjectName(QStringLiteral("Connecting"));
@@ -422,15 +426,6 @@ void TMain::JoinGame(const NetworkChoice& choice) {
   }
   settings_->netAddress = choice.address.trimmed();
   KeepSettings();
-  link_->onNote = [this](const std::string& note) {
-    std::fprintf(stderr, "torvik: %s\n", note.c_str());
-    // The link comes back by itself; meanwhile the players see why nothing moves.
-    if (note.rfind("the connection is lost", 0) == 0) {
-      session_->Status(ToGame(tr("Связь с хозяином игры прервалась: подключаемся снова…")));
-    } else if (note.rfind("joined seat", 0) == 0) {
-      session_->Status({});
-    }
-  };
   link_->stop = [this] { return session_->Game.State == TurnState::endg; };
   link_->onArrived = [this] {
     if (mirror_ != nullptr) mirror_->Arrived();

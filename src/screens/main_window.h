@@ -92,6 +92,8 @@ class TMain final : public QWidget, private ScreenHost {
   void Quit() override;
 
   void ShowIntro();
+  // The new-game setup, for this table alone or for a game hosted here.
+  void SetupGame(bool hosting);
   // The small window of the menu, setup and load screens, in the middle of the screen.
   void SmallFrame(int height);
   // The desktop's keys that act on every screen: true when one did.
@@ -137,7 +139,6 @@ class TMain final : public QWidget, private ScreenHost {
   QSet<int> keysDown_;
   // Network play: the setup is for a hosted game; its room and room window; a joined game's link.
   bool hosting_ = false;
-  bool hostingNext_ = false;
   std::unique_ptr<net::Room> room_;
   // The code and tokens of the hosted game "Продолжить" took up, for its room to open with again.
   std::optional<std::pair<std::string, std::vector<std::string>>> resumeRoom_;

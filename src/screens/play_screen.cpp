@@ -423,8 +423,7 @@ void PlayScreen::TurnChange() {
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   // Nobody passes this keyboard on at a table joined from afar, nor in a hosted game unless a
   // person at this keyboard plays next: a box would only hold up the players on other computers.
-  bool hosted = false;
-  for (int k = 0; k < Game.PlayerCount(); ++k) hosted = hosted || session_.IsRemote(k);
+  const bool hosted = session_.HasRemoteSeats();
   const int next = (Game.CurrentPlayer + 1) % std::max(1, int{Game.PlayerCount()});
   const bool afar = session_.Joined ||
                     (hosted && (session_.IsRemote(next) || !IsPerson(Game.Players[static_cast<std::size_t>(next)])));

@@ -78,6 +78,13 @@ class GameSession final : public TurnHost {
   bool IsRemote(int seat) const {
     return seat >= 0 && static_cast<std::size_t>(seat) < Remote.size() && Remote[static_cast<std::size_t>(seat)];
   }
+  // The game is hosted here for players on other computers.
+  bool HasRemoteSeats() const {
+    for (int k = 0; k < Game.PlayerCount(); ++k) {
+      if (IsRemote(k)) return true;
+    }
+    return false;
+  }
   // This table shows a game hosted on another computer, in one of its seats: the host keeps the
   // game, so nothing here saves it, autosaves it or enters its result in the records.
   bool Joined = false;
