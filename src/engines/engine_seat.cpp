@@ -314,6 +314,9 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   ShowPager(state, host, pager::Selling());
   host.Pause();
   if (!Pass(state, host, Phase::Before)) {
+    // The game was left while the seat decided: nothing more is played (a turn played on here
+    // would take the left game for a running one and wait for the seat again).
+    if (state.State == TurnState::endg) return;
     ComputerTradingPass(state, rng, host);
   } else {
     host.Pant();
@@ -321,6 +324,7 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   }
   host.ThrowDice(state, rng);
   const int firm = replaced_ ? -1 : FreeChoice(state);
+  if (state.State == TurnState::endg) return;
   if (firm > 0) {
     state.ChosenFirm = static_cast<uint8_t>(firm);
     MoveRate(state, firm, state.FreeStep, state.FreeDown);
@@ -339,6 +343,7 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   ShowPager(state, host, pager::Selling());
   host.Pause();
   if (!Pass(state, host, Phase::After)) {
+    if (state.State == TurnState::endg) return;
     ComputerTradingPass(state, rng, host);
     return;
   }

@@ -8,8 +8,8 @@
 #include <QMouseEvent>
 #include <QWindow>
 #include <QPainter>
-#include <QFuture>
-#include <QPromise>
+#include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
@@ -235,21 +235,23 @@ void PlayScreen::HintClick() {
   const uint64_t ticket = ++hintTicket_;
   hintAsked_ = asked;
   hintWorking_ = true;
-  auto promise = std::make_shared<QPromise<coach::Advice>>();
-  QFuture<coach::Advice> future = promise->future();
-  promise->start();
-  // The answer comes back through the window's event queue; when the screen is gone by then, it
-  // is dropped with it.
-  future.then(this, [this, ticket, asked](const coach::Advice& advice) { HintArrived(ticket, *asked, advice); });
-  QThreadPool::globalInstance()->start([promise, asked] {
+  // The answer comes back through the application's event queue, to the screen if it is still
+  // there by then; a screen gone meanwhile drops it. (A continuation bound to the screen itself
+  // must not outlive it, and would.)
+  QPointer<PlayScreen> screen(this);
+  QThreadPool::globalInstance()->start([screen, ticket, asked] {
     coach::Advice advice;
     try {
       advice = coach::Hint(*asked);
     } catch (const std::exception&) {
       advice = coach::Advice{};  // no hint rather than a window that waits for one
     }
-    promise->addResult(std::move(advice));
-    promise->finish();
+    QMetaObject::invokeMethod(
+        qApp,
+        [screen, ticket, asked, advice = std::move(advice)] {
+          if (screen != nullptr) screen->HintArrived(ticket, *asked, advice);
+        },
+        Qt::QueuedConnection);
   });
 }
 

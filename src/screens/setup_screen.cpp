@@ -153,7 +153,9 @@ void SetupScreen::AllClick() {
     case Phase::Count: AcceptCount(); break;
     case Phase::Players: AcceptPerson(); break;
     case Phase::Ready:
-      delete PlT;
+      PlT->hide();
+      PlT->setParent(nullptr);
+      PlT->deleteLater();
       PlT = nullptr;
       All->hide();
       Summary->hide();
@@ -172,9 +174,14 @@ void SetupScreen::AcceptCount() {
   }
   count = std::clamp<int32_t>(count, MinPlayers, MaxPlayers);
   host_.Session().SetPlayerCount(count);
-  delete CountUpDown;
+  // The field may be inside its own key handler (Enter pressed "ВСЁ!"): it leaves the screen now
+  // and goes once that handler is over.
+  for (QWidget* gone : std::initializer_list<QWidget*>{CountUpDown, CountEdit}) {
+    gone->hide();
+    gone->setParent(nullptr);
+    gone->deleteLater();
+  }
   CountUpDown = nullptr;
-  delete CountEdit;
   CountEdit = nullptr;
   All->setEnabled(false);
   RegisteredCount = 0;

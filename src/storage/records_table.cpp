@@ -91,14 +91,18 @@ TRecords NewTable(std::string_view cp1251Name, int32_t result) {
 std::string UpdateRecords(const std::filesystem::path& dir, std::string_view cp1251Name, int32_t result,
                           TRecords& table, const std::function<void()>& beforeCreate) {
   const auto path = RecordsFile(dir);
-  fileio::Fd fd = fileio::TryOpen(path, O_RDWR);
-  if (!fd.IsOpen()) {
-    // No table to read (as a rule there is no file yet): the winner opens a new one.
+  // Read only: the table is written back whole by replacement, never in place.
+  fileio::Fd fd = fileio::TryOpen(path, O_RDONLY);
+  if (!fd.IsOpen() && errno == ENOENT) {
+    // No table yet: the winner opens a new one.
     if (beforeCreate) beforeCreate();
     table = NewTable(cp1251Name, result);
     fileio::ReplaceFile(path, EncodeRecords(table));
     return {};
   }
+  // A table is there but cannot be read: a new one would lose its eight results. It stays as it
+  // is, and the player is told why.
+  if (!fd.IsOpen()) fileio::ThrowReadError(path, errno);
 
   std::array<uint8_t, RecordsSize> bytes{};
   const std::size_t got = fileio::ReadPrefix(fd, path, bytes);

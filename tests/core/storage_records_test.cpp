@@ -1,5 +1,7 @@
 // The records file: the eight best winners' results.
 #include <gtest/gtest.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <string>
@@ -57,6 +59,53 @@ class RecordsTest : public ::testing::Test {
   int created = 0;
   bool fileAtCreate = false;
 };
+
+// A table that exists but may not be read (its owner may only write it), in a folder where a new
+// file could be made: as the superuser the checks are made as another user, who has no rights
+// beyond the permission bits.
+class Unreadable {
+ public:
+  Unreadable(const fs::path& folder, const fs::path& file) : folder_(folder), file_(file) {
+    ::chmod(folder_.c_str(), 0777);
+    ::chmod(file_.c_str(), 0200);
+    if (::geteuid() == 0) {
+      ::setfsuid(65534);
+      asOther_ = true;
+    }
+  }
+  ~Unreadable() {
+    if (asOther_) ::setfsuid(0);
+    ::chmod(file_.c_str(), 0644);
+    ::chmod(folder_.c_str(), 0700);
+  }
+  Unreadable(const Unreadable&) = delete;
+  Unreadable& operator=(const Unreadable&) = delete;
+
+ private:
+  fs::path folder_;
+  fs::path file_;
+  bool asOther_ = false;
+};
+
+// Fault shown: a table that could not be opened was taken for no table, and a new one with only
+// this game's result replaced it: eight results lost without a word.
+TEST_F(RecordsTest, TableThatCannotBeReadIsRefusedAndKept) {
+  Store(Table("abcdefgh", {8000, 7000, 6000, 5000, 4000, 3000, 2000, 1000}));
+  const auto before = ReadBytes(File());
+  std::string why;
+  {
+    const Unreadable locked(dir.path(), File());
+    try {
+      Update("W", 5500);
+    } catch (const IoError& error) {
+      why = error.what();
+    }
+  }
+  EXPECT_NE(why.find("Records.tvk"), std::string::npos) << why;
+  EXPECT_EQ(created, 0);
+  EXPECT_EQ(ReadBytes(File()), before);
+  EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Records.tvk"});
+}
 
 TEST_F(RecordsTest, FirstWinnerMakesANewTable) {
   Update(Computer, 7400);
@@ -224,7 +273,7 @@ TEST_F(RecordsTest, FolderInThePlaceOfTheFileIsReported) {
   } catch (const IoError& e) {
     EXPECT_NE(std::string(e.what()).find("Records.tvk"), std::string::npos) << e.what();
   }
-  EXPECT_EQ(created, 1);  // could not be opened, so a new table was begun
+  EXPECT_EQ(created, 0);  // refused before a new table was begun
   EXPECT_TRUE(fs::is_directory(File()));
   EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"Records.tvk"});
 }

@@ -339,6 +339,65 @@ TEST(TableHost, AGameTakenUpAtAFinishedTurnTellsTheSeatsFromTheNextTurnOn) {
   EXPECT_EQ(listener.events.front(), WriteTurnEvent(0, 9));
 }
 
+// A seat whose player's question is left unanswered because the game was left at that moment
+// (the host quit or went back to the menu): the session marks the game left while the seat waits.
+class LeftWhileAsked final : public TableSeat {
+ public:
+  enum class At { Before, Free, After };
+  explicit LeftWhileAsked(At at) : at_(at) {}
+  void BeginGame(const GameState&, int, const std::vector<Kind>&) override {}
+  void Event(std::string) override {}
+  void EndGame(const GameState&) override {}
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { PlayDecidedTurn(state, rng, host); }
+  int asked = 0;
+
+ private:
+  bool Pass(GameState& state, TurnView&, Phase phase) override {
+    ++asked;
+    if ((phase == Phase::Before && at_ == At::Before) || (phase == Phase::After && at_ == At::After)) {
+      state.State = TurnState::endg;
+      return false;
+    }
+    return true;
+  }
+  int FreeChoice(GameState& state) override {
+    ++asked;
+    if (at_ != At::Free) return 0;
+    state.State = TurnState::endg;
+    return -1;
+  }
+  At at_;
+};
+
+// Fault shown: the seat played on by the classic computer's rule and marked the turn running
+// again, so the left game went on and waited for the seat's player once more.
+TEST(TableSeat, AGameLeftWhileASeatDecidesEndsThere) {
+  for (const auto at : {LeftWhileAsked::At::Before, LeftWhileAsked::At::Free, LeftWhileAsked::At::After}) {
+    GameState state;
+    state.Players = {NewComputer(), NewComputer()};
+    ComputeBoard(state.Board);
+    CountingClock clock;
+    Rng rng(clock);
+    QuietHost host;
+    host.state = &state;
+    LeftWhileAsked seat(at);
+    Seats seats;
+    seats.push_back(std::make_unique<LentForTest>(seat));
+    seats.push_back(MakeComputerSeat());
+    TableHost table(host, state, {&seat, nullptr});
+    uint8_t mark = NewGameMark;
+    const GameState before = state;
+    EXPECT_FALSE(RunTurns(state, rng, table, seats, mark, 0));
+    EXPECT_EQ(state.State, TurnState::endg);
+    EXPECT_FALSE(host.ended);
+    EXPECT_EQ(host.turns, 0);
+    EXPECT_EQ(seat.asked, at == LeftWhileAsked::At::Before ? 1 : at == LeftWhileAsked::At::Free ? 2 : 3);
+    // Nothing was bought or sold for the seat by another rule after it was left.
+    EXPECT_EQ(state.Players[0].Money, before.Players[0].Money);
+    EXPECT_EQ(state.Players[0].Shares, before.Players[0].Shares);
+  }
+}
+
 TEST(EngineSeat, SurvivesEveryWayAProgramCanFailAndFinishesTheGame) {
   struct Case {
     std::vector<std::string> argv;

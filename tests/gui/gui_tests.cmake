@@ -36,3 +36,23 @@ else()
   message(STATUS "weston or qt6-wayland missing: the window's tests on Wayland are left out")
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/look_tests.cmake)
+
+# The monkey: seeded random keys and clicks on a real window; a short run for a few fixed seeds
+# here, longer ones in scripts/fuzz.
+add_executable(gui_monkey tests/gui/monkey_main.cpp tests/gui/gui_support.h)
+target_link_libraries(gui_monkey PRIVATE torvik_screens Qt6::Test)
+target_include_directories(gui_monkey PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
+target_compile_definitions(gui_monkey PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
+  TORVIK_EXAMPLE_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/examples/engines/random_engine.py")
+set_target_properties(gui_monkey PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
+foreach(data_target torvik_images torvik_melodies)
+  if(TARGET ${data_target})
+    add_dependencies(gui_monkey ${data_target})
+  endif()
+endforeach()
+foreach(seed 1 2 3 4)
+  add_test(NAME gui_monkey_${seed} COMMAND gui_monkey --seed ${seed} --events 3000 --seconds 90)
+  set_tests_properties(gui_monkey_${seed} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endforeach()

@@ -14,6 +14,8 @@ class SetupTest : public QObject {
   void PlayerCountIsReadAndClamped_data();
   void PlayerCountIsReadAndClamped();
   void SpinnerWrapsAndStartsFromTheTypedCount();
+  void EnterInTheCountFieldGoesOn_data();
+  void EnterInTheCountFieldGoesOn();
   void PlayersAreRegisteredOneByOne();
   void PersonNamedComputerIsPlayedByTheComputer();
   void StrongComputerIsOfferedUnderTheComputer();

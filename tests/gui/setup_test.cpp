@@ -115,6 +115,63 @@ void SetupTest::PlayerCountIsReadAndClamped() {
   QCOMPARE(int{main.Session().Game.Board.TrackX[8][33]}, 622);
 }
 
+// Enter pressed in the count field itself goes on to the kinds, as "ВСЁ!" does: the field that
+// goes away is still inside its own key handler, and the window must outlive it.
+void SetupTest::EnterInTheCountFieldGoesOn_data() {
+  QTest::addColumn<bool>("hosted");
+  QTest::addColumn<bool>("selectAll");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("players");
+  QTest::newRow("Ctrl+A, Enter") << false << true << QString() << 2;
+  QTest::newRow("typed, Enter") << false << true << QStringLiteral("5") << 5;
+  QTest::newRow("hosted: Ctrl+A, Enter") << true << true << QString() << 2;
+  QTest::newRow("hosted: typed, Enter") << true << false << QStringLiteral("3") << 3;
+}
+
+void SetupTest::EnterInTheCountFieldGoesOn() {
+  QFETCH(bool, hosted);
+  QFETCH(bool, selectAll);
+  QFETCH(QString, typed);
+  QFETCH(int, players);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  if (hosted) {
+    boxes.network = NetworkChoice{};
+    ClickNamed(main, "Network");
+  } else {
+    ClickNamed(main, "New");
+  }
+  auto* edit = Find<QLineEdit>(main, "CountEdit");
+  QVERIFY(edit != nullptr);
+  edit->setFocus();
+  if (selectAll) QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  if (!typed.isEmpty()) {
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    TypeText(edit, typed);
+  }
+  // The field may go, but not while its own key handler still runs (Qt's code goes on using it
+  // there: a crash in a build without the sanitizer's quarantine).
+  bool handling = true;
+  bool goneInside = false;
+  QObject::connect(edit, &QObject::destroyed, [&] { goneInside = goneInside || handling; });
+  QTest::keyClick(edit, Qt::Key_Return);
+  handling = false;
+  QVERIFY(!goneInside);
+  // Past the handler and the deferred deletions: the window is whole and on the next step.
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(int{main.Session().Game.PlayerCount()}, players);
+  QVERIFY(Find<QLineEdit>(main, "CountEdit") == nullptr);
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  QVERIFY(kinds != nullptr && kinds->isVisible());
+  QCOMPARE(kinds->Count(), hosted ? 5 : 4);
+  QVERIFY(boxes.shown.empty());
+}
+
 void SetupTest::SpinnerWrapsAndStartsFromTheTypedCount() {
   Workdir work;
   Recorder boxes;
