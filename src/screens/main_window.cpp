@@ -42,6 +42,7 @@
 #include "storage/io_error.h"
 #include "storage/saves.h"
 #include "screens/game_text.h"
+#include "screens/focus_frame.h"
 
 namespace torvik {
 
@@ -56,6 +57,7 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
   InstallFontSubstitutes();
   UseLanguage(ChosenLanguage(settings_->language));
   InstallReaderRoles();
+  InstallFocusFrame();
   setObjectName(QStringLiteral("Main"));
   session_->MakeTable = [this](GameSession& session, Seats& seats) { return MakeTable(session, seats); };
   // Where a click put the focus: Enter does not press that button (see PressFocused).
@@ -659,6 +661,7 @@ bool TMain::PressFocused() {
   auto* button = qobject_cast<QAbstractButton*>(focusWidget());
   if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
   if (!button->isVisible() || !button->isEnabled()) return false;
+  if (screen_ != nullptr && !screen_->EnterPresses(*button)) return false;
   button->click();
   return true;
 }

@@ -332,9 +332,23 @@ bool PlayScreen::Key(QKeyEvent& event) {
     button = Rb;
   }
   if (button == nullptr) return false;
+  // A digit or the keypad's reset types into the question: the keyboard comes back to the question
+  // from a button it was moved to, so that the Enter after the digits enters them.
+  if (button != Yes && button != No) {
+    QWidget* focused = window()->focusWidget();
+    if (focused != nullptr && isAncestorOf(focused) && qobject_cast<QAbstractButton*>(focused) != nullptr) {
+      window()->setFocus(Qt::OtherFocusReason);
+    }
+  }
   // click() does nothing on a disabled button, just as the mouse would.
   if (button->isVisible()) button->click();
   return true;
+}
+
+// Enter answers the question; it never saves, starts another game or leaves, whatever holds the
+// focus (those take Space or a click).
+bool PlayScreen::EnterPresses(const QAbstractButton& button) const {
+  return &button != Saveg && &button != Ext && &button != Again;
 }
 
 bool PlayScreen::Do(Command command) {

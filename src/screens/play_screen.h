@@ -111,6 +111,7 @@ class PlayScreen final : public Screen, public SessionView {
   void Leave();
   bool Key(QKeyEvent& event) override;
   bool Do(Command command) override;
+  bool EnterPresses(const QAbstractButton& button) const override;
 
   // SessionView.
   void Pager() override;

@@ -71,6 +71,9 @@ class Screen : public QWidget {
   virtual bool CloseAsked() { return false; }
   // Ctrl+N, Ctrl+O, Ctrl+S: true when the screen offers that and did it.
   virtual bool Do(Command /*command*/) { return false; }
+  // Whether Enter presses this button when the player moved the keyboard there; false for a
+  // button whose action a stray Enter must never take (a save, leaving the game).
+  virtual bool EnterPresses(const QAbstractButton& /*button*/) const { return true; }
 
   // The picture the screen shows beneath its controls (null where it shows none).
   QImage BackBitmap;

@@ -3,6 +3,7 @@
 set(TORVIK_SCREENS_SOURCES
   src/screens/dialogs.cpp src/screens/dialogs.h
   src/screens/exchange_panel.cpp src/screens/exchange_panel_sheets.cpp src/screens/exchange_panel.h
+  src/screens/focus_frame.cpp src/screens/focus_frame.h
   src/screens/fonts.cpp src/screens/fonts.h
   src/screens/game_text.h
   src/screens/help_window.cpp src/screens/help_window.h

@@ -84,6 +84,8 @@ class ReachTest : public QObject {
   void KeysAloneReachThePlayScreenWithTheFocusInSight();
   void EnterPressesTheFocusedButton_data();
   void EnterPressesTheFocusedButton();
+  void DigitsThenEnterAnswerTheQuestion();
+  void FocusIsFramedWhereTheKeysPutIt();
   void ClickedButtonDoesNotTakeEnter();
   void NamesOutsideTheCodePageAreRefused_data();
   void NamesOutsideTheCodePageAreRefused();

@@ -3,12 +3,17 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <functional>
 
 #include "gui_support.h"
 #include "gui_tests.h"
+#include "screens/focus_frame.h"
 #include "screens/game_text.h"
 #include "screens/play_screen.h"
 #include "screens/reader.h"
@@ -127,6 +132,9 @@ void ReachTest::EnterPressesTheFocusedButton_data() {
   QTest::newRow("no button") << QString() << QStringLiteral("Продаёшь?|firm");
   QTest::newRow("Нет by Tab") << QStringLiteral("No") << QStringLiteral("Покупаешь?");
   QTest::newRow("Да by Tab") << QStringLiteral("Yes") << QStringLiteral("Продаёшь?|firm");
+  // A stray Enter never saves or leaves: on those buttons it is still "Да".
+  QTest::newRow("Сохранить by Tab") << QStringLiteral("Saveg") << QStringLiteral("Продаёшь?|firm");
+  QTest::newRow("Выход by Tab") << QStringLiteral("Ext") << QStringLiteral("Продаёшь?|firm");
 }
 
 void ReachTest::EnterPressesTheFocusedButton() {
@@ -140,14 +148,18 @@ void ReachTest::EnterPressesTheFocusedButton() {
   main.activateWindow();
   QString shown;
   QString before;
+  bool stayed = false;
   AtTheFirstQuestion(main, [&] {
     before = Pager(main);
     Active(main);
     if (!focus.isEmpty()) Find<QWidget>(main, focus.toLatin1().constData())->setFocus(Qt::TabFocusReason);
     Press(main, Qt::Key_Return);
     shown = Pager(main);
+    stayed = main.isVisible();
   });
   ClickNamed(main, "All");
+  QVERIFY(stayed);
+  QCOMPARE(QDir().entryList({QStringLiteral("Save*.tvk")}), QStringList());
   if (pager.endsWith(QStringLiteral("|firm"))) {
     // "Да" to selling asks for the firm: the question is no longer the one before.
     QCOMPARE(before, QStringLiteral("Продаёшь?"));
@@ -155,6 +167,67 @@ void ReachTest::EnterPressesTheFocusedButton() {
   } else {
     QCOMPARE(shown, pager);
   }
+}
+
+// Digits typed while the keyboard was on a button are the keypad's entry, and the Enter after
+// them enters them (it had pressed "Сохранить" and written a save slot).
+void ReachTest::DigitsThenEnterAnswerTheQuestion() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  main.activateWindow();
+  QString firmAsked;
+  QString afterDigits;
+  AtTheFirstQuestion(main, [&] {
+    Active(main);
+    Press(main, Qt::Key_Return);  // "Да" to selling: the firm is asked
+    firmAsked = Pager(main);
+    Find<QWidget>(main, "Saveg")->setFocus(Qt::TabFocusReason);
+    Press(main, Qt::Key_3);
+    Press(main, Qt::Key_Return);
+    afterDigits = Pager(main);
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(QDir().entryList({QStringLiteral("Save*.tvk")}), QStringList());
+  QVERIFY2(afterDigits != firmAsked, qPrintable(afterDigits));
+}
+
+// The keyboard's place is a frame two pixels wide with a white line outside it, on a button the
+// keys reached; a button the mouse clicked shows none (it had a faint line of one pixel).
+void ReachTest::FocusIsFramedWhereTheKeysPutIt() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  QPushButton button(QStringLiteral("Новая игра"));
+  button.resize(120, 30);
+  // The button as the window's style draws it, with the focus a key moved there or a click put.
+  const auto drawn = [&](bool byKey) {
+    QStyleOptionButton option;
+    option.initFrom(&button);
+    option.rect = button.rect();
+    option.text = button.text();
+    option.state |= QStyle::State_HasFocus;
+    if (byKey) option.state |= QStyle::State_KeyboardFocusChange;
+    QImage picture(button.size(), QImage::Format_RGB32);
+    picture.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter painter(&picture);
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &option, &painter, &button);
+    painter.end();
+    return picture;
+  };
+  const QImage keyed = drawn(true);
+  for (const int y : {keyed.height() / 2, 1}) {
+    QCOMPARE(keyed.pixelColor(0, y), FocusFrameOuter);
+    QCOMPARE(keyed.pixelColor(1, y), FocusFrameInner);
+    QCOMPARE(keyed.pixelColor(2, y), FocusFrameInner);
+    QCOMPARE(keyed.pixelColor(keyed.width() - 2, y), FocusFrameInner);
+    QCOMPARE(keyed.pixelColor(keyed.width() - 3, y), FocusFrameInner);
+    QCOMPARE(keyed.pixelColor(keyed.width() - 1, y), FocusFrameOuter);
+  }
+  const QImage clicked = drawn(false);
+  for (int x = 0; x < clicked.width(); ++x) QVERIFY(clicked.pixelColor(x, clicked.height() / 2) != FocusFrameInner);
 }
 
 void ReachTest::ClickedButtonDoesNotTakeEnter() {
