@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QWindow>
 #include <QWidget>
+#include <memory>
 
 namespace torvik {
 
@@ -40,6 +41,9 @@ class PlacedBox final : public QMessageBox {
  public:
   explicit PlacedBox(QWidget* parent) : QMessageBox(parent) {}
   void SetPlace(std::optional<QPoint> at) { at_ = at; }
+
+  // Whether the box is open now, waiting for the player.
+  bool Running() const { return waiting_ != nullptr; }
 
   // Shows the box and returns once it is hidden again, whichever way it was closed.
   void Run() {
@@ -108,25 +112,22 @@ QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {}
 
 QtDialogs::~QtDialogs() { delete box_.data(); }
 
-void QtDialogs::Show(const Box& box) {
-  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
-  // One box serves every message (a computer game shows one a turn): building a new one each
-  // time cost more than the rest of the turn. A box whose parent is no longer the right one is
-  // made again.
-  if (box_ == nullptr || box_->parentWidget() != parent) {
-    delete box_.data();
-    auto* message = new PlacedBox(parent);
-    // The play window stays on top of everything; its boxes must stay above it.
-    message->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    message->setTextFormat(Qt::PlainText);
-    message->setStandardButtons(QMessageBox::Ok);
-    message->setDefaultButton(QMessageBox::Ok);
-    message->setEscapeButton(QMessageBox::Ok);
-    // Modal once and for all, where QDialog::exec() would switch it on and off every time.
-    message->setWindowModality(Qt::ApplicationModal);
-    box_ = message;
-  }
-  auto& message = static_cast<PlacedBox&>(*box_);
+namespace {
+
+PlacedBox* NewBox(QWidget* parent) {
+  auto* message = new PlacedBox(parent);
+  // The play window stays on top of everything; its boxes must stay above it.
+  message->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  message->setTextFormat(Qt::PlainText);
+  message->setStandardButtons(QMessageBox::Ok);
+  message->setDefaultButton(QMessageBox::Ok);
+  message->setEscapeButton(QMessageBox::Ok);
+  // Modal once and for all, where QDialog::exec() would switch it on and off every time.
+  message->setWindowModality(Qt::ApplicationModal);
+  return message;
+}
+
+void Fill(PlacedBox& message, const Box& box) {
   message.SetPlace(box.at);
   // The same box as last time (the turn change, every turn) keeps its icon, text and layout.
   if (box.caption != message.windowTitle()) message.setWindowTitle(box.caption);
@@ -138,6 +139,29 @@ void QtDialogs::Show(const Box& box) {
   QAbstractButton* ok = message.button(QMessageBox::Ok);
   const QString okText = QCoreApplication::translate("Dialogs", "OK");
   if (ok != nullptr && ok->text() != okText) ok->setText(okText);
+}
+
+}  // namespace
+
+void QtDialogs::Show(const Box& box) {
+  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+  // A message while the box is open (something done from it failed, a key reached the game
+  // through it) gets a box of its own: the open one can neither be shown twice nor go.
+  if (box_ != nullptr && static_cast<PlacedBox&>(*box_).Running()) {
+    const std::unique_ptr<PlacedBox> extra(NewBox(parent));
+    Fill(*extra, box);
+    extra->Run();
+    return;
+  }
+  // One box serves every message (a computer game shows one a turn): building a new one each
+  // time cost more than the rest of the turn. A box whose parent is no longer the right one is
+  // made again.
+  if (box_ == nullptr || box_->parentWidget() != parent) {
+    delete box_.data();
+    box_ = NewBox(parent);
+  }
+  auto& message = static_cast<PlacedBox&>(*box_);
+  Fill(message, box);
   message.Run();
 }
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <exception>
@@ -600,6 +601,10 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && BoxKey(static_cast<QWidget&>(*watched),
+                                                                            static_cast<QKeyEvent&>(*event))) {
+    return true;
+  }
   if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
     // The widget a key went to first; a handler on its way may have moved the focus since.
     keyTarget_ = static_cast<QWidget*>(watched);
@@ -685,6 +690,22 @@ bool TMain::DesktopKey(QKeyEvent& event) {
     case Qt::Key_S: return screen_->Do(Command::Save);
     default: return false;
   }
+}
+
+// Ctrl+Q and Ctrl+S reach the game from a box it shows in front of the play screen (the turn
+// change waits in one): the box would otherwise swallow them.
+bool TMain::BoxKey(QWidget& target, QKeyEvent& event) {
+  if (play_ == nullptr || event.isAutoRepeat() || event.modifiers() != Qt::ControlModifier) return false;
+  if (event.key() != Qt::Key_Q && event.key() != Qt::Key_S) return false;
+  QWidget* box = target.window();
+  if (box == this || qobject_cast<QMessageBox*>(box) == nullptr || QApplication::activeModalWidget() != box) return false;
+  if (event.key() == Qt::Key_Q) {
+    box->hide();
+    Guarded([this] { Quit(); });
+  } else {
+    Guarded([this] { screen_->Do(Command::Save); });
+  }
+  return true;
 }
 
 void TMain::keyReleaseEvent(QKeyEvent* event) {

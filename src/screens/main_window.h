@@ -100,6 +100,7 @@ class TMain final : public QWidget, private ScreenHost {
   bool DesktopKey(QKeyEvent& event);
   // Enter on a focused button presses that button, unless a click gave it the focus.
   bool PressFocused();
+  bool BoxKey(QWidget& target, QKeyEvent& event);
   // F11, or the settings (which remember the choice themselves).
   void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -533,6 +534,49 @@ void DialogsTest::RecordsDialogReadsADamagedTable() {
   QCOMPARE(shown->item(1, 1)->text(), QStringLiteral("A?B"));
   QCOMPARE(shown->item(1, 2)->text(), Grouped({QStringLiteral("1"), QStringLiteral("000"), QStringLiteral("000")}));
   QCOMPARE(shown->item(2, 1)->text(), QString());
+}
+
+}  // namespace torvik::guitest
+
+namespace torvik::guitest {
+
+// The box the game shows whose text is `text`, while it is open.
+static QMessageBox* OpenBox(const QString& text) {
+  for (QWidget* top : QApplication::topLevelWidgets()) {
+    auto* box = qobject_cast<QMessageBox*>(top);
+    if (box != nullptr && box->isVisible() && box->text() == text) return box;
+  }
+  return nullptr;
+}
+
+// A message while a box is open (a failure of something done from it) is a box of its own; each
+// returns when its own box is closed. The one box the game keeps had been shown twice: the first
+// wait then never ended.
+void DialogsTest::BoxOpenedFromAnOpenBoxEndsInItsTurn() {
+  QtDialogs dialogs(nullptr);
+  QStringList happened;
+  QTimer::singleShot(50, [&] {
+    QVERIFY(OpenBox(QStringLiteral("Переход хода!")) != nullptr);
+    QTimer::singleShot(50, [&] {
+      happened << QStringLiteral("both open: %1").arg(OpenBox(QStringLiteral("Переход хода!")) != nullptr &&
+                                                     OpenBox(QStringLiteral("Ошибка")) != nullptr);
+      if (QMessageBox* second = OpenBox(QStringLiteral("Ошибка"))) second->button(QMessageBox::Ok)->click();
+    });
+    dialogs.Show(ErrorBox(QStringLiteral("Ошибка")));
+    happened << QStringLiteral("second closed");
+    QTimer::singleShot(50, [&] {
+      if (QMessageBox* first = OpenBox(QStringLiteral("Переход хода!"))) first->button(QMessageBox::Ok)->click();
+    });
+  });
+  dialogs.Show(PlainBox(QStringLiteral("Переход хода!")));
+  happened << QStringLiteral("first closed");
+  QCOMPARE(happened, (QStringList{QStringLiteral("both open: 1"), QStringLiteral("second closed"),
+                                  QStringLiteral("first closed")}));
+  // The kept box serves the next message as before.
+  QTimer::singleShot(50, [&] {
+    if (QMessageBox* again = OpenBox(QStringLiteral("Ещё"))) again->button(QMessageBox::Ok)->click();
+  });
+  dialogs.Show(PlainBox(QStringLiteral("Ещё")));
 }
 
 }  // namespace torvik::guitest

@@ -86,6 +86,7 @@ class ReachTest : public QObject {
   void EnterPressesTheFocusedButton();
   void DigitsThenEnterAnswerTheQuestion();
   void FocusIsFramedWhereTheKeysPutIt();
+  void SaveAndQuitKeysReachTheGameThroughItsBox();
   void ClickedButtonDoesNotTakeEnter();
   void NamesOutsideTheCodePageAreRefused_data();
   void NamesOutsideTheCodePageAreRefused();
@@ -113,6 +114,7 @@ class DialogsTest : public QObject {
   void RecordsDialogWithoutATable_data();
   void RecordsDialogWithoutATable();
   void RecordsDialogReadsADamagedTable();
+  void BoxOpenedFromAnOpenBoxEndsInItsTurn();
 };
 
 class LanguageTest : public QObject {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyle>
@@ -228,6 +229,45 @@ void ReachTest::FocusIsFramedWhereTheKeysPutIt() {
   }
   const QImage clicked = drawn(false);
   for (int x = 0; x < clicked.width(); ++x) QVERIFY(clicked.pixelColor(x, clicked.height() / 2) != FocusFrameInner);
+}
+
+// Ctrl+S and Ctrl+Q are heard while the turn-change box is up (the box had swallowed them).
+void ReachTest::SaveAndQuitKeysReachTheGameThroughItsBox() {
+  Workdir work;
+  TMain main(Tunes());  // the real boxes
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QStringList saves;
+  bool stillShown = true;
+  int keys = 0;
+  QTimer poll;
+  poll.callOnTimeout([&] {
+    QWidget* box = QApplication::activeModalWidget();
+    auto* message = qobject_cast<QMessageBox*>(box);
+    if (message == nullptr || !message->isVisible() || message->text() != TurnChangeText) return;
+    QWidget* target = box->focusWidget() != nullptr ? box->focusWidget() : box;
+    if (keys == 0) {
+      ++keys;
+      QTest::keyClick(target, Qt::Key_S, Qt::ControlModifier);
+      saves = QDir().entryList({QStringLiteral("Save[0-9].tvk")});
+      return;
+    }
+    if (keys == 1) {
+      ++keys;
+      poll.stop();
+      QTest::keyClick(target, Qt::Key_Q, Qt::ControlModifier);
+      stillShown = main.isVisible();
+    }
+  });
+  poll.start(20);
+  // The last resort of a test that would otherwise wait for the game's end.
+  QTimer::singleShot(20000, &main, [&] {
+    if (keys < 2 && Button(main, "Ext") != nullptr) Button(main, "Ext")->click();
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(keys, 2);
+  QCOMPARE(saves, QStringList{QStringLiteral("Save1.tvk")});
+  QVERIFY(!stillShown);
 }
 
 void ReachTest::ClickedButtonDoesNotTakeEnter() {
