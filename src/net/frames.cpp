@@ -94,7 +94,7 @@ HandshakeRead ReadHandshake(std::string_view bytes) {
     eol = head.find("\r\n", from);
     const std::string_view line = head.substr(from, eol == std::string_view::npos ? std::string_view::npos : eol - from);
     const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) {
+    if (colon == std::string_view::npos || colon == 0 || line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
       out.why = "a broken header line";
       return out;
     }
