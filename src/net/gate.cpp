@@ -187,7 +187,8 @@ Admission Admit(const JoinLine& join, std::string_view code, const std::vector<D
   return {true, {}};
 }
 
-int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address) {
+int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address, std::size_t places) {
+  places = std::clamp<std::size_t>(places, 1, MaxWaiting);
   std::size_t same = 0;
   int oldestSame = -1;
   for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -195,8 +196,8 @@ int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& addr
     if (oldestSame < 0) oldestSame = static_cast<int>(i);
     ++same;
   }
-  if (same >= MaxWaitingPerAddress) return oldestSame;
-  if (waiting.size() >= MaxWaiting) return 0;
+  if (same >= std::min(MaxWaitingPerAddress, places)) return oldestSame;
+  if (waiting.size() >= places) return 0;
   return -1;
 }
 

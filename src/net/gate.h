@@ -102,7 +102,8 @@ FromSeat ReadFromSeat(std::string_view message, bool asked);
 // the connections that have not yet joined, oldest first): the oldest from the same address when
 // that address has its share, else the oldest of all when every place is taken; -1 for none.
 // An idle crowd thus turns over its own places and never keeps a player with the code out.
-int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address);
+// `places` is fewer than MaxWaiting while the system has no descriptor to spare.
+int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address, std::size_t places = MaxWaiting);
 
 // Wrong codes from one address: the first few are answered at once, then each next join from
 // that address waits a time that doubles (up to MaxBackoffMs). Bounded in the addresses it keeps.

@@ -5,6 +5,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "ai/computer.h"
@@ -21,6 +24,19 @@ namespace {
 constexpr qint64 ReadChunk = 64 * 1024;
 // How long a connection that is being closed may take to send its last bytes.
 constexpr int LingerMs = 1000;
+
+// Whether the process can still open two descriptors: one for the next connection, one spare.
+// Qt's server takes "too many open files" for a passing error and tries again at once, for ever,
+// so the room stops taking connections before the last descriptor is gone.
+bool DescriptorsLeft(qintptr any) {
+  const int a = ::fcntl(static_cast<int>(any), F_DUPFD_CLOEXEC, 0);
+  if (a < 0) return false;
+  const int b = ::fcntl(static_cast<int>(any), F_DUPFD_CLOEXEC, 0);
+  ::close(a);
+  if (b < 0) return false;
+  ::close(b);
+  return true;
+}
 
 }  // namespace
 
@@ -65,6 +81,17 @@ bool Room::Listen(std::string& error) {
   }
   connect(server_.get(), &QTcpServer::newConnection, this, &Room::Accept);
   connect(server_.get(), &QTcpServer::acceptError, this, &Room::AcceptFailed);
+  {
+    // A checked build (UBSan) looks up a socket's type through a pipe of its own the first time
+    // it meets it: met here, while descriptors are left, not first when a crowd has taken the last.
+    QTcpSocket probe;
+    const QPointer<QTcpSocket> look(&probe);
+    if (!look || static_cast<QIODevice&>(probe).bytesAvailable() != 0 || static_cast<QAbstractSocket&>(probe).bytesToWrite() != 0 ||
+        static_cast<QObject&>(probe).parent() != nullptr) {
+      error = "no socket can be made";
+      return false;
+    }
+  }
   tick_ = new QTimer(this);
   connect(tick_, &QTimer::timeout, this, &Room::Tick);
   tick_->start(100);
@@ -130,7 +157,7 @@ void Room::Accept() {
         waitingPeers.push_back(q.get());
       }
     }
-    if (const int out = MakeRoomFor(waiting, peer->address); out >= 0) {
+    if (const int out = MakeRoomFor(waiting, peer->address, places_); out >= 0) {
       Cut(waitingPeers[static_cast<std::size_t>(out)], "no join yet, and its place is wanted");
     }
     Peer* p = peer.get();
@@ -139,24 +166,26 @@ void Room::Accept() {
     connect(socket, &QTcpSocket::disconnected, this, [this, p] { Gone(p); });
     if (socket->bytesAvailable() > 0) Read(p);
   }
+  if (server_ && !paused_ && !DescriptorsLeft(server_->socketDescriptor())) AcceptFailed();
 }
 
 void Room::AcceptFailed() {
   if (!server_) return;
-  // No descriptor is left (or the system refuses another): wait a little rather than spin, and
-  // free one by ending the longest idle connection.
+  // The system refuses another connection: fewer places from now on, the longest idle connection
+  // ended to free a descriptor, and a pause rather than a spin.
   server_->pauseAccepting();
-  if (!starved_) DoorNote("no more connections can be taken now: " + server_->errorString().toStdString());
-  starved_ = true;
+  paused_ = true;
+  std::size_t waiting = 0;
+  Peer* oldest = nullptr;
   for (const auto& q : peers_) {
-    if (!q->dead && q->seat < 0 && !q->heldJoin) {
-      Cut(q.get(), "no join yet, and a descriptor is wanted");
-      break;
-    }
+    if (q->dead || q->seat >= 0) continue;
+    ++waiting;
+    if (oldest == nullptr && !q->heldJoin) oldest = q.get();
   }
-  QTimer::singleShot(200, this, [this] {
-    if (server_) server_->resumeAccepting();
-  });
+  if (starvedAt_ < 0) DoorNote("no more connections can be taken now: " + server_->errorString().toStdString());
+  starvedAt_ = clock_.elapsed();
+  places_ = std::max<std::size_t>(1, std::min(places_, waiting > 1 ? waiting - 1 : 1));
+  if (oldest != nullptr) Cut(oldest, "no join yet, and a descriptor is wanted");
 }
 
 void Room::Read(Peer* p) {
@@ -305,6 +334,16 @@ void Room::Join(Peer* p, const std::string& message) {
 
 void Room::Tick() {
   const qint64 now = clock_.elapsed();
+  // Taking connections again once descriptors are left (a paused server is looked at ten times a second).
+  if (paused_ && server_ && DescriptorsLeft(server_->socketDescriptor())) {
+    paused_ = false;
+    server_->resumeAccepting();
+  }
+  // Descriptors to spare again for a while: every place is open again.
+  if (starvedAt_ >= 0 && now - starvedAt_ > 30000) {
+    starvedAt_ = -1;
+    places_ = MaxWaiting;
+  }
   for (std::size_t i = 0; i < peers_.size(); ++i) {
     Peer* p = peers_[i].get();
     if (p->dead || p->seat >= 0) continue;

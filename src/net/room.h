@@ -134,7 +134,10 @@ class Room final : public QObject {
   QTimer* tick_ = nullptr;
   Backoff backoff_;
   NoteBudget doorNotes_{20};
-  bool starved_ = false;  // accepting paused: no descriptor was left
+  // Places for waiting connections: fewer while the system has no descriptor to spare.
+  std::size_t places_ = MaxWaiting;
+  qint64 starvedAt_ = -1;  // ms on clock_ a connection could last not be taken
+  bool paused_ = false;    // no connection is taken until descriptors are left
   QElapsedTimer clock_;
   QEventLoop* wake_ = nullptr;
 };

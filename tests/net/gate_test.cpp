@@ -129,6 +129,10 @@ TEST(NetGate, AnIdleCrowdMakesWayOldestFirstWithinItsOwnAddress) {
       {full, "10.0.1.3", 12},  // its own address has its share
   };
   for (const Case& c : cases) EXPECT_EQ(MakeRoomFor(c.waiting, c.address), c.out) << c.address << " among " << c.waiting.size();
+  // Short of descriptors the places are fewer, the share of one address too.
+  EXPECT_EQ(MakeRoomFor(many(3, "10.0.0.2"), "10.0.0.1", 3), 0);
+  EXPECT_EQ(MakeRoomFor({"10.0.0.1", "10.0.0.2"}, "10.0.0.2", 1), 1);
+  EXPECT_EQ(MakeRoomFor({}, "10.0.0.2", 0), -1);
 }
 
 TEST(NetGate, WrongCodesFromOneAddressWaitLongerEachTime) {

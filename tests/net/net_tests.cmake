@@ -35,6 +35,16 @@ foreach(mode garbage wrong-code taken out-of-turn huge)
   set_tests_properties(net.cuts_off_a_client_${mode} PROPERTIES TIMEOUT 300)
 endforeach()
 
+# A room under attack on the loopback: floods of frames, crowds of idle connections, guessed
+# codes, a stranger at a dropped player's seat, no descriptors left, a room file that cannot be
+# written. Each case has its bounds in time and count in the driver.
+foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmasked" "crowd;127.0.0.2-2x20"
+             "crowd;127.0.0.2-6x5" "wrong-codes" "reclaim" "descriptors" "room-file")
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" name "${case}")
+  add_test(NAME net.room_holds_${name} COMMAND ${TORVIK_PYTHON3} ${net_driver} ${case})
+  set_tests_properties(net.room_holds_${name} PROPERTIES TIMEOUT 120)
+endforeach()
+
 # Network arguments the driver refuses with its usage and exit code 2.
 foreach(bad "--host;0;--seats;SS;--games;1;--seed;1" "--seats;SR;--games;1;--seed;1"
             "--host;70000;--seats;SR;--games;1;--seed;1" "--host;a b:1;--seats;SR;--games;1;--seed;1"
