@@ -104,6 +104,8 @@ class KeypadPlayer final : public TurnHost {
         return;
       }
       table_.Arrived();
+      // The host went back to the turn's start: nothing is pressed on the turn left behind.
+      if (table_.Rewound()) return;
     }
     const engines::Decision d = intended.front();
     intended.pop_front();

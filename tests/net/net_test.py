@@ -7,6 +7,7 @@ Usage: net_test.py SELFPLAY PEER CASE [ARGS...]
   killed                       a client killed at its question rejoins at the same question and roll
   intruder MODE                a misbehaving client is refused or cut off and the game finishes
   restart [AS]                 a host killed after move 10 resumes there and its clients rejoin
+  restarts AS                  a host killed ten times anywhere in its turns; its AS clients always rejoin
   flood MODE                   a client's flood of frames (ping, continuation, ping-seated, unmasked)
                                is cut off with the host's memory near its resting size
   crowd SPEC                   idle connections (SPEC: FIRST-LAST addresses x connections each)
@@ -253,6 +254,45 @@ def case_restart():
         fail("a finished run left its autosave or room file")
     print("killed after move %d, resumed at move %d, both clients came back" % (saved, resumed))
 
+
+
+def case_restarts():
+    """A host killed again and again at moments that fall anywhere in a turn; its clients of kind
+    AS rejoin each time, and every game ends with each client's table the host's."""
+    import tempfile
+    kind = ARGS[0]
+    games = 3
+    folder = tempfile.mkdtemp(prefix="torvik-net-")
+    extra = ["--away", "60", "--dir", folder]
+    h, code, port = host("RSR", games, 9, extra)
+    clients = [join(port, code, k, kind, ["--patience", "60"]) for k in (0, 2)]
+    h.wait_line(h.err, r"move 5 of", 120)
+    kills = 0
+    for pause in (0.31, 0.47, 0.23, 0.61, 0.37, 0.53, 0.29, 0.43, 0.35, 0.57):
+        time.sleep(pause)
+        if h.p.poll() is not None:
+            break
+        h.kill()
+        kills += 1
+        h, again, _ = host("RSR", games, 9, extra, listen="127.0.0.1:" + port)
+        if again != code:
+            fail("the host started again gave a new code")
+    for c in clients:
+        try:
+            rc = c.p.wait(90)
+        except subprocess.TimeoutExpired:
+            fail("a client of kind %s waits for ever after %d restarts:\n%s\n--- the host:\n%s" % (
+                kind, kills, "\n".join(l for l in c.err if l)[-1500:], "\n".join(l for l in h.err if l)[-1500:]))
+        c.finish()
+        if rc != 0:
+            fail("a client failed after %d restarts: %s" % (kills, "\n".join(l for l in c.err if l)[-1500:]))
+        c.wait_line(c.out, r"^games %d$" % games)
+        if kind == "W":
+            c.wait_line(c.out, r"^same tables %d$" % games)
+    rc = h.finish()
+    if rc != 0 or not re.search(r"invariant violations 0", h.text()):
+        fail("the last host did not finish (%d):\n%s" % (rc, "\n".join(l for l in h.err if l)[-1500:]))
+    print("%d restarts; both %s clients came back each time and ended every game with the host" % (kills, kind))
 
 
 # ---- raw WebSocket clients, for what no well-behaved client does ----
@@ -566,6 +606,6 @@ def case_room_file():
     print("said once (%s), and the game was played to its end" % said[0])
 
 
-{"flood": case_flood, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
+{"restarts": case_restarts, "flood": case_flood, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
  "descriptors": case_descriptors, "room-file": case_room_file,
  "digest": case_digest, "killed": case_killed, "intruder": case_intruder, "restart": case_restart}[CASE]()

@@ -28,7 +28,13 @@ endforeach()
 
 add_test(NAME net.killed_client_rejoins_at_its_question COMMAND ${TORVIK_PYTHON3} ${net_driver} killed)
 add_test(NAME net.host_killed_resumes_and_clients_rejoin COMMAND ${TORVIK_PYTHON3} ${net_driver} restart)
+# The host killed ten times at moments that fall anywhere in a turn: the joined window's table (W)
+# must follow the host back to the start of a turn it had gone past, as a deciding seat (S) does.
+foreach(as W S)
+  add_test(NAME net.host_killed_often_clients_follow_${as} COMMAND ${TORVIK_PYTHON3} ${net_driver} restarts ${as})
+endforeach()
 set_tests_properties(net.killed_client_rejoins_at_its_question net.host_killed_resumes_and_clients_rejoin
+                     net.host_killed_often_clients_follow_W net.host_killed_often_clients_follow_S
                      PROPERTIES TIMEOUT 400)
 foreach(mode garbage wrong-code taken out-of-turn huge)
   add_test(NAME net.cuts_off_a_client_${mode} COMMAND ${TORVIK_PYTHON3} ${net_driver} intruder ${mode})
