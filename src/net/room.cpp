@@ -246,9 +246,11 @@ void Room::Frames(Peer* p, const uint8_t* data, std::size_t size) {
       case FrameStep::Kind::Text: Message(p, std::move(step.payload)); break;
       case FrameStep::Kind::Ping: Write(p, PongFrame(step.payload)); break;
       case FrameStep::Kind::Close:
+        // The client's close is answered with its own code, then the connection ends.
         p->closeCode = step.code;
         p->closeReason = step.why.substr(0, 120);
-        if (p->seat >= 0) Gone(p);
+        SayLeft(p);
+        Leave(p);
         Close(p, step.code == 0 ? CloseNormal : step.code, {});
         return;
       default: break;
@@ -378,17 +380,20 @@ void Room::Leave(Peer* p) {
   p->seat = -1;
 }
 
-void Room::Gone(Peer* p) {
-  if (p->dead && p->seat < 0) return;
-  if (p->seat >= 0) {
-    std::string how = "left";
-    if (p->closeCode != CloseNormal && p->closeCode != 0) {
-      how += " (" + std::to_string(p->closeCode) + " " + p->closeReason + ")";
-    }
-    log_(Name(p->seat) + ": " + how);
-    Leave(p);
+void Room::SayLeft(const Peer* p) {
+  if (p->seat < 0) return;
+  std::string how = "left";
+  if (p->closeCode != CloseNormal && p->closeCode != 0) {
+    how += " (" + std::to_string(p->closeCode) + " " + p->closeReason + ")";
   }
-  if (!p->dead) Close(p, 0, {});
+  log_(Name(p->seat) + ": " + how);
+}
+
+void Room::Gone(Peer* p) {
+  if (p->dead) return;
+  SayLeft(p);
+  Leave(p);
+  Close(p, 0, {});
 }
 
 void Room::Cut(Peer* p, const std::string& why, uint16_t code) {
@@ -579,6 +584,10 @@ bool Room::Ask(int seat, const std::string& position, const std::string& ask, en
 }
 
 void Room::Close() {
+  // The room is done: nobody is told of the seats it empties now.
+  onSeats = nullptr;
+  onAway = nullptr;
+  onTokens = nullptr;
   for (Link& s : seats_) {
     if (Peer* p = s.peer) {
       if (s.greeted) SendTo(s, engines::WriteQuit());

@@ -112,6 +112,7 @@ class Room final : public QObject {
   void Join(Peer* p, const std::string& message);
   void Tick();
   void Gone(Peer* p);
+  void SayLeft(const Peer* p);
   // Ends a connection: at once (`code` 0), or after a close frame with `code`.
   void Cut(Peer* p, const std::string& why, uint16_t code = 0);
   // Ends it after what was written to it has gone out (a refusal, the last words).
