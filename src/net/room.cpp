@@ -148,6 +148,13 @@ void Room::Accept() {
     peer->socket = socket;
     peer->address = socket->peerAddress().toString().toStdString();
     peer->since = clock_.elapsed();
+    if (floods_.ReadyAt(peer->address, peer->since) > peer->since) {
+      // An address whose connections keep flooding waits before one of them is read again.
+      DoorNote("a connection from " + peer->address + " refused: it floods");
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
     // A place for it: an idle one of its own address, or the oldest of all, makes way.
     std::vector<std::string> waiting;
     std::vector<Peer*> waitingPeers;
@@ -239,6 +246,7 @@ void Room::Frames(Peer* p, const uint8_t* data, std::size_t size) {
     }
     // Every frame counts, whatever it holds.
     if (!p->flood.Take(clock_.elapsed())) {
+      floods_.Wrong(p->address, clock_.elapsed());
       Cut(p, "more than " + std::to_string(MaxMessagesPerSecond) + " frames in a second", ClosePolicy);
       return;
     }
@@ -441,6 +449,7 @@ void Room::Write(Peer* p, const std::string& bytes) {
   if (p->dead || !p->socket) return;
   p->socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
   if (p->socket->bytesToWrite() > MaxUnsentBytes) {
+    floods_.Wrong(p->address, clock_.elapsed());
     Cut(p, "reads nothing of what it is sent");
   }
 }

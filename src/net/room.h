@@ -133,7 +133,8 @@ class Room final : public QObject {
   std::vector<Link> seats_;
   std::vector<std::unique_ptr<Peer>> peers_;  // every open connection, joined or not, oldest first
   QTimer* tick_ = nullptr;
-  Backoff backoff_;
+  Backoff backoff_;  // wrong codes
+  Backoff floods_;   // connections cut for floods: an address that keeps flooding is not read for a while
   NoteBudget doorNotes_{20};
   // Places for waiting connections: fewer while the system has no descriptor to spare.
   std::size_t places_ = MaxWaiting;

@@ -10,6 +10,7 @@ Usage: net_test.py SELFPLAY PEER CASE [ARGS...]
   restarts AS                  a host killed ten times anywhere in its turns; its AS clients always rejoin
   flood MODE                   a client's flood of frames (ping, continuation, ping-seated, unmasked)
                                is cut off with the host's memory near its resting size
+  flood-again                  an address whose connections keep flooding is shut out for a while
   crowd SPEC                   idle connections (SPEC: FIRST-LAST addresses x connections each)
                                keep no player with the code out for more than 2 s
   wrong-codes                  wrong codes from one address wait longer each time; their notes are bounded
@@ -453,6 +454,36 @@ def case_flood():
     print("%s flood: cut off (%s) after %d bytes, the host grew by %.1f MB" % (mode, why, sent, grown))
 
 
+def case_flood_again():
+    """An address whose connections keep flooding is shut out for a while; another is not."""
+    h, code, port = host("SR", 1, 3, ["--away", "30"])
+    chunk = ws_frame(9, b"p" * 125) * 4000
+    floods, refused = 0, 0
+    for _ in range(6):
+        try:
+            r = Raw(port, "127.0.0.4")
+        except (ConnectionError, OSError):
+            refused += 1
+            continue
+        r.sock.settimeout(0.3)
+        try:
+            for _ in range(50):
+                r.sock.sendall(chunk)
+        except socket.timeout:
+            pass
+        except OSError:
+            floods += 1
+        r.close()
+    if floods < 3 or refused < 2:
+        fail("after %d floods from one address, %d of its next connections were refused" % (floods, refused))
+    h.wait_line(h.err, r"a connection from 127.0.0.4 refused: it floods")
+    c, took = timed_join(h, port, code)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    print("%d floods cut, then %d connections refused at once; the player joined in %.2f s" % (floods, refused, took))
+
+
 def crowd(port, sources, stop, handshake=True, pause=0.0):
     """Idle connections from `sources` (one an entry), each opened again `pause` s after it is cut."""
     opened = [0]
@@ -606,6 +637,6 @@ def case_room_file():
     print("said once (%s), and the game was played to its end" % said[0])
 
 
-{"restarts": case_restarts, "flood": case_flood, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
+{"restarts": case_restarts, "flood": case_flood, "flood-again": case_flood_again, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
  "descriptors": case_descriptors, "room-file": case_room_file,
  "digest": case_digest, "killed": case_killed, "intruder": case_intruder, "restart": case_restart}[CASE]()

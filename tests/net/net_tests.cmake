@@ -44,7 +44,7 @@ endforeach()
 # A room under attack on the loopback: floods of frames, crowds of idle connections, guessed
 # codes, a stranger at a dropped player's seat, no descriptors left, a room file that cannot be
 # written. Each case has its bounds in time and count in the driver.
-foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmasked" "crowd;127.0.0.2-2x20"
+foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmasked" "flood-again" "crowd;127.0.0.2-2x20"
              "crowd;127.0.0.2-6x5" "wrong-codes" "reclaim" "descriptors" "room-file")
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" name "${case}")
   add_test(NAME net.room_holds_${name} COMMAND ${TORVIK_PYTHON3} ${net_driver} ${case})
