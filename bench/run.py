@@ -172,6 +172,29 @@ def row(name, game, base, goal, digits=2, base_name=""):
                  f"{ratio:.2f}" if ratio is not None else "-", goal))
 
 
+def net_under_load(selfplay):
+    """The network host's resident memory and processor share under one client's ping flood and
+    under 200 idle connections, beside its resting figures (bench/net_flood.py, on the loopback)."""
+    figures = {}
+    driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "net_flood.py")
+    for _ in range(ROUNDS):
+        try:
+            out = subprocess.run([sys.executable, driver, selfplay, str(min(WINDOW_S, 5.0))], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True, timeout=120).stdout
+        except subprocess.TimeoutExpired:
+            continue
+        for line in out.splitlines():
+            parts = line.split()
+            if len(parts) == 3:
+                figures.setdefault(parts[0], []).append((float(parts[1]), float(parts[2])))
+    rest = figures.get("rest", [])
+    for name, label in (("ping-flood", "a ping flood"), ("idle-200", "200 idle connections")):
+        got = figures.get(name, [])
+        row(f"network host under {label}, MB resident", [m for m, _ in got], [m for m, _ in rest], "<= rest + 50 MB", 1,
+            "at rest")
+        row(f"network host under {label}, CPU %", [c for _, c in got], [c for _, c in rest], "", 1, "at rest")
+
+
 def sound_server(work):
     env = dict(os.environ)
     env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
@@ -366,6 +389,7 @@ def main():
         p.returncode = 0
         local.append((usage.ru_utime + usage.ru_stime) * 1000 / 400)
     row("host with 7 network seats, CPU ms per turn", hosted, local, "", 2, "8 S played here")
+    net_under_load(selfplay)
 
     stop_sound_server()
     shutil.rmtree(root, ignore_errors=True)

@@ -98,6 +98,13 @@ void SeatClient::Text(const QString& text) {
 
 void SeatClient::Lost() {
   if (over_) return;
+  if (socket_ && !welcomed_ && !toldUnseated_) {
+    // Said once: a player who is kept waiting (a crowded or busy host) knows why nothing happens.
+    toldUnseated_ = true;
+    std::string why = socket_->closeReason().toStdString().substr(0, 120);
+    if (why.empty()) why = socket_->errorString().toStdString().substr(0, 120);
+    log_("no seat yet (" + why + "); trying again");
+  }
   if (socket_) {
     // Only once for each connection: the next one is made afresh.
     socket_->disconnect(this);

@@ -59,6 +59,7 @@ class SeatClient final : public QObject {
   std::function<void(const std::string&)> log_;
   QPointer<QWebSocket> socket_;
   bool welcomed_ = false;
+  bool toldUnseated_ = false;  // a connection ended before the welcome has been said
   bool over_ = false;
   int rc_ = 1;
   QElapsedTimer lostAt_;

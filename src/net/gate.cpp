@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 
 namespace torvik::net {
 namespace {
@@ -180,7 +181,73 @@ Admission Admit(const JoinLine& join, std::string_view code, const std::vector<D
     return {true, {}};
   }
   if (s.connected) return {false, "the seat is taken"};
+  // A player who was given the seat's token comes back with it; the code alone takes it only when
+  // the host has given it up.
+  if (s.held && !s.handedOver) return {false, "the seat waits for its player"};
   return {true, {}};
+}
+
+int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address, std::size_t places) {
+  places = std::clamp<std::size_t>(places, 1, MaxWaiting);
+  std::size_t same = 0;
+  int oldestSame = -1;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    if (waiting[i] != address) continue;
+    if (oldestSame < 0) oldestSame = static_cast<int>(i);
+    ++same;
+  }
+  if (same >= std::min(MaxWaitingPerAddress, places)) return oldestSame;
+  if (waiting.size() >= places) return 0;
+  return -1;
+}
+
+int64_t Backoff::ReadyAt(const std::string& address, int64_t nowMs) const {
+  for (const Entry& e : entries_) {
+    if (e.address == address) return e.readyAt;
+  }
+  return nowMs;
+}
+
+void Backoff::Wrong(const std::string& address, int64_t nowMs) {
+  // Forgotten after a quiet quarter of an hour, and the oldest first when too many are kept.
+  constexpr int64_t ForgetMs = 15 * 60 * 1000;
+  constexpr std::size_t MaxAddresses = 4096;
+  std::erase_if(entries_, [&](const Entry& e) { return nowMs - e.last > ForgetMs || e.last > nowMs; });
+  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.address == address; });
+  if (it == entries_.end()) {
+    if (entries_.size() >= MaxAddresses) {
+      entries_.erase(std::min_element(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) { return a.last < b.last; }));
+    }
+    entries_.push_back({address, 0, nowMs, nowMs});
+    it = entries_.end() - 1;
+  }
+  it->wrong = std::min(it->wrong + 1, 1000);
+  it->last = nowMs;
+  if (it->wrong >= FreeWrongCodes) {
+    const int doublings = std::min(it->wrong - FreeWrongCodes, 16);
+    it->readyAt = nowMs + std::min(MaxBackoffMs, FirstBackoffMs << doublings);
+  }
+}
+
+void Backoff::Right(const std::string& address) {
+  std::erase_if(entries_, [&](const Entry& e) { return e.address == address; });
+}
+
+bool NoteBudget::Take(int64_t nowMs, std::string& before) {
+  before.clear();
+  if (!started_ || nowMs - windowStart_ >= 60000 || nowMs < windowStart_) {
+    if (dropped_ > 0) before = std::to_string(dropped_) + " more like it not shown";
+    started_ = true;
+    windowStart_ = nowMs;
+    used_ = 0;
+    dropped_ = 0;
+  }
+  if (used_ >= perMinute_) {
+    ++dropped_;
+    return false;
+  }
+  ++used_;
+  return true;
 }
 
 FromSeat ReadFromSeat(std::string_view message, bool asked) {

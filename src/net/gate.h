@@ -27,8 +27,17 @@ inline constexpr int64_t MaxMessageBytes = 64 * 1024;
 inline constexpr std::string_view CodeAlphabet = "23456789ABCDEFGHJKMNPQRSTUVWXYZ";
 inline constexpr std::size_t CodeLength = 8;   // 31^8: about 2^39.6
 inline constexpr std::size_t TokenLength = 32; // 128 bits in hexadecimal
-// Messages a connection may send in one second before it is taken for a flood.
+// Frames a connection may send in one second before it is taken for a flood: every frame counts,
+// pings, pongs, continuations and empty ones alike.
 inline constexpr int MaxMessagesPerSecond = 2000;
+// Bytes the host may hold unsent for one connection; a client that reads no more is cut off.
+inline constexpr int64_t MaxUnsentBytes = 1024 * 1024;
+// Connections that have not yet joined: in all, and from any one address.
+inline constexpr std::size_t MaxWaiting = 16;
+inline constexpr std::size_t MaxWaitingPerAddress = 4;
+// Milliseconds a connection has for its opening request, and then for its join line.
+inline constexpr int HandshakeLimitMs = 2000;
+inline constexpr int JoinLimitMs = 2000;
 
 // Fresh secrets from the system's cryptographic source (getrandom / /dev/urandom).
 std::string NewCode();
@@ -63,14 +72,17 @@ std::string WriteJoinRefused(std::string_view text);
 
 // The seats of a room as the door sees them.
 struct DoorSeat {
-  bool remote = false;     // a seat for a player who joins
-  bool connected = false;  // someone holds it now
-  std::string token;       // given at the last join; empty before any
+  bool remote = false;      // a seat for a player who joins
+  bool connected = false;   // someone holds it now
+  std::string token;        // the seat's token; empty before any
+  bool held = false;        // the token has been given to a player, who may come back with it
+  bool handedOver = false;  // the classic computer plays the seat for the rest of the game
 };
 
 // Whether a join may take its seat: the code must match; a token, when given, must be the seat's;
-// without one the seat must be free (nobody connected to it). A join with the right token takes
-// the seat over from a connection that has not yet been seen to drop.
+// without one the seat must be free: nobody connected to it, and no player away who holds its
+// token, unless the seat has been handed to the classic computer. A join with the right token
+// takes the seat over from a connection that has not yet been seen to drop.
 struct Admission {
   bool admitted = false;
   std::string why;  // a refusal's text
@@ -85,6 +97,51 @@ struct FromSeat {
   engines::Decision decision;
 };
 FromSeat ReadFromSeat(std::string_view message, bool asked);
+
+// Which waiting connection makes room for a new one from `address` (`waiting`: the addresses of
+// the connections that have not yet joined, oldest first): the oldest from the same address when
+// that address has its share, else the oldest of all when every place is taken; -1 for none.
+// An idle crowd thus turns over its own places and never keeps a player with the code out.
+// `places` is fewer than MaxWaiting while the system has no descriptor to spare.
+int MakeRoomFor(const std::vector<std::string>& waiting, const std::string& address, std::size_t places = MaxWaiting);
+
+// Wrong codes from one address: the first few are answered at once, then each next join from
+// that address waits a time that doubles (up to MaxBackoffMs). Bounded in the addresses it keeps.
+inline constexpr int FreeWrongCodes = 3;
+inline constexpr int64_t FirstBackoffMs = 500;
+inline constexpr int64_t MaxBackoffMs = 16000;
+class Backoff {
+ public:
+  // The time (ms) from which a join from `address` may be read; `nowMs` or earlier when at once.
+  int64_t ReadyAt(const std::string& address, int64_t nowMs) const;
+  void Wrong(const std::string& address, int64_t nowMs);
+  void Right(const std::string& address);
+
+ private:
+  struct Entry {
+    std::string address;
+    int wrong = 0;
+    int64_t last = 0;
+    int64_t readyAt = 0;
+  };
+  std::vector<Entry> entries_;
+};
+
+// A bounded log: at most `perMinute` lines of one kind a minute; the rest are counted and said in
+// one line when the next minute's first is written.
+class NoteBudget {
+ public:
+  explicit NoteBudget(int perMinute) : perMinute_(perMinute) {}
+  // Whether this line may be written; `before` is set to a line about those left out, when some were.
+  bool Take(int64_t nowMs, std::string& before);
+
+ private:
+  int perMinute_;
+  int64_t windowStart_ = 0;
+  int used_ = 0;
+  int64_t dropped_ = 0;
+  bool started_ = false;
+};
 
 // At most MaxMessagesPerSecond messages in any one-second window (times in milliseconds).
 class FloodGuard {

@@ -4,6 +4,7 @@
 
 #include "engines/engine_seat.h"
 #include "model/text.h"
+#include "turns/chronicle.h"
 #include "turns/dialogue.h"
 
 namespace torvik::net {
@@ -54,7 +55,8 @@ class MirrorSeat final : public engines::TableSeat {
     std::optional<engines::RollView> roll;
     bool seen = false;
     std::optional<engines::TableView> next;
-    std::string line;
+    std::string line, position;
+    std::optional<engines::TableView> asked;
     for (;;) {
       if (!table_.Fetch(line)) {
         state.State = TurnState::endg;
@@ -67,9 +69,22 @@ class MirrorSeat final : public engines::TableSeat {
           table_.Hold(line);
           break;
         }
+        position = line;
+        asked = m.table;
         // The table as this turn begins (again, after a rejoin): the replay starts from it.
         if (!seen) TakeTableKeepingNotes(state, m.table, table_.Seat());
         continue;
+      }
+      if (m.type == HostLine::Type::Ask && asked && asked->mover == table_.Seat() && asked->move <= move) {
+        // The host asks this window's seat at a move already played here: it was started again
+        // from the own turn's start. The loop goes back to that turn, at the host's table.
+        TakeTableKeepingNotes(state, *asked, table_.Seat());
+        const int n = state.PlayerCount();
+        state.MovesMade = static_cast<uint8_t>(asked->move - 1);
+        state.CurrentPlayer = static_cast<uint8_t>((asked->mover + n - 1) % n);
+        table_.Hold(line);
+        table_.Hold(position);
+        return;
       }
       if (m.type == HostLine::Type::End || m.type == HostLine::Type::Ask) {
         table_.Hold(line);
@@ -134,7 +149,19 @@ class OwnSeat final : public Seat {
  public:
   explicit OwnSeat(MirrorTable& table) : table_(table) {}
 
-  void PlayTurn(GameState& state, Rng&, TurnHost& host) override {
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override {
+    for (;;) {
+      PlayOnce(state, rng, host);
+      if (!table_.rewound_ || state.State == TurnState::endg) return;
+      // The host took the game up again at this turn's start: the turn is played again from the
+      // table it sends, whatever had been done here.
+      BeginJournal(state);
+      state.RollShown = false;
+    }
+  }
+
+ private:
+  void PlayOnce(GameState& state, Rng&, TurnHost& host) {
     MirrorTable& t = table_;
     t.BeginOwnTurn();
     // The host's first question opens the turn.
@@ -152,6 +179,7 @@ class OwnSeat final : public Seat {
       }
       if (m.type == HostLine::Type::Ask) {
         t.asks_ = 1;
+        t.turnStart_ = t.lastPosition_;
         break;
       }
       if (m.type == HostLine::Type::Fault) {
@@ -172,18 +200,18 @@ class OwnSeat final : public Seat {
     Plmoving(state, host);
     while (state.State != TurnState::all && state.State != TurnState::endg) host.WaitForPerson();
     t.dialogue_ = false;
-    if (state.State == TurnState::endg) return;
+    if (state.State == TurnState::endg || t.rewound_) return;
     if (!t.faulted_) {
       t.Collect(state);
       t.queue_.push_back(engines::WriteDecision(Decision{}));
       if (!t.Drain()) {
+        if (t.rewound_) return;
         if (!t.faulted_) state.State = TurnState::endg;
       }
     }
     if (t.faulted_) WaitOut(state);
   }
 
- private:
   // The host's computer played this turn: its table after the turn is taken as it comes.
   void WaitOut(GameState& state) {
     std::string line;
@@ -230,7 +258,11 @@ class MirrorHost final : public TurnHost {
     inner_.Status(cp1251);
   }
   void TurnStarting() override { inner_.TurnStarting(); }
-  void WaitForPerson() override { inner_.WaitForPerson(); }
+  void WaitForPerson() override {
+    if (!table_.rewound_) inner_.WaitForPerson();
+    // The turn here is over: it is played again from the host's table.
+    if (table_.rewound_ && game_.State != TurnState::endg) game_.State = TurnState::all;
+  }
   void TurnChange() override { inner_.TurnChange(); }
   void EndGame() override { inner_.EndGame(); }
 
@@ -268,6 +300,10 @@ class MirrorHost final : public TurnHost {
 };
 
 void MirrorTable::BeginOwnTurn() {
+  turnStart_.clear();
+  moved_ = false;
+  reheader_ = false;
+  rewound_ = false;
   asks_ = 0;
   sent_ = 0;
   queue_.clear();
@@ -383,8 +419,22 @@ void MirrorTable::Collect(const GameState& game) {
 bool MirrorTable::Take(const std::string& line) {
   const HostLine m = engines::ReadHostLine(line);
   switch (m.type) {
-    case HostLine::Type::Position: lastPosition_ = line; return true;
+    case HostLine::Type::Game: reheader_ = true; return true;
+    case HostLine::Type::Position:
+      lastPosition_ = line;
+      if (!turnStart_.empty() && line != turnStart_) moved_ = true;
+      return true;
     case HostLine::Type::Ask:
+      if (reheader_ && moved_ && lastPosition_ == turnStart_) {
+        // The host's table is back at the turn's first question after it went past it: a host
+        // started again. The question waits for the turn played again.
+        rewound_ = true;
+        queue_.clear();
+        Hold(line);
+        Hold(lastPosition_);
+        return false;
+      }
+      reheader_ = false;
       if (!refused_ && !answered_.empty() && lastPosition_ == answeredPosition_) {
         // The same question at the same table: the answer was lost with the connection.
         wire_.Send(answered_);
@@ -409,7 +459,7 @@ bool MirrorTable::Take(const std::string& line) {
 }
 
 void MirrorTable::Answer() {
-  while (!faulted_ && sent_ < asks_ && !queue_.empty()) {
+  while (!faulted_ && !rewound_ && sent_ < asks_ && !queue_.empty()) {
     answered_ = std::move(queue_.front());
     queue_.pop_front();
     answeredPosition_ = lastPosition_;
@@ -421,7 +471,7 @@ void MirrorTable::Answer() {
 void MirrorTable::Arrived() {
   // After a fault the lines are the host's computer's turn and the next table, which the seat
   // waits for once the person is done: none may be taken here.
-  if (!dialogue_ || game_ == nullptr || faulted_) return;
+  if (!dialogue_ || game_ == nullptr || faulted_ || rewound_) return;
   std::string line;
   while (held_.empty() && wire_.Poll(line)) {
     if (!Take(line)) break;
@@ -433,7 +483,7 @@ bool MirrorTable::Drain() {
   Answer();
   std::string line;
   while (!queue_.empty()) {
-    if (faulted_ || !Fetch(line) || !Take(line)) return false;
+    if (faulted_ || rewound_ || !Fetch(line) || !Take(line)) return false;
     Answer();
   }
   return true;

@@ -49,6 +49,10 @@ class MirrorTable {
 
   // Whether this window's person is deciding now (the host waits for their keys).
   bool Deciding() const { return dialogue_; }
+  // The host has come back at the start of the own turn (started again from its autosave) while
+  // the turn here had gone past it: the person's keys are not taken, and the turn is played again
+  // from the host's table.
+  bool Rewound() const { return rewound_; }
   // A line has come while nothing waits for one: the person's decisions may go out now.
   void Arrived();
   // The next line after the turns (the host's end), the one a turn left unread first.
@@ -92,6 +96,10 @@ class MirrorTable {
   std::string answeredPosition_;  // the position the latest answer was given at
   std::string answered_;          // the latest answer, sent again if the same question comes back
   bool refused_ = false;
+  std::string turnStart_;  // the position of the turn's first question
+  bool moved_ = false;     // the host's table has gone past it in this turn
+  bool reheader_ = false;  // the game's opening came again (a rejoin) since the last question
+  bool rewound_ = false;
 
   // Another seat's turn: its roll, given to the dice.
   std::optional<engines::RollView> roll_;

@@ -1,9 +1,10 @@
 // A network room: the host's end of network play. It listens (only while a game is hosted) for
-// WebSocket connections, lets a client take a seat with the join code (and its seat token when it
+// WebSocket connections (read frame by frame here, net/frames.h), lets a client take a seat with the join code (and its seat token when it
 // comes back), and carries the seat protocol's lines to and from each seat, one line a text
 // message. Everything a client sends is checked before use (net/gate.h); a client that sends
-// anything else, floods or answers out of its turn is cut off, and its seat waits for it to come
-// back for a time, then goes to the classic computer for the rest of the game.
+// anything else, floods, reads nothing of what it is sent, or answers out of its turn is cut off,
+// and its seat waits for it to come back (with its token alone) for a time, then goes to the
+// classic computer for the rest of the game.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,8 +21,8 @@
 #include "net/gate.h"
 
 class QEventLoop;
-class QWebSocket;
-class QWebSocketServer;
+class QTcpServer;
+class QTimer;
 
 namespace torvik::net {
 
@@ -30,9 +31,10 @@ struct RoomConfig {
   uint16_t port = DefaultPort;               // 0: any free port (tests)
   int awayLimitMs = 120000;                  // how long a seat's question waits for its player
   int decisionLimitMs = 600000;              // how long a connected player may think over one question
-  int joinLimitMs = 5000;                    // for a new connection to say which seat it takes
+  int joinLimitMs = JoinLimitMs;             // for a new connection to say which seat it takes
   std::string code;                          // empty: a fresh one
   std::vector<std::string> tokens;           // the seats' tokens of an earlier run of this game
+  bool tokensHeld = false;                   // those tokens were given to players (not made ahead)
 };
 
 class Room final : public QObject {
@@ -85,11 +87,13 @@ class Room final : public QObject {
   bool Present(int seat) const;
 
  private:
+  struct Peer;
   struct Link {
     bool remote = false;
-    QPointer<QWebSocket> socket;
+    Peer* peer = nullptr;
     bool greeted = false;
     std::string token;
+    bool held = false;  // the token has been given to a player
     std::vector<std::string> header;
     std::string table;
     bool asked = false;
@@ -98,25 +102,44 @@ class Room final : public QObject {
     qint64 awaySince = 0;   // ms on clock_ since the seat was last left
     qint64 askedAt = 0;     // ms on clock_ the question went out
     bool handedOver = false;
-    FloodGuard flood;
   };
 
   void Accept();
-  void Text(QWebSocket* ws, const QString& text);
-  void Join(QWebSocket* ws, const std::string& message);
-  void Gone(QWebSocket* ws);
-  void Cut(QWebSocket* ws, const std::string& why);
+  void AcceptFailed();
+  void Read(Peer* p);
+  void Frames(Peer* p, const uint8_t* data, std::size_t size);
+  void Message(Peer* p, std::string message);
+  void Join(Peer* p, const std::string& message);
+  void Tick();
+  void Gone(Peer* p);
+  void SayLeft(const Peer* p);
+  // Ends a connection: at once (`code` 0), or after a close frame with `code`.
+  void Cut(Peer* p, const std::string& why, uint16_t code = 0);
+  // Ends it after what was written to it has gone out (a refusal, the last words).
+  void Close(Peer* p, uint16_t code, const std::string& reason);
+  void Leave(Peer* p);
+  void Write(Peer* p, const std::string& bytes);
+  void Flush(Link& s);
   void Greeted(int seat);
   void SendTo(Link& s, const std::string& line);
   void Wake();
-  int SeatOf(QWebSocket* ws) const;
+  void DoorNote(const std::string& line);
   std::string Name(int seat) const { return "seat " + std::to_string(seat); }
+  std::string Who(const Peer* p) const;
 
   RoomConfig config_;
   std::function<void(const std::string&)> log_;
-  std::unique_ptr<QWebSocketServer> server_;
+  std::unique_ptr<QTcpServer> server_;
   std::vector<Link> seats_;
-  std::vector<QPointer<QWebSocket>> waiting_;  // connected, not yet joined
+  std::vector<std::unique_ptr<Peer>> peers_;  // every open connection, joined or not, oldest first
+  QTimer* tick_ = nullptr;
+  Backoff backoff_;  // wrong codes
+  Backoff floods_;   // connections cut for floods: an address that keeps flooding is not read for a while
+  NoteBudget doorNotes_{20};
+  // Places for waiting connections: fewer while the system has no descriptor to spare.
+  std::size_t places_ = MaxWaiting;
+  qint64 starvedAt_ = -1;  // ms on clock_ a connection could last not be taken
+  bool paused_ = false;    // no connection is taken until descriptors are left
   QElapsedTimer clock_;
   QEventLoop* wake_ = nullptr;
 };

@@ -291,9 +291,6 @@ bool TMain::OpenRoom() {
                                 .arg(QString::fromStdString(error))));
     return false;
   }
-  // For a player who started the game from a terminal, and for scripts that host a game.
-  std::printf("code: %s\nport: %u\n", room_->Code().c_str(), unsigned{room_->Port()});
-  std::fflush(stdout);
   // Beside the autosave: a host started again takes the game up with the same code and seats.
   const auto keep = [this] {
     if (room_ == nullptr) return;
@@ -308,6 +305,10 @@ bool TMain::OpenRoom() {
   };
   room_->onTokens = keep;
   keep();
+  // For a player who started the game from a terminal, and for scripts that host a game: said once
+  // the room is kept (or its file is known not to be written, which standard error has said).
+  std::printf("code: %s\nport: %u\n", room_->Code().c_str(), unsigned{room_->Port()});
+  std::fflush(stdout);
   awaySeconds_.assign(remote.size(), -1);
   roomWindow_ = new RoomWindow(room_->Port(), QString::fromStdString(room_->Code()), this);
   roomWindow_->handOver = [this](int seat) {

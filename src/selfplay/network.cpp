@@ -46,7 +46,14 @@ class AutosavingHost final : public TurnHost {
       SavedProgress progress;
       progress.Turn = CaptureProgress(state_, TurnPhase::Start, TurnState::None);
       progress.SavedAt = SystemSeconds();
-      WriteAutosave(*options_.dir, state_, progress);
+      // A full disk is said once a run of failures, as the room file's is; the games go on.
+      try {
+        WriteAutosave(*options_.dir, state_, progress);
+        saved_ = true;
+      } catch (const std::exception& failure) {
+        if (saved_) Note(std::string("the game is not kept for a restart: ") + failure.what());
+        saved_ = false;
+      }
     }
     Note("move " + std::to_string(state_.MovesMade) + " of " + std::to_string(state_.MovesLimit));
     inner_.TurnStarting();
@@ -60,6 +67,7 @@ class AutosavingHost final : public TurnHost {
   TurnHost& inner_;
   GameState& state_;
   const Options& options_;
+  bool saved_ = true;
 };
 
 bool SplitHost(const std::string& text, QHostAddress& address, uint16_t& port) {
@@ -96,6 +104,8 @@ class KeypadPlayer final : public TurnHost {
         return;
       }
       table_.Arrived();
+      // The host went back to the turn's start: nothing is pressed on the turn left behind.
+      if (table_.Rewound()) return;
     }
     const engines::Decision d = intended.front();
     intended.pop_front();
@@ -241,22 +251,34 @@ int HostGames(const Options& options) {
   }
   std::vector<bool> remote;
   for (char kind : options.seats) remote.push_back(kind == 'R');
+  // Every token kept in the room file was given to a player when it was made.
+  config.tokensHeld = true;
   net::Room room(config, remote, Note);
   std::string error;
   if (!room.Listen(error)) {
     Note("cannot listen on " + options.host + ": " + error);
     return 1;
   }
-  std::printf("code: %s\nport: %u\n", room.Code().c_str(), unsigned{room.Port()});
-  std::fflush(stdout);
   record.code = room.Code();
+  // A room file that cannot be written (a read-only folder, a full disk) is said, each time it
+  // fails anew, and the games go on: only a host started again would miss it.
+  bool keptLast = true;
   const auto keep = [&] {
     if (!options.dir) return;
     record.tokens = room.Tokens();
-    net::WriteRoom(*options.dir, record);
+    try {
+      net::WriteRoom(*options.dir, record);
+      keptLast = true;
+    } catch (const std::exception& failure) {
+      if (keptLast) Note(std::string("the room is not kept for a restart: ") + failure.what());
+      keptLast = false;
+    }
   };
   room.onTokens = keep;
   keep();
+  // Said once the room is kept (or known not to be), so that nobody joins a host about to fail.
+  std::printf("code: %s\nport: %u\n", room.Code().c_str(), unsigned{room.Port()});
+  std::fflush(stdout);
 
   if (!room.WaitForSeats(config.awayLimitMs)) Note("not every network seat is taken; the game begins");
 

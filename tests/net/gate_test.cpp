@@ -80,6 +80,103 @@ TEST(NetGate, AdmitsByCodeSeatAndToken) {
   }
 }
 
+TEST(NetGate, ADroppedSeatWhosePlayerHoldsItsTokenWaitsForThatToken) {
+  // Every seat is empty now and has a token; they differ in whether a player was given it and
+  // whether the host has handed the seat to the classic computer.
+  struct Case {
+    DoorSeat seat;
+    std::string token;
+    bool admitted;
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {{true, false, TokenA, true, false}, "", false, "the seat waits for its player"},
+      {{true, false, TokenA, true, false}, TokenA, true, ""},
+      {{true, false, TokenA, true, false}, TokenB, false, "wrong seat token"},
+      {{true, false, TokenA, true, true}, "", true, ""},       // handed over: the code alone takes it
+      {{true, false, TokenA, true, true}, TokenA, true, ""},
+      {{true, false, TokenA, false, false}, "", true, ""},     // a token made ahead, never given
+      {{true, true, TokenA, true, true}, "", false, "the seat is taken"},
+  };
+  for (const Case& c : cases) {
+    const Admission a = Admit({1, Code, 1, c.token}, Code, {{false, false, ""}, c.seat});
+    EXPECT_EQ(a.admitted, c.admitted) << c.token << " held " << c.seat.held << " handed " << c.seat.handedOver;
+    EXPECT_EQ(a.why, c.why);
+  }
+}
+
+TEST(NetGate, AnIdleCrowdMakesWayOldestFirstWithinItsOwnAddress) {
+  const auto many = [](std::size_t n, const std::string& a) { return std::vector<std::string>(n, a); };
+  std::vector<std::string> mixed = many(3, "10.0.0.2");
+  mixed.insert(mixed.begin() + 1, "10.0.0.9");
+  std::vector<std::string> full;
+  for (int a = 0; a < 4; ++a) {
+    for (int i = 0; i < 4; ++i) full.push_back("10.0.1." + std::to_string(a));
+  }
+  struct Case {
+    std::vector<std::string> waiting;
+    std::string address;
+    int out;
+  };
+  const std::vector<Case> cases = {
+      {{}, "10.0.0.1", -1},
+      {many(3, "10.0.0.2"), "10.0.0.2", -1},
+      {many(3, "10.0.0.2"), "10.0.0.1", -1},
+      {mixed, "10.0.0.9", -1},
+      {{"10.0.0.9", "10.0.0.2", "10.0.0.2", "10.0.0.2", "10.0.0.2"}, "10.0.0.2", 1},  // its own oldest
+      {{"10.0.0.9", "10.0.0.2", "10.0.0.2", "10.0.0.2", "10.0.0.2"}, "10.0.0.7", -1},
+      {full, "10.0.0.7", 0},   // every place taken: the oldest of all
+      {full, "10.0.1.3", 12},  // its own address has its share
+  };
+  for (const Case& c : cases) EXPECT_EQ(MakeRoomFor(c.waiting, c.address), c.out) << c.address << " among " << c.waiting.size();
+  // Short of descriptors the places are fewer, the share of one address too.
+  EXPECT_EQ(MakeRoomFor(many(3, "10.0.0.2"), "10.0.0.1", 3), 0);
+  EXPECT_EQ(MakeRoomFor({"10.0.0.1", "10.0.0.2"}, "10.0.0.2", 1), 1);
+  EXPECT_EQ(MakeRoomFor({}, "10.0.0.2", 0), -1);
+}
+
+TEST(NetGate, WrongCodesFromOneAddressWaitLongerEachTime) {
+  Backoff b;
+  const std::string a = "10.0.0.5", other = "10.0.0.6";
+  int64_t now = 1000;
+  for (int i = 0; i < FreeWrongCodes - 1; ++i) {
+    b.Wrong(a, now);
+    EXPECT_LE(b.ReadyAt(a, now), now) << "wrong code " << i + 1 << " is answered at once";
+  }
+  int64_t wait = 0;
+  for (int i = 0; i < 8; ++i) {
+    b.Wrong(a, now);
+    const int64_t next = b.ReadyAt(a, now) - now;
+    EXPECT_GT(next, wait);
+    EXPECT_LE(next, MaxBackoffMs);
+    wait = std::min(next, MaxBackoffMs - 1);
+  }
+  EXPECT_EQ(b.ReadyAt(a, now) - now, MaxBackoffMs);
+  EXPECT_EQ(b.ReadyAt(other, now), now);  // another address is not held back
+  b.Right(a);
+  EXPECT_EQ(b.ReadyAt(a, now), now);
+  // Thousands of addresses: the oldest are forgotten, the table stays bounded.
+  for (int i = 0; i < 6; ++i) b.Wrong("10.2.0.1", now);
+  ASSERT_GT(b.ReadyAt("10.2.0.1", now), now);
+  for (int i = 0; i < 10000; ++i) b.Wrong("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256), now + 1 + i);
+  EXPECT_EQ(b.ReadyAt("10.2.0.1", now + 20000), now + 20000);
+}
+
+TEST(NetGate, NoteBudgetWritesAFewLinesAMinuteAndCountsTheRest) {
+  NoteBudget budget(3);
+  std::string before;
+  int written = 0;
+  for (int i = 0; i < 1000; ++i) {
+    if (budget.Take(i, before)) ++written;
+    EXPECT_TRUE(before.empty());
+  }
+  EXPECT_EQ(written, 3);
+  EXPECT_TRUE(budget.Take(60000, before));
+  EXPECT_EQ(before, "997 more like it not shown");
+  EXPECT_TRUE(budget.Take(60001, before));
+  EXPECT_TRUE(before.empty());
+}
+
 TEST(NetGate, ASeatsMessageIsOneAskedDecisionOrTheEnd) {
   const FromSeat ok = ReadFromSeat("buy 3 40", true);
   EXPECT_FALSE(ok.cut);

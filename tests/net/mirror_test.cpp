@@ -72,6 +72,8 @@ class Keypad final : public TurnHost {
 
   void WaitForPerson() override {
     table_.Arrived();
+    // The host went back to the turn's start: the person presses nothing on the table left behind.
+    if (table_.Rewound()) return;
     if (script.empty()) {
       // Nothing more to press: the person leaves rather than keep the test waiting.
       game_.State = TurnState::endg;
@@ -423,6 +425,12 @@ class TurnAtHost {
   }
   void Push(const std::string& line) { wire_.lines.push_back(line); }
   GameState& Table() { return g_; }
+  // A host started again from its autosave: the table as the turn began, its first question.
+  void StartAgain(const GameState& start) {
+    g_ = start;
+    phase_ = Phase::Before;
+    q_ = Question::Sell;
+  }
   // The turn is over here: the table as the next turn begins.
   void Finish() {
     over = true;
@@ -543,6 +551,61 @@ TEST(MirrorOwnSeat, SendsTheKeypadsDecisionsOnePerQuestionAndTakesTheHostsDice) 
     EXPECT_EQ(me.HighPrice[5], c.bought ? 200 : hostTable.Players[1].HighPrice[5]);
     EXPECT_NE(hostTable.Players[1].HighPrice[5], 200);
     // The next turn's table is left for the next seat.
+    std::string next;
+    ASSERT_TRUE(w.table.Next(next));
+    EXPECT_EQ(engines::ReadHostLine(next).table.move, 9);
+  }
+}
+
+TEST(MirrorOwnSeat, AHostStartedAgainAtTheTurnsStartGetsTheTurnPlayedAgain) {
+  // The host is killed after one of the window's answers and started again at the turn's start:
+  // it opens the game again and asks the first question. The window, wherever it was (waiting for
+  // the roll, in the second pass, or already at the next seat's turn), plays the turn again from
+  // that table.
+  const std::vector<Decision> person = {Sell(3, 10), Sell(3, 5), Buy(5, 40), Done(), Free(2), Buy(1, 3), Done()};
+  const std::vector<std::string> answers = {"sell 3 10", "sell 3 5", "buy 5 40", "done", "free 2", "buy 1 3", "done"};
+  for (const std::size_t after : {std::size_t{4}, std::size_t{5}, std::size_t{7}}) {
+    SCOPED_TRACE("started again after answer " + std::to_string(after));
+    GameState hostTable = HostTable(2, 1, 8);
+    const GameState start = hostTable;
+    Opened w;
+    w.Open(hostTable, 1);
+    TurnAtHost host(hostTable, w.wire, engines::RollView{5, 2, false, 3, true});
+    std::size_t answered = 0;
+    host.intercept = [&](const std::string&, TurnAtHost& h) {
+      if (++answered != after) return false;
+      h.StartAgain(start);
+      for (const std::string& line : Opening(start, 1)) h.Push(line);
+      h.Ask();
+      return true;
+    };
+    w.wire.onSend = [&](const std::string& line) { host.OnAnswer(line); };
+    host.Ask();
+    w.keypad->script.assign(person.begin(), person.begin() + static_cast<std::ptrdiff_t>(after));
+    w.keypad->script.insert(w.keypad->script.end(), person.begin(), person.end());
+    w.PlayTurn();
+    if (after == answers.size()) {
+      // The turn was over here: the next seat's turn meets the host's question to this seat and
+      // sends the turns back to it, which the loop then plays again.
+      EXPECT_EQ(w.game.State, TurnState::all);
+      w.game.CurrentPlayer = 0;
+      w.game.MovesMade = 9;
+      w.PlayTurn();
+      EXPECT_EQ(w.game.MovesMade, 7);
+      EXPECT_EQ(w.game.CurrentPlayer, 0);
+      w.game.MovesMade = 8;
+      w.game.CurrentPlayer = 1;
+      w.PlayTurn();
+    }
+
+    std::vector<std::string> expected(answers.begin(), answers.begin() + static_cast<std::ptrdiff_t>(after));
+    expected.insert(expected.end(), answers.begin(), answers.end());
+    EXPECT_EQ(w.game.State, TurnState::all);
+    EXPECT_TRUE(w.keypad->script.empty());
+    EXPECT_TRUE(host.over);
+    EXPECT_EQ(w.wire.sent, expected);
+    EXPECT_FALSE(w.table.Rewound());
+    ExpectSameTable(w.game, hostTable);
     std::string next;
     ASSERT_TRUE(w.table.Next(next));
     EXPECT_EQ(engines::ReadHostLine(next).table.move, 9);

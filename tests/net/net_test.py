@@ -6,12 +6,27 @@ Usage: net_test.py SELFPLAY PEER CASE [ARGS...]
                                (W: the window's table, its keypad pressed for S; its ends must be the host's)
   killed                       a client killed at its question rejoins at the same question and roll
   intruder MODE                a misbehaving client is refused or cut off and the game finishes
-  restart                      a host killed after move 10 resumes there and its clients rejoin
-Every process is bounded in time; ports are taken free by the host itself (port 0).
+  restart [AS]                 a host killed after move 10 resumes there and its clients rejoin
+  restarts AS                  a host killed ten times anywhere in its turns; its AS clients always rejoin
+  flood MODE                   a client's flood of frames (ping, continuation, ping-seated, unmasked)
+                               is cut off with the host's memory near its resting size
+  flood-again                  an address whose connections keep flooding is shut out for a while
+  crowd SPEC                   idle connections (SPEC: FIRST-LAST addresses x connections each)
+                               keep no player with the code out for more than 2 s
+  wrong-codes                  wrong codes from one address wait longer each time; their notes are bounded
+  reclaim                      a dropped player's seat waits for its token
+  descriptors                  a host out of descriptors neither spins nor keeps a player out
+  room-file                    a host whose room file cannot be written says so and plays on
+Every process is bounded in time; ports are taken free by the host itself (port 0); every
+connection goes to 127.0.0.1, from loopback addresses only.
 """
+import base64
+import hashlib
 import os
 import re
+import resource
 import signal
+import socket
 import subprocess
 import sys
 import threading
@@ -30,9 +45,10 @@ def fail(why):
 class Proc:
     """A child whose standard output and error are collected line by line as they come."""
 
-    def __init__(self, argv, cwd=None):
+    def __init__(self, argv, cwd=None, env=None):
         self.argv = argv
-        self.p = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=cwd)
+        self.p = subprocess.Popen(argv, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=cwd,
+                                  errors="replace", env=env)
         self.out, self.err = [], []
         self.cond = threading.Condition()
         for stream, sink in ((self.p.stdout, self.out), (self.p.stderr, self.err)):
@@ -81,9 +97,9 @@ class Proc:
         return "\n".join(l for l in self.out if l is not None)
 
 
-def host(seats, games, seed, extra=(), cwd=None, listen="127.0.0.1:0"):
+def host(seats, games, seed, extra=(), cwd=None, listen="127.0.0.1:0", env=None):
     h = Proc([SELFPLAY, "--host", listen, "--seats", seats, "--games", str(games), "--seed", str(seed), "--trace"]
-             + list(extra), cwd=cwd)
+             + list(extra), cwd=cwd, env=env)
     code = h.wait_line(h.out, r"^code: ").split()[1]
     if h.out[0] != "code: " + code:
         fail("the code is not the host's first line: %r" % h.out[0])
@@ -210,8 +226,9 @@ def case_restart():
     import tempfile
     folder = tempfile.mkdtemp(prefix="torvik-net-")
     extra = ["--away", "60", "--dir", folder]
+    kind = ARGS[0] if ARGS else "S"
     h, code, port = host("RSR", 1, 9, extra)
-    clients = [join(port, code, k, "S", ["--patience", "60"]) for k in (0, 2)]
+    clients = [join(port, code, k, kind, ["--patience", "60"]) for k in (0, 2)]
     h.wait_line(h.err, r"move 10 of", 120)
     h.kill()
     moves = [int(m.group(1)) for m in (re.search(r"move (\d+) of", l or "") for l in h.err) if m]
@@ -239,4 +256,387 @@ def case_restart():
     print("killed after move %d, resumed at move %d, both clients came back" % (saved, resumed))
 
 
-{"digest": case_digest, "killed": case_killed, "intruder": case_intruder, "restart": case_restart}[CASE]()
+
+def case_restarts():
+    """A host killed again and again at moments that fall anywhere in a turn; its clients of kind
+    AS rejoin each time, and every game ends with each client's table the host's."""
+    import tempfile
+    kind = ARGS[0]
+    games = 3
+    folder = tempfile.mkdtemp(prefix="torvik-net-")
+    extra = ["--away", "60", "--dir", folder]
+    h, code, port = host("RSR", games, 9, extra)
+    clients = [join(port, code, k, kind, ["--patience", "60"]) for k in (0, 2)]
+    h.wait_line(h.err, r"move 5 of", 120)
+    kills = 0
+    for pause in (0.31, 0.47, 0.23, 0.61, 0.37, 0.53, 0.29, 0.43, 0.35, 0.57):
+        time.sleep(pause)
+        if h.p.poll() is not None:
+            break
+        h.kill()
+        kills += 1
+        h, again, _ = host("RSR", games, 9, extra, listen="127.0.0.1:" + port)
+        if again != code:
+            fail("the host started again gave a new code")
+    for c in clients:
+        try:
+            rc = c.p.wait(90)
+        except subprocess.TimeoutExpired:
+            fail("a client of kind %s waits for ever after %d restarts:\n%s\n--- the host:\n%s" % (
+                kind, kills, "\n".join(l for l in c.err if l)[-1500:], "\n".join(l for l in h.err if l)[-1500:]))
+        c.finish()
+        if rc != 0:
+            fail("a client failed after %d restarts: %s" % (kills, "\n".join(l for l in c.err if l)[-1500:]))
+        c.wait_line(c.out, r"^games %d$" % games)
+        if kind == "W":
+            c.wait_line(c.out, r"^same tables %d$" % games)
+    rc = h.finish()
+    if rc != 0 or not re.search(r"invariant violations 0", h.text()):
+        fail("the last host did not finish (%d):\n%s" % (rc, "\n".join(l for l in h.err if l)[-1500:]))
+    print("%d restarts; both %s clients came back each time and ended every game with the host" % (kills, kind))
+
+
+# ---- raw WebSocket clients, for what no well-behaved client does ----
+
+def ws_frame(opcode, payload=b"", fin=True, masked=True):
+    head = bytes([(0x80 if fin else 0) | opcode])
+    n = len(payload)
+    bit = 0x80 if masked else 0
+    if n < 126:
+        head += bytes([bit | n])
+    elif n < 65536:
+        head += bytes([bit | 126]) + n.to_bytes(2, "big")
+    else:
+        head += bytes([bit | 127]) + n.to_bytes(8, "big")
+    if not masked:
+        return head + payload
+    key = os.urandom(4)
+    return head + key + bytes(b ^ key[i % 4] for i, b in enumerate(payload))
+
+
+class Raw:
+    """A WebSocket client on a plain socket, from a chosen loopback address."""
+
+    def __init__(self, port, source="127.0.0.1", handshake=True, timeout=5):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.sock.settimeout(timeout)
+        self.sock.bind((source, 0))
+        self.sock.connect(("127.0.0.1", int(port)))
+        self.buf = b""
+        if not handshake:
+            return
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.sock.sendall(("GET / HTTP/1.1\r\nHost: 127.0.0.1:%s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                           "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n" % (port, key)).encode())
+        while b"\r\n\r\n" not in self.buf:
+            data = self.sock.recv(4096)
+            if not data:
+                raise ConnectionError("closed during the opening")
+            self.buf += data
+        head, self.buf = self.buf.split(b"\r\n\r\n", 1)
+        accept = base64.b64encode(hashlib.sha1((key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11").encode()).digest()).decode()
+        if not head.startswith(b"HTTP/1.1 101") or accept.encode() not in head:
+            raise ConnectionError("not a WebSocket answer: %r" % head)
+
+    def text(self, line):
+        self.sock.sendall(ws_frame(1, line.encode()))
+
+    def _need(self, n):
+        while len(self.buf) < n:
+            data = self.sock.recv(65536)
+            if not data:
+                raise ConnectionError("closed")
+            self.buf += data
+
+    def read(self):
+        """The next text message; None when the host closes."""
+        while True:
+            try:
+                self._need(2)
+                op, n = self.buf[0] & 15, self.buf[1] & 127
+                at = 2
+                if n == 126:
+                    self._need(4)
+                    n, at = int.from_bytes(self.buf[2:4], "big"), 4
+                elif n == 127:
+                    self._need(10)
+                    n, at = int.from_bytes(self.buf[2:10], "big"), 10
+                self._need(at + n)
+            except (ConnectionError, OSError):
+                return None
+            payload, self.buf = self.buf[at:at + n], self.buf[at + n:]
+            if op == 8:
+                return None
+            if op == 1:
+                return payload.decode()
+
+    def close(self):
+        self.sock.close()
+
+
+def rss_kb(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def cpu_seconds(pid):
+    fields = open("/proc/%d/stat" % pid).read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def finish_game(h, port, code, token=None):
+    """A well-behaved player takes seat 1 and the host finishes its one game."""
+    c = join(port, code, 1, "S", ["--token", token] if token else [])
+    if c.finish() != 0:
+        fail("the player failed: " + "\n".join(l for l in c.err if l))
+    return check_host_ok(h, 1)
+
+
+def seat_raw(port, code, seat=1):
+    """A raw client that has taken the seat and greeted; its token."""
+    r = Raw(port)
+    r.text("join 1 %s %d" % (code, seat))
+    welcome = r.read()
+    if not welcome or not welcome.startswith("welcome "):
+        fail("no welcome: %r" % welcome)
+    if r.read() != "torvik 1":
+        fail("no greeting")
+    r.text("torvik 1")
+    return r, welcome.split()[2]
+
+
+def case_flood():
+    mode = ARGS[0]
+    h, code, port = host("SR", 1, 3, ["--away", "30"])
+    time.sleep(0.5)
+    rest = rss_kb(h.p.pid)
+    token = None
+    if mode == "ping-seated":
+        r, token = seat_raw(port, code)
+    else:
+        r = Raw(port)
+    if mode in ("ping", "ping-seated"):
+        chunk = ws_frame(9, b"p" * 125) * 8000
+    elif mode == "continuation":
+        r.sock.sendall(ws_frame(1, b"", fin=False))
+        chunk = ws_frame(0, b"", fin=False) * 100000
+    else:
+        chunk = ws_frame(1, ("join 1 %s 1" % code).encode(), masked=False)
+    r.sock.settimeout(0.3)
+    peak, cut, sent = rest, False, 0
+    deadline = time.time() + 4
+    while time.time() < deadline:
+        try:
+            r.sock.sendall(chunk)
+            sent += len(chunk)
+        except socket.timeout:
+            pass  # the host reads no faster: its memory is what is looked at
+        except OSError:
+            cut = True
+        peak = max(peak, rss_kb(h.p.pid))
+        if cut:
+            break
+    for _ in range(10):
+        peak = max(peak, rss_kb(h.p.pid))
+        time.sleep(0.05)
+    r.close()
+    grown = (peak - rest) / 1024.0
+    if grown > 50:
+        fail("the host grew by %.0f MB under a %s flood" % (grown, mode))
+    if not cut:
+        fail("a %s flood of %d bytes in 4 s kept its connection" % (mode, sent))
+    why = "an unmasked frame" if mode == "unmasked" else "more than 2000 frames in a second"
+    h.wait_line(h.err, ("seat 1" if token else "a connection from 127.0.0.1") + ": cut off: " + why)
+    finish_game(h, port, code, token)
+    print("%s flood: cut off (%s) after %d bytes, the host grew by %.1f MB" % (mode, why, sent, grown))
+
+
+def case_flood_again():
+    """An address whose connections keep flooding is shut out for a while; another is not."""
+    h, code, port = host("SR", 1, 3, ["--away", "30"])
+    chunk = ws_frame(9, b"p" * 125) * 4000
+    floods, refused = 0, 0
+    for _ in range(6):
+        try:
+            r = Raw(port, "127.0.0.4")
+        except (ConnectionError, OSError):
+            refused += 1
+            continue
+        r.sock.settimeout(0.3)
+        try:
+            for _ in range(50):
+                r.sock.sendall(chunk)
+        except socket.timeout:
+            pass
+        except OSError:
+            floods += 1
+        r.close()
+    if floods < 3 or refused < 2:
+        fail("after %d floods from one address, %d of its next connections were refused" % (floods, refused))
+    h.wait_line(h.err, r"a connection from 127.0.0.4 refused: it floods")
+    c, took = timed_join(h, port, code)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    print("%d floods cut, then %d connections refused at once; the player joined in %.2f s" % (floods, refused, took))
+
+
+def crowd(port, sources, stop, handshake=True, pause=0.0):
+    """Idle connections from `sources` (one an entry), each opened again `pause` s after it is cut."""
+    opened = [0]
+
+    def hold(source):
+        while not stop.is_set():
+            try:
+                r = Raw(port, source, handshake, timeout=2)
+            except OSError:
+                time.sleep(0.02)
+                continue
+            opened[0] += 1
+            r.sock.settimeout(0.2)
+            while not stop.is_set():
+                try:
+                    if not r.sock.recv(4096):
+                        break
+                except socket.timeout:
+                    continue
+                except OSError:
+                    break
+            r.close()
+            stop.wait(pause)
+
+    threads = [threading.Thread(target=hold, args=(s,), daemon=True) for s in sources]
+    for t in threads:
+        t.start()
+    return threads, opened
+
+
+def timed_join(h, port, code, limit=2.0):
+    start = time.time()
+    c = join(port, code, 1, "S")
+    h.wait_line(h.err, r"seat 1: joined", 20)
+    took = time.time() - start
+    if took > limit:
+        fail("the player with the code needed %.1f s to join; the host's notes:\n%s"
+             % (took, "\n".join(l for l in h.err if l)[-2000:]))
+    return c, took
+
+
+def case_crowd():
+    first, last, each = re.fullmatch(r"127\.0\.0\.(\d+)-(\d+)x(\d+)", ARGS[0]).groups()
+    sources = ["127.0.0.%d" % a for a in range(int(first), int(last) + 1) for _ in range(int(each))]
+    h, code, port = host("SR", 1, 3, ["--away", "30"])
+    stop = threading.Event()
+    threads, opened = crowd(port, sources, stop)
+    time.sleep(2.5)  # past the join limit: the crowd has been cut and has come back
+    c, took = timed_join(h, port, code)
+    stop.set()
+    for t in threads:
+        t.join(5)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    notes = sum(len(l) for l in h.err if l)
+    if notes > 16000:
+        fail("the host wrote %d bytes of notes about %d idle connections" % (notes, opened[0]))
+    print("%d idle connections from %d addresses; the player joined in %.2f s; %d bytes of notes"
+          % (opened[0], len(set(sources)), took, notes))
+
+
+def case_wrong_codes():
+    h, code, port = host("SR", 1, 3, ["--away", "60"])
+    wrong = "BBBBBBBB" if code != "BBBBBBBB" else "CCCCCCCC"
+
+    def attempt(source):
+        start = time.time()
+        r = Raw(port, source)
+        r.text("join 1 %s 1" % wrong)
+        answer = r.read()
+        r.close()
+        if answer != "refused join wrong code":
+            fail("a wrong code was answered %r" % answer)
+        return time.time() - start
+
+    waits = [attempt("127.0.0.3") for _ in range(7)]
+    # Three answered at once, then 0.5, 1, 2 and 4 s.
+    if max(waits[:3]) > 0.4 or any(waits[3 + k] < 0.45 * 2 ** k for k in range(4)):
+        fail("wrong codes from one address waited %s" % ["%.2f" % w for w in waits])
+    # Another address is not held back; a crowd of guessers writes few notes.
+    for a in range(100):
+        for _ in range(2):
+            attempt("127.0.1.%d" % (a + 1))
+    c, took = timed_join(h, port, code)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    refusals = [l for l in h.err if l and "refused" in l]
+    if len(refusals) > 25:
+        fail("%d notes of 207 wrong codes" % len(refusals))
+    print("wrong codes waited %s s; %d notes of 207; the player joined in %.2f s"
+          % (" ".join("%.1f" % w for w in waits), len(refusals), took))
+
+
+def case_reclaim():
+    h, code, port = host("SR", 1, 3, ["--away", "60"])
+    r, token = seat_raw(port, code)
+    r.close()
+    h.wait_line(h.err, r"seat 1: left")
+    stranger = Raw(port)
+    stranger.text("join 1 %s 1" % code)
+    answer = stranger.read()
+    if answer != "refused join the seat waits for its player":
+        fail("the code alone took a seat whose player holds its token: %r" % answer)
+    text = finish_game(h, port, code, token)
+    if "handed to the computer 0" not in text:
+        fail("the seat was handed to the computer")
+    print("the code alone was refused (%s); the token took the seat back" % answer)
+
+
+def case_descriptors():
+    h, code, port = host("SR", 1, 3, ["--away", "60"])
+    time.sleep(0.5)
+    used = len(os.listdir("/proc/%d/fd" % h.p.pid))
+    # A few descriptors to spare: a crowd of idle connections runs the host out of them.
+    spare = 6
+    resource.prlimit(h.p.pid, resource.RLIMIT_NOFILE, (used + spare, used + spare))
+    stop = threading.Event()
+    sources = ["127.0.2.%d" % (1 + k % 50) for k in range(200)]
+    threads, opened = crowd(port, sources, stop, handshake=False, pause=0.5)
+    time.sleep(1.5)
+    before = cpu_seconds(h.p.pid)
+    time.sleep(3)
+    busy = (cpu_seconds(h.p.pid) - before) / 3
+    if busy > 0.5:
+        stop.set()
+        fail("the host out of descriptors was busy %.0f%% of the time" % (100 * busy))
+    c, took = timed_join(h, port, code)
+    stop.set()
+    for t in threads:
+        t.join(5)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    print("%d descriptors; %d idle connections; the host busy %.0f%%; the player joined in %.2f s"
+          % (used + spare, opened[0], 100 * busy, took))
+
+
+def case_room_file():
+    import tempfile
+    folder = tempfile.mkdtemp(prefix="torvik-net-")
+    # A folder where the room file would go: it cannot be written, whoever runs the host.
+    os.makedirs(os.path.join(folder, "Network.tvn", "x"))
+    h, code, port = host("SR", 1, 3, ["--away", "60", "--dir", folder])
+    h.wait_line(h.err, r"the room is not kept for a restart: ")
+    text = finish_game(h, port, code)
+    said = [l for l in h.err if l and "not kept" in l]
+    if len(said) != 1:
+        fail("the room file's failure was said %d times" % len(said))
+    print("said once (%s), and the game was played to its end" % said[0])
+
+
+{"restarts": case_restarts, "flood": case_flood, "flood-again": case_flood_again, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
+ "descriptors": case_descriptors, "room-file": case_room_file,
+ "digest": case_digest, "killed": case_killed, "intruder": case_intruder, "restart": case_restart}[CASE]()

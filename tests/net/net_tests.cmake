@@ -6,7 +6,8 @@ set(TORVIK_NET_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
 add_executable(net_peer ${TORVIK_NET_TEST_DIR}/net_peer.cpp)
 target_link_libraries(net_peer PRIVATE Qt6::Core Qt6::WebSockets)
 
-add_executable(net_gate_tests ${TORVIK_NET_TEST_DIR}/gate_test.cpp ${TORVIK_NET_TEST_DIR}/mirror_test.cpp)
+add_executable(net_gate_tests ${TORVIK_NET_TEST_DIR}/gate_test.cpp ${TORVIK_NET_TEST_DIR}/frames_test.cpp
+                              ${TORVIK_NET_TEST_DIR}/mirror_test.cpp)
 target_link_libraries(net_gate_tests PRIVATE torvik_netgate GTest::gtest GTest::gtest_main)
 gtest_discover_tests(net_gate_tests DISCOVERY_TIMEOUT 60)
 
@@ -27,11 +28,27 @@ endforeach()
 
 add_test(NAME net.killed_client_rejoins_at_its_question COMMAND ${TORVIK_PYTHON3} ${net_driver} killed)
 add_test(NAME net.host_killed_resumes_and_clients_rejoin COMMAND ${TORVIK_PYTHON3} ${net_driver} restart)
+# The host killed ten times at moments that fall anywhere in a turn: the joined window's table (W)
+# must follow the host back to the start of a turn it had gone past, as a deciding seat (S) does.
+foreach(as W S)
+  add_test(NAME net.host_killed_often_clients_follow_${as} COMMAND ${TORVIK_PYTHON3} ${net_driver} restarts ${as})
+endforeach()
 set_tests_properties(net.killed_client_rejoins_at_its_question net.host_killed_resumes_and_clients_rejoin
+                     net.host_killed_often_clients_follow_W net.host_killed_often_clients_follow_S
                      PROPERTIES TIMEOUT 400)
 foreach(mode garbage wrong-code taken out-of-turn huge)
   add_test(NAME net.cuts_off_a_client_${mode} COMMAND ${TORVIK_PYTHON3} ${net_driver} intruder ${mode})
   set_tests_properties(net.cuts_off_a_client_${mode} PROPERTIES TIMEOUT 300)
+endforeach()
+
+# A room under attack on the loopback: floods of frames, crowds of idle connections, guessed
+# codes, a stranger at a dropped player's seat, no descriptors left, a room file that cannot be
+# written. Each case has its bounds in time and count in the driver.
+foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmasked" "flood-again" "crowd;127.0.0.2-2x20"
+             "crowd;127.0.0.2-6x5" "wrong-codes" "reclaim" "descriptors" "room-file")
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" name "${case}")
+  add_test(NAME net.room_holds_${name} COMMAND ${TORVIK_PYTHON3} ${net_driver} ${case})
+  set_tests_properties(net.room_holds_${name} PROPERTIES TIMEOUT 120)
 endforeach()
 
 # Network arguments the driver refuses with its usage and exit code 2.
