@@ -661,7 +661,13 @@ void CoachTest::QuittingWhileAProgramDecidesEndsAtOnce() {
       }
       return;
     }
-    if (game.State == TurnState::sell && ++waits == 1) PlainTurn(main);
+    if (game.State != TurnState::sell) return;
+    // The program's turn went by without a tick: the game ends here, and the test fails below.
+    if (++waits == 1) {
+      PlainTurn(main);
+    } else {
+      ClickNamed(main, "Ext");
+    }
   });
   driver->start(10);
   ClickNamed(main, "All");
