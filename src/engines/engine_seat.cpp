@@ -274,7 +274,12 @@ bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& 
     case ChildProcess::Read::TooLong: Fault("a line longer than 4096 bytes"); return false;
     case ChildProcess::Read::Closed:
     case ChildProcess::Read::Failed:
-    case ChildProcess::Read::Interrupted: Fault("it ended (" + child_->Stop(std::chrono::milliseconds(100)) + ")"); return false;
+    case ChildProcess::Read::Interrupted: {
+      // Its output closed: it has ended, or it is closed now, which is not told as a crash.
+      const std::string ended = child_->Stop(std::chrono::milliseconds(100));
+      Fault(ended == ClosedByTheGame ? "it closed its output and was " + ended : "it ended (" + ended + ")");
+      return false;
+    }
   }
   const SeatLine answer = ReadSeatLine(line);
   if (answer.kind != SeatLine::Kind::Decision) {

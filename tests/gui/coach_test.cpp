@@ -626,6 +626,8 @@ void CoachTest::TheWindowAnswersWhileAProgramDecides() {
   });
   driver->start(10);
   ClickNamed(main, "All");
+  qInfo("while the program decided: %d ticks, the longest gap %lld ms, the key served after %lld ms", programTicks,
+        longest, keyServed - keyPosted);
   QVERIFY2(programTicks >= 60, qPrintable(QStringLiteral("%1 ticks in the program's turn").arg(programTicks)));
   QVERIFY2(longest < 100, qPrintable(QStringLiteral("%1 ms without an event").arg(longest)));
   QVERIFY2(keyServed >= 0 && keyServed - keyPosted < 100, qPrintable(QStringLiteral("the key served after %1 ms").arg(keyServed - keyPosted)));
