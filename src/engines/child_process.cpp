@@ -155,7 +155,10 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     return nullptr;
   }
   std::error_code ec;
-  const fs::path game = fs::weakly_canonical(options.gameFolder.empty() ? fs::current_path(ec) : fs::path(options.gameFolder), ec);
+  const bool guarded = !options.gameFolder.empty();
+  const fs::path game = guarded ? fs::weakly_canonical(fs::absolute(options.gameFolder, ec), ec) : fs::path();
+  const auto inGame = [&](const fs::path& path) { return guarded && Holds(game, path); };
+  const auto holdsGame = [&](const fs::path& path) { return guarded && Holds(path, game); };
   // The program runs in a folder of its own: a word that names a file by a relative path (a
   // script, a data file) is given by its absolute one. The sandbox lets it read the files and
   // folders it is given and each file's folder, as long as none of them reaches into the game's
@@ -171,14 +174,14 @@ std::unique_ptr<ChildProcess> ChildProcess::Start(const std::vector<std::string>
     const fs::path path = fs::canonical(word, ec);
     if (ec) continue;
     const bool folder = fs::is_directory(path, ec);
-    if (Holds(game, path)) {
+    if (inGame(path)) {
       if (k == 0 && !folder) reads.push_back(path.string());
       continue;
     }
-    if (folder && Holds(path, game)) continue;
+    if (folder && holdsGame(path)) continue;
     reads.push_back(path.string());
     const fs::path parent = path.parent_path();
-    if (!folder && !Holds(parent, game)) reads.push_back(parent.string());
+    if (!folder && !holdsGame(parent)) reads.push_back(parent.string());
   }
 
   static std::atomic<bool> saidNoKeeper{false}, saidNoSandbox{false};

@@ -21,8 +21,9 @@ using Steady = std::chrono::steady_clock;
 inline constexpr const char* ClosedByTheGame = "closed by the game";
 
 struct StartOptions {
-  // The folder whose files (saves, the network room's tokens) the program must not reach; the
-  // current folder when empty.
+  // The folder whose files (saves, the network room's tokens) the program must not reach, even
+  // where the files it is given lie; none when empty (the sandbox still allows it only the system,
+  // its own files and its working folder).
   std::string gameFolder;
   // Whether the program runs behind the Landlock sandbox where the kernel has one.
   bool sandbox = true;

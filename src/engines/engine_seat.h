@@ -25,7 +25,7 @@ struct EngineConfig {
   int turnTimeoutMs = DefaultTurnTimeoutMs;  // for all the decisions of one of its turns
   int startTimeoutMs = 10000;        // for the program to start and greet
   std::string label;                 // how the faults name it ("X", a file name)
-  std::string gameFolder;            // kept from the program (the current folder when empty)
+  std::string gameFolder;            // kept from the program (see StartOptions)
   bool sandbox = true;               // behind Landlock where the kernel has it
   // How the host waits for the program: its reads and writes are then done on a thread of their
   // own while `wait` returns once `answered` is ready (a window serving its events meanwhile), or

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -484,7 +485,8 @@ std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
     engines::EngineConfig config;
     config.argv = {session.Programs[k]};
     config.label = QFileInfo(QFile::decodeName(QByteArray::fromStdString(session.Programs[k]))).fileName().toStdString();
-    config.gameFolder = session.Folder();
+    // The saves and the network room's tokens: the folder the session reads them from.
+    config.gameFolder = QFile::encodeName(QDir(QFile::decodeName(QByteArray::fromStdString(session.Folder()))).absolutePath()).toStdString();
     // The window goes on answering while the program decides.
     config.wait = [this](std::future<void>& answered) {
       if (play_ != nullptr) return play_->WaitForProgram(answered);

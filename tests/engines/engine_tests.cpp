@@ -638,6 +638,16 @@ TEST(EngineSeat, AProgramCannotReadOrWriteTheGamesFolder) {
   std::filesystem::remove_all(game);
 }
 
+TEST(EngineSeat, AProgramGivenByARelativePathRunsInItsOwnFolder) {
+  // The program works in a fresh folder of its own: its script named from here is still found.
+  const std::string relative = std::filesystem::relative(Script).string();
+  ASSERT_NE(relative.find('/'), std::string::npos);
+  const Played p = PlayAgainst({TORVIK_PYTHON, relative, "script"}, 2000);
+  ExpectSaneEnd(p);
+  EXPECT_EQ(p.counts.faults, 0u) << p.faults[0];
+  EXPECT_EQ(p.counts.decisions, 3u * TurnsPerPlayer);
+}
+
 TEST(EngineSeat, AProgramTheGameClosesIsNotReportedAsACrash) {
   // A program that stops answering and ignores its end of input is closed by the game.
   const Played p = PlayAgainst(Scripted("closed"), 300);
