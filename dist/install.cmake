@@ -5,6 +5,7 @@ set(TORVIK_HOMEPAGE "https://torvik.example.org" CACHE STRING
     "The game's home page; the AppStream screenshots are looked for under <home>/screenshots")
 
 install(TARGETS torvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS torvik-keeper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/torvik)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Images ${CMAKE_BINARY_DIR}/Music
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvik)
 install(FILES ${CMAKE_BINARY_DIR}/Thelp.hlp ${CMAKE_BINARY_DIR}/Thelp.en.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/torvik)

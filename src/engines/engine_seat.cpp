@@ -1,6 +1,7 @@
 #include "engines/engine_seat.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "ai/computer.h"
 #include "model/rules.h"
@@ -103,7 +104,8 @@ EngineSeat::EngineSeat(EngineConfig config, std::function<void(const std::string
 
 EngineSeat::~EngineSeat() {
   if (child_) {
-    Send(WriteQuit());
+    // Written here, not through the host's wait: the host may be going away itself.
+    child_->WriteLine(WriteQuit(), After(50));
     child_->Stop(std::chrono::milliseconds(500));
   }
 }
@@ -123,51 +125,94 @@ void EngineSeat::Fault(const std::string& what) {
     child_.reset();
   }
   events_.clear();
+  refused_.clear();
+}
+
+bool EngineSeat::Exchange(const std::function<void()>& work) {
+  if (!config_.wait) {
+    work();
+    return true;
+  }
+  std::packaged_task<void()> task(work);
+  std::future<void> answered = task.get_future();
+  std::thread worker(std::move(task));
+  const bool waited = config_.wait(answered);
+  // Given up: the program's read or write stops at once, and its answer is not wanted.
+  if (!waited) child_->Interrupt();
+  worker.join();
+  answered.get();
+  if (!waited) Leave();
+  return waited;
+}
+
+void EngineSeat::Leave() {
+  left_ = true;
+  if (child_) {
+    child_->Stop(std::chrono::milliseconds(0));
+    child_.reset();
+  }
+  events_.clear();
+  refused_.clear();
 }
 
 bool EngineSeat::Send(const std::string& line) {
   if (!child_) return false;
-  if (child_->WriteLine(line, After(config_.timeoutMs))) return true;
+  bool sent = false;
+  if (!Exchange([&] { sent = child_->WriteLine(line, After(config_.timeoutMs)); })) return false;
+  if (sent) return true;
   Fault("it does not read its input (" + child_->Stop(std::chrono::milliseconds(0)) + ")");
   return false;
-}
-
-bool EngineSeat::FlushEvents() {
-  for (const std::string& e : events_) {
-    if (!Send(e)) return false;
-  }
-  events_.clear();
-  return true;
 }
 
 void EngineSeat::BeginGame(const GameState& state, int seat, const std::vector<Kind>& kinds) {
   seat_ = seat;
   replaced_ = false;
+  left_ = false;
   events_.clear();
-  if (!child_) {
-    std::string error;
-    child_ = ChildProcess::Start(config_.argv, error);
-    if (!child_) {
-      Fault(error);
-      return;
-    }
-    if (!Send(WriteHello())) return;
-    std::string line;
-    const auto read = child_->ReadLine(line, After(std::max(config_.startTimeoutMs, config_.timeoutMs)), MaxLineBytes);
-    if (read != ChildProcess::Read::Line) {
-      Fault(read == ChildProcess::Read::TimedOut ? "no greeting in time" : "no greeting");
-      return;
-    }
-    const SeatLine hello = ReadSeatLine(line);
-    if (hello.kind != SeatLine::Kind::Hello || hello.version != ProtocolVersion) {
-      Fault("greeted with \"" + Printable(line) + "\" instead of \"torvik 1\"");
-      return;
-    }
-  }
-  if (!Send(WriteGame(state.PlayerCount(), seat, TurnsPerPlayer, config_.timeoutMs)) || !Send(WriteLimits())) return;
+  refused_.clear();
+  // The table, told in one write after the greeting.
+  std::string table = WriteGame(state.PlayerCount(), seat, TurnsPerPlayer, config_.timeoutMs) + "\n" + WriteLimits();
   for (int k = 0; k < state.PlayerCount(); ++k) {
     const Kind kind = k < static_cast<int>(kinds.size()) ? kinds[static_cast<std::size_t>(k)] : KindOf(state.Players[static_cast<std::size_t>(k)]);
-    if (!Send(WritePlayer(k, kind, FromCp1251(state.Players[static_cast<std::size_t>(k)].Name)))) return;
+    table += "\n" + WritePlayer(k, kind, FromCp1251(state.Players[static_cast<std::size_t>(k)].Name));
+  }
+  if (child_) {
+    Send(table);
+    return;
+  }
+  std::string error;
+  StartOptions options;
+  options.gameFolder = config_.gameFolder;
+  options.sandbox = config_.sandbox;
+  options.label = config_.label;
+  // Started on this thread, which outlives the program (its keeper ends with the thread).
+  child_ = ChildProcess::Start(config_.argv, error, options);
+  if (!child_) {
+    Fault(error);
+    return;
+  }
+  bool sent = false, told = false;
+  ChildProcess::Read read = ChildProcess::Read::Failed;
+  std::string line;
+  const bool waited = Exchange([&] {
+    sent = child_->WriteLine(WriteHello(), After(config_.timeoutMs));
+    if (!sent) return;
+    read = child_->ReadLine(line, After(std::max(config_.startTimeoutMs, config_.timeoutMs)), MaxLineBytes);
+    if (read != ChildProcess::Read::Line) return;
+    const SeatLine hello = ReadSeatLine(line);
+    if (hello.kind == SeatLine::Kind::Hello && hello.version == ProtocolVersion) {
+      told = child_->WriteLine(table, After(config_.timeoutMs));
+    }
+  });
+  if (!waited) return;
+  if (!sent) {
+    Fault("it does not read its input (" + child_->Stop(std::chrono::milliseconds(0)) + ")");
+  } else if (read != ChildProcess::Read::Line) {
+    Fault(read == ChildProcess::Read::TimedOut ? "no greeting in time" : "no greeting");
+  } else if (const SeatLine hello = ReadSeatLine(line); hello.kind != SeatLine::Kind::Hello || hello.version != ProtocolVersion) {
+    Fault("greeted with \"" + Printable(line) + "\" instead of \"torvik 1\"");
+  } else if (!told) {
+    Fault("it does not read its input (" + child_->Stop(std::chrono::milliseconds(0)) + ")");
   }
 }
 
@@ -179,7 +224,10 @@ void EngineSeat::EndGame(const GameState& state) {
   if (!child_ || replaced_) return;
   std::vector<int64_t> results;
   for (const TPlayer& p : state.Players) results.push_back(p.Money);
-  if (FlushEvents()) Send(WriteEnd(results, Winner(state)));
+  std::string batch;
+  for (const std::string& e : events_) batch += e + "\n";
+  events_.clear();
+  Send(batch + WriteEnd(results, Winner(state)));
 }
 
 bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& d) {
@@ -188,8 +236,10 @@ bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& 
     Fault("it wrote when it was not asked");
     return false;
   }
-  // The events, the position and the question go out in one write: one wake-up of the program.
-  std::string batch;
+  // The refusal, the events, the position and the question go out in one write: one wake-up of
+  // the program.
+  std::string batch = refused_;
+  refused_.clear();
   for (const std::string& e : events_) {
     batch += e;
     batch += '\n';
@@ -198,14 +248,38 @@ bool EngineSeat::Ask(const GameState& state, Phase phase, Question q, Decision& 
   batch += WritePosition(ViewOf(state, phase));
   batch += '\n';
   batch += WriteAsk(q);
-  if (!Send(batch)) return false;
+  // The answer is due within the decision's time and within what is left of the turn's.
+  const auto lineDeadline = After(config_.timeoutMs);
+  const bool turnBinds = turnDeadline_ < lineDeadline;
+  const auto deadline = turnBinds ? turnDeadline_ : lineDeadline;
+  bool sent = false;
+  ChildProcess::Read read = ChildProcess::Read::Failed;
   std::string line;
-  switch (child_->ReadLine(line, After(config_.timeoutMs), MaxLineBytes)) {
+  if (!Exchange([&] {
+        sent = child_->WriteLine(batch, deadline);
+        if (sent) read = child_->ReadLine(line, deadline, MaxLineBytes);
+      })) {
+    return false;
+  }
+  if (!sent) {
+    Fault("it does not read its input (" + child_->Stop(std::chrono::milliseconds(0)) + ")");
+    return false;
+  }
+  switch (read) {
     case ChildProcess::Read::Line: break;
-    case ChildProcess::Read::TimedOut: Fault("no decision within " + std::to_string(config_.timeoutMs) + " ms"); return false;
+    case ChildProcess::Read::TimedOut:
+      Fault(turnBinds ? "its turn took more than " + std::to_string(config_.turnTimeoutMs) + " ms"
+                      : "no decision within " + std::to_string(config_.timeoutMs) + " ms");
+      return false;
     case ChildProcess::Read::TooLong: Fault("a line longer than 4096 bytes"); return false;
     case ChildProcess::Read::Closed:
-    case ChildProcess::Read::Failed: Fault("it ended (" + child_->Stop(std::chrono::milliseconds(100)) + ")"); return false;
+    case ChildProcess::Read::Failed:
+    case ChildProcess::Read::Interrupted: {
+      // Its output closed: it has ended, or it is closed now, which is not told as a crash.
+      const std::string ended = child_->Stop(std::chrono::milliseconds(100));
+      Fault(ended == ClosedByTheGame ? "it closed its output and was " + ended : "it ended (" + ended + ")");
+      return false;
+    }
   }
   const SeatLine answer = ReadSeatLine(line);
   if (answer.kind != SeatLine::Kind::Decision) {
@@ -256,7 +330,7 @@ bool EngineSeat::Pass(GameState& state, TurnView& view, Phase phase) {
         Fault("three refusals running, the last: " + text);
         return false;
       }
-      if (!Send(WriteRefused(word, text))) return false;
+      refused_ = WriteRefused(word, text) + "\n";
       continue;
     }
     refusals = 0;
@@ -281,7 +355,7 @@ int EngineSeat::FreeChoice(GameState& state) {
       Fault("three refusals running, the last: " + text);
       return -1;
     }
-    if (!Send(WriteRefused(word, text))) return -1;
+    refused_ = WriteRefused(word, text) + "\n";
   }
 }
 
@@ -301,11 +375,17 @@ bool ApplyDecision(GameState& state, TurnView& view, Question& q, const Decision
 }
 
 void EngineSeat::PlayTurn(GameState& state, Rng& rng, TurnHost& host) {
+  if (left_) {
+    state.State = TurnState::endg;
+    return;
+  }
   if (!child_ || replaced_) {
     AImoving(state, rng, host);
     return;
   }
+  turnDeadline_ = After(config_.turnTimeoutMs);
   PlayDecidedTurn(state, rng, host);
+  turnDeadline_ = Steady::time_point::max();
 }
 
 void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
@@ -313,10 +393,15 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   state.State = TurnState::nm;
   ShowPager(state, host, pager::Selling());
   host.Pause();
+  // A game left while the seat decides ends where it is.
+  const auto left = [&] {
+    if (left_) state.State = TurnState::endg;
+    return left_;
+  };
   if (!Pass(state, host, Phase::Before)) {
     // The game was left while the seat decided: nothing more is played (a turn played on here
     // would take the left game for a running one and wait for the seat again).
-    if (state.State == TurnState::endg) return;
+    if (left() || state.State == TurnState::endg) return;
     ComputerTradingPass(state, rng, host);
   } else {
     host.Pant();
@@ -324,7 +409,7 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   }
   host.ThrowDice(state, rng);
   const int firm = replaced_ ? -1 : FreeChoice(state);
-  if (state.State == TurnState::endg) return;
+  if (left() || state.State == TurnState::endg) return;
   if (firm > 0) {
     state.ChosenFirm = static_cast<uint8_t>(firm);
     MoveRate(state, firm, state.FreeStep, state.FreeDown);
@@ -343,7 +428,7 @@ void TableSeat::PlayDecidedTurn(GameState& state, Rng& rng, TurnHost& host) {
   ShowPager(state, host, pager::Selling());
   host.Pause();
   if (!Pass(state, host, Phase::After)) {
-    if (state.State == TurnState::endg) return;
+    if (left() || state.State == TurnState::endg) return;
     ComputerTradingPass(state, rng, host);
     return;
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,21 @@
 
 namespace torvik::engines {
 
+inline constexpr int DefaultTurnTimeoutMs = 30000;
+
 struct EngineConfig {
   std::vector<std::string> argv;     // the program and its arguments, no shell
   int timeoutMs = DefaultTimeoutMs;  // for each decision
+  int turnTimeoutMs = DefaultTurnTimeoutMs;  // for all the decisions of one of its turns
   int startTimeoutMs = 10000;        // for the program to start and greet
   std::string label;                 // how the faults name it ("X", a file name)
+  std::string gameFolder;            // kept from the program (see StartOptions)
+  bool sandbox = true;               // behind Landlock where the kernel has it
+  // How the host waits for the program: its reads and writes are then done on a thread of their
+  // own while `wait` returns once `answered` is ready (a window serving its events meanwhile), or
+  // false when the host gives up waiting because the game is being left. Without it they are done
+  // on the calling thread.
+  std::function<bool(std::future<void>& answered)> wait;
 };
 
 struct EngineCounts {
@@ -46,6 +57,8 @@ class TableSeat : public Seat {
 
   // Whether the classic computer plays this seat for the rest of the game.
   bool Replaced() const { return replaced_; }
+  // Whether the host gave up waiting for this seat because the game is being left.
+  bool Left() const { return left_; }
 
  protected:
   // A turn of this seat's decisions, shown like a computer's turn (the pager and its pauses);
@@ -57,6 +70,7 @@ class TableSeat : public Seat {
   virtual int FreeChoice(GameState& state) = 0;
 
   bool replaced_ = false;
+  bool left_ = false;
 };
 
 // Checks a decision by the keypad's rules for the mover of `state`: the refusal's word and text,
@@ -84,7 +98,10 @@ class EngineSeat final : public TableSeat {
 
  private:
   bool Send(const std::string& line);
-  bool FlushEvents();
+  // Runs `work` (the program's reads and writes, nothing of the game) as the host waits; false
+  // when the host gave up waiting, the seat then left.
+  bool Exchange(const std::function<void()>& work);
+  void Leave();
   // One decision: position and question out, an answer back. False after a fault.
   bool Ask(const GameState& state, Phase phase, Question q, Decision& d);
   bool Pass(GameState& state, TurnView& view, Phase phase) override;
@@ -95,6 +112,8 @@ class EngineSeat final : public TableSeat {
   std::function<void(const std::string&)> noteFault_;
   std::unique_ptr<ChildProcess> child_;
   std::vector<std::string> events_;
+  std::string refused_;  // the refusal sent with the next question
+  Steady::time_point turnDeadline_ = Steady::time_point::max();
   int seat_ = 0;
   std::string lastFault_;
   EngineCounts counts_;

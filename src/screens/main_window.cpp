@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -488,6 +489,14 @@ std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
     engines::EngineConfig config;
     config.argv = {session.Programs[k]};
     config.label = QFileInfo(QFile::decodeName(QByteArray::fromStdString(session.Programs[k]))).fileName().toStdString();
+    // The saves and the network room's tokens: the folder the session reads them from.
+    config.gameFolder = QFile::encodeName(QDir(QFile::decodeName(QByteArray::fromStdString(session.Folder()))).absolutePath()).toStdString();
+    // The window goes on answering while the program decides.
+    config.wait = [this](std::future<void>& answered) {
+      if (play_ != nullptr) return play_->WaitForProgram(answered);
+      answered.wait();
+      return true;
+    };
     const int seat = static_cast<int>(k);
     // The fault goes to standard error (the seat writes it) and into the move log.
     auto program = std::make_unique<engines::EngineSeat>(std::move(config), [&session, seat](const std::string&) {

@@ -49,6 +49,7 @@ PlayScreen::PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures)
 
 PlayScreen::~PlayScreen() {
   if (waitLoop_ != nullptr) waitLoop_->quit();
+  if (programLoop_ != nullptr) programLoop_->quit();
   session_.Detach(this);
 }
 
@@ -184,16 +185,20 @@ void PlayScreen::BuildPager() {
 // The person's dialogue and the keypad.
 
 void PlayScreen::YesClick() {
+  if (programLoop_ != nullptr) return;
   session_.Yes();
   AfterDialogue();
 }
 
 void PlayScreen::NoClick() {
+  if (programLoop_ != nullptr) return;
   session_.No();
   AfterDialogue();
 }
 
-void PlayScreen::DigitKey(int key) { session_.Digit(key); }
+void PlayScreen::DigitKey(int key) {
+  if (programLoop_ == nullptr) session_.Digit(key);
+}
 void PlayScreen::b1Click() { DigitKey(1); }
 void PlayScreen::b2Click() { DigitKey(2); }
 void PlayScreen::b3Click() { DigitKey(3); }
@@ -205,7 +210,9 @@ void PlayScreen::b8Click() { DigitKey(8); }
 void PlayScreen::b9Click() { DigitKey(9); }
 void PlayScreen::b10Click() { DigitKey(10); }
 
-void PlayScreen::RbClick() { session_.Reset(); }
+void PlayScreen::RbClick() {
+  if (programLoop_ == nullptr) session_.Reset();
+}
 
 void PlayScreen::SavegClick() {
   const int slot = session_.Save();
@@ -291,8 +298,27 @@ void PlayScreen::MuteClick() {
 void PlayScreen::NexClick() { host_.Tunes().NexClick(); }
 
 void PlayScreen::Leave() {
+  left_ = true;
   if (Game.State != TurnState::endg) session_.Leave();
+  if (programLoop_ != nullptr) programLoop_->quit();
   AfterDialogue();
+}
+
+bool PlayScreen::WaitForProgram(std::future<void>& answered) {
+  if (left_) return false;
+  // A quick answer is taken at once, without turning the event loop.
+  if (answered.wait_for(std::chrono::milliseconds(20)) == std::future_status::ready) return true;
+  QEventLoop loop;
+  QTimer look;
+  connect(&look, &QTimer::timeout, &loop, [&] {
+    if (answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready) loop.quit();
+  });
+  look.start(5);
+  programLoop_ = &loop;
+  loop.exec();
+  programLoop_ = nullptr;
+  // The loop also ends when the application is closing or the game is left.
+  return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready && Game.State != TurnState::endg;
 }
 
 // The frameless window has no title bar: a drag on the board moves it through the window manager
@@ -326,7 +352,7 @@ bool PlayScreen::Key(QKeyEvent& event) {
     button = Yes;
   } else if (key == Qt::Key_Escape) {
     // Escape leaves a firm or an amount being asked; otherwise it is "Нет".
-    if (session_.CancelEntry()) return true;
+    if (programLoop_ != nullptr || session_.CancelEntry()) return true;
     button = No;
   } else if (key == Qt::Key_Backspace) {
     button = Rb;
@@ -408,6 +434,8 @@ void PlayScreen::Pause() {
 }
 
 void PlayScreen::WaitForPerson() {
+  // Left while a program was starting, before this turn began: the turn is not waited for.
+  if (left_) return;
   // The dialogue's handlers end this loop when the turn is over or the player leaves; waiting
   // costs no processor time.
   QEventLoop loop;

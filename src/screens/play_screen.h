@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "coach/coach.h"
@@ -109,6 +110,9 @@ class PlayScreen final : public Screen, public SessionView {
 
   // The game is left (the window closes): a waiting turn stops waiting.
   void Leave();
+  // Waits for a program's answer worked out on another thread while the window goes on serving
+  // its events; the dialogue's keys do nothing meanwhile. False when the game is left first.
+  bool WaitForProgram(std::future<void>& answered);
   bool Key(QKeyEvent& event) override;
   bool Do(Command command) override;
   bool EnterPresses(const QAbstractButton& button) const override;
@@ -161,6 +165,8 @@ class PlayScreen final : public Screen, public SessionView {
   const GameState& Game;
   Pictures pictures_;
   QEventLoop* waitLoop_ = nullptr;
+  QEventLoop* programLoop_ = nullptr;  // while a program decides
+  bool left_ = false;                  // the game was left: nothing is waited for any more
   // The latest hint asked: the copy of the game it is worked out from, and its number (an answer
   // to an earlier ask is dropped).
   std::shared_ptr<const GameState> hintAsked_;

@@ -293,7 +293,10 @@ int HostGames(const Options& options) {
       table.programs.push_back(seat.get());
       table.seats.push_back(std::move(seat));
     } else if (const auto engine = options.engines.find(kind); engine != options.engines.end()) {
-      auto seat = std::make_unique<engines::EngineSeat>(engine->second);
+      engines::EngineConfig program = engine->second;
+      // The room's tokens are kept in the host's folder, which no program may read.
+      if (options.dir) program.gameFolder = *options.dir;
+      auto seat = std::make_unique<engines::EngineSeat>(std::move(program));
       table.programs.push_back(seat.get());
       table.seats.push_back(std::move(seat));
     } else {

@@ -11,7 +11,9 @@ endif()
 add_executable(engine_tests ${TORVIK_ENGINES_TEST_DIR}/engine_tests.cpp)
 target_link_libraries(engine_tests PRIVATE torvik_engines GTest::gtest GTest::gtest_main)
 target_compile_definitions(engine_tests PRIVATE TORVIK_SCRIPTED_ENGINE="${TORVIK_ENGINES_TEST_DIR}/scripted_engine.py"
-                                                TORVIK_PYTHON="${TORVIK_PYTHON3}")
+                                                TORVIK_PYTHON="${TORVIK_PYTHON3}" TORVIK_SELFPLAY="$<TARGET_FILE:selfplay>")
+# A game killed with a program at its table is played by the self-play driver.
+add_dependencies(engine_tests selfplay)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 
 # Our own players served as programs play exactly the games they play inside: "Компьютер+" at two

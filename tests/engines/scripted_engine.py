@@ -17,7 +17,16 @@ MODE names what it does when first asked for a decision (until then it greets an
   fds         answers "done" when the descriptor ARG is not open in it, and a broken line when it is
   script      answers the questions in turn with ARG's lines (separated by '|'), then "done" or
               "free none"; every "refused" line it receives is written to the file in MODE's
-              second argument."""
+              second argument.
+  slow        answers "done" or "free none" to every question ARG seconds after it
+  stubborn    ignores SIGTERM, SIGHUP and SIGINT, starts `orphan ARG` as it greets, answers
+              "done" or "free none", and sleeps on when its input ends or it is told to quit
+  orphan      (started by stubborn) leaves the session with setsid(), ignores the same signals
+              and sleeps; ARG only marks it for the test that looks for it
+  noisy       writes ARG bytes to its standard error as it greets, then answers as slow 0 does
+  snoop       at each question tries to read the file ARG and to write the file in its second
+              argument, and answers "done" or "free none" when neither worked, a broken line
+              saying what did otherwise"""
 
 import os
 import signal
@@ -29,6 +38,32 @@ import time
 def say(text):
     sys.stdout.write(text + "\n")
     sys.stdout.flush()
+
+
+def ignore_stops():
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(sig, signal.SIG_IGN)
+
+
+def sleep_forever():
+    while True:
+        time.sleep(3600)
+
+
+def snoop(secret, save):
+    got = []
+    try:
+        with open(secret) as f:
+            got.append("read " + f.read(40).strip())
+    except OSError:
+        pass
+    try:
+        with open(save, "w") as f:
+            f.write("overwritten")
+        got.append("wrote " + save)
+    except OSError:
+        pass
+    return " ".join(got)
 
 
 def misbehave(mode):
@@ -59,16 +94,29 @@ def misbehave(mode):
 
 def main():
     mode = sys.argv[1]
-    script = sys.argv[2].split("|") if mode == "script" and len(sys.argv) > 2 and sys.argv[2] else []
+    arg = sys.argv[2] if len(sys.argv) > 2 else ""
+    script = arg.split("|") if mode == "script" and arg else []
     record = sys.argv[3] if mode == "script" and len(sys.argv) > 3 else None
     if mode == "silent":
         time.sleep(60)
+    if mode == "orphan":
+        os.setsid()
+        ignore_stops()
+        sleep_forever()
+    if mode == "stubborn":
+        ignore_stops()
     try:
         for line in sys.stdin:
             words = line.split()
             if not words:
                 continue
             if words[0] == "torvik":
+                if mode == "stubborn":
+                    subprocess.Popen([sys.executable, os.path.abspath(__file__), "orphan", arg],
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+                if mode == "noisy":
+                    sys.stderr.write("n" * int(arg))
+                    sys.stderr.flush()
                 say("torvik 2" if mode == "version" else "torvik 1")
                 if mode == "deaf":
                     misbehave(mode)
@@ -79,6 +127,12 @@ def main():
                         say("inherited %s" % sys.argv[2])
                     except OSError:
                         say("free none" if words[1] == "free" else "done")
+                    continue
+                if mode in ("slow", "stubborn", "noisy", "snoop"):
+                    if mode == "slow":
+                        time.sleep(float(arg))
+                    got = snoop(arg, sys.argv[3]) if mode == "snoop" else ""
+                    say(got if got else "free none" if words[1] == "free" else "done")
                     continue
                 if mode == "unasked":
                     say("done")
@@ -96,9 +150,11 @@ def main():
                 with open(record, "a") as f:
                     f.write(line)
             elif words[0] == "quit":
-                return
+                break
     except BrokenPipeError:
         pass
+    if mode == "stubborn":
+        sleep_forever()
 
 
 if __name__ == "__main__":

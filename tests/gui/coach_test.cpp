@@ -1,8 +1,10 @@
 // The coach in the window (each player's chance in the panel, the hint on H and its note in the
 // move log, the review after the game, their settings) and programs at the table (the setup's
 // "Программа…", a program's fault in the move log, a loaded game that asks for its program).
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -31,15 +33,37 @@ void CoachSettings(bool chances, bool hints) {
   SaveSettings(settings);
 }
 
-// A program for a seat: a small shell script that runs the scripted engine in `mode`.
-QString ScriptedProgram(const Workdir& work, const QString& mode) {
-  const QString path = work.Path(QStringLiteral("engine-%1.sh").arg(mode));
+// The folder of the programs below: outside the game's folder (the working one), which a
+// program is kept out of, with the scripted engine beside the scripts that run it.
+const QTemporaryDir& ProgramsFolder() {
+  static const QTemporaryDir folder;
+  static const bool copied =
+      QFile::copy(QStringLiteral(TORVIK_SCRIPTED_ENGINE), QDir(folder.path()).filePath(QStringLiteral("scripted_engine.py")));
+  Q_UNUSED(copied);
+  return folder;
+}
+
+// A program for a seat: a small shell script that runs the scripted engine in `mode` (with its
+// arguments after a blank).
+QString ScriptedProgram(const QString& mode) {
+  const QDir folder(ProgramsFolder().path());
+  const QString path = folder.filePath(QStringLiteral("engine-%1.sh").arg(QString(mode).replace(QLatin1Char(' '), QLatin1Char('-'))));
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return {};
-  file.write(QStringLiteral("#!/bin/sh\nexec python3 '%1' %2\n").arg(QStringLiteral(TORVIK_SCRIPTED_ENGINE), mode).toUtf8());
+  file.write(QStringLiteral("#!/bin/sh\nexec python3 '%1' %2\n").arg(folder.filePath(QStringLiteral("scripted_engine.py")), mode).toUtf8());
   file.close();
   file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   return path;
+}
+
+// The processes whose command line names `path` (a zombie's is empty).
+int ProcessesNaming(const QString& path) {
+  int found = 0;
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (pid.front().isDigit() && cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(path.toUtf8())) ++found;
+  }
+  return found;
 }
 
 // A person's whole turn by the keys: no trade, the free move to firm 2, no trade.
@@ -461,7 +485,7 @@ void CoachTest::AProgramsFaultIsNotedInTheLog() {
   Workdir work;
   Recorder boxes;
   TMain main(Tunes(), nullptr, &boxes);
-  const QString crashing = ScriptedProgram(work, QStringLiteral("crash"));
+  const QString crashing = ScriptedProgram(QStringLiteral("crash"));
   ToSetup(main);
   EnterCount(main, QStringLiteral("2"));
   Register(main, {Person(QStringLiteral("Аня"))});
@@ -506,7 +530,7 @@ void CoachTest::LoadedGameAsksForItsProgram() {
   CoachSettings(true, true);
   Workdir work;
   // A program that fails at its first decision: its note in the log shows that it sat there.
-  const QString crashing = ScriptedProgram(work, QStringLiteral("crash"));
+  const QString crashing = ScriptedProgram(QStringLiteral("crash"));
   {
     Recorder boxes;
     TMain main(Tunes(), nullptr, &boxes);
@@ -551,6 +575,113 @@ void CoachTest::LoadedGameAsksForItsProgram() {
   QCOMPARE(log.size(), 2);
   QVERIFY2(log[1].startsWith(QStringLiteral("2. Программа: ")), qPrintable(log[1]));
   QCOMPARE(log[1].contains(QStringLiteral("сбой программы")), chosen);
+}
+
+void CoachTest::TheWindowAnswersWhileAProgramDecides() {
+  CoachSettings(true, true);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  // Each answer takes 0.4 s, within the program's 2 s; its turn of three takes 1.2 s.
+  const QString slow = ScriptedProgram(QStringLiteral("slow 0.4"));
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  Register(main, {Person(QStringLiteral("Аня"))});
+  RegisterProgram(main, boxes, slow);
+  // A tick every 10 ms: while the program decides, the longest gap between two ticks is the
+  // longest the window went without serving its events. A key (F2, the panel) is posted in the
+  // middle of the program's turn and the time it takes to be served is measured.
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = -1, longest = 0, keyPosted = -1, keyServed = -1;
+  int programTicks = 0, waits = 0;
+  bool panelShown = false;
+  QStringList log;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    const GameState& game = main.Session().Game;
+    if (!main.Session().Playing()) return;
+    const qint64 now = clock.elapsed();
+    if (game.CurrentPlayer == 1 && (game.State == TurnState::nm || game.State == TurnState::three)) {
+      if (last >= 0) longest = std::max(longest, now - last);
+      last = now;
+      if (++programTicks == 30) {
+        panelShown = PanelOf(main)->isVisible();
+        keyPosted = now;
+        QCoreApplication::postEvent(&main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+      } else if (keyPosted >= 0 && keyServed < 0 && PanelOf(main)->isVisible() != panelShown) {
+        keyServed = now;
+        QCoreApplication::postEvent(&main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+      }
+      return;
+    }
+    last = -1;
+    if (game.State != TurnState::sell) return;
+    if (++waits == 1) {
+      PlainTurn(main);
+      return;
+    }
+    log = PanelOf(main)->LogLines();
+    ClickNamed(main, "Ext");
+  });
+  driver->start(10);
+  ClickNamed(main, "All");
+  qInfo("while the program decided: %d ticks, the longest gap %lld ms, the key served after %lld ms", programTicks,
+        longest, keyServed - keyPosted);
+  QVERIFY2(programTicks >= 60, qPrintable(QStringLiteral("%1 ticks in the program's turn").arg(programTicks)));
+  QVERIFY2(longest < 100, qPrintable(QStringLiteral("%1 ms without an event").arg(longest)));
+  QVERIFY2(keyServed >= 0 && keyServed - keyPosted < 100, qPrintable(QStringLiteral("the key served after %1 ms").arg(keyServed - keyPosted)));
+  // The program played its turn in full, with no fault.
+  QCOMPARE(log.size(), 2);
+  QVERIFY2(log[1].startsWith(QStringLiteral("2. Программа: ")), qPrintable(log[1]));
+  QVERIFY2(!log[1].contains(QStringLiteral("сбой")), qPrintable(log[1]));
+}
+
+void CoachTest::QuittingWhileAProgramDecidesEndsAtOnce() {
+  CoachSettings(true, true);
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  // Asked, it sleeps for a minute; the game would wait 2 s for it.
+  const QString sleeping = ScriptedProgram(QStringLiteral("sleep"));
+  ToSetup(main);
+  EnterCount(main, QStringLiteral("2"));
+  Register(main, {Person(QStringLiteral("Аня"))});
+  RegisterProgram(main, boxes, sleeping);
+  QElapsedTimer clock;
+  clock.start();
+  qint64 pressed = -1;
+  int programTicks = 0, waits = 0;
+  QTimer* driver = new QTimer(&main);
+  connect(driver, &QTimer::timeout, &main, [&] {
+    const GameState& game = main.Session().Game;
+    if (!main.Session().Playing() || pressed >= 0) return;
+    if (game.CurrentPlayer == 1 && game.State == TurnState::nm) {
+      if (++programTicks == 20) {
+        pressed = clock.elapsed();
+        QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+      }
+      return;
+    }
+    if (game.State != TurnState::sell) return;
+    // The program's turn went by without a tick: the game ends here, and the test fails below.
+    if (++waits == 1) {
+      PlainTurn(main);
+    } else {
+      ClickNamed(main, "Ext");
+    }
+  });
+  driver->start(10);
+  ClickNamed(main, "All");
+  QVERIFY(pressed >= 0);
+  // Back well before the program's time ran out, the window gone, the game kept to go on with.
+  QVERIFY2(clock.elapsed() - pressed < 1500, qPrintable(QStringLiteral("%1 ms after Ctrl+Q").arg(clock.elapsed() - pressed)));
+  QVERIFY(!main.isVisible());
+  QVERIFY(!main.Session().Playing());
+  QVERIFY(GameSession::HasUnfinishedAutosave(main.Session().Folder()));
+  // The program was closed with the game: no fault was told of it, and it is not running.
+  QCOMPARE(main.Session().Game.Journal.Notes & NoteSeatFault, 0);
+  QCOMPARE(ProcessesNaming(ProgramsFolder().path()), 0);
 }
 
 }  // namespace torvik::guitest

@@ -12,6 +12,9 @@ target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR
   TORVIK_SCRIPTED_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/tests/engines/scripted_engine.py"
   TORVIK_EXAMPLE_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/examples/engines/random_engine.py")
 set_target_properties(gui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
+# The keeper of programs at the table is looked for beside the program, as the game's is.
+add_custom_command(TARGET gui_tests POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:torvik-keeper> $<TARGET_FILE_DIR:gui_tests>)
 foreach(data_target torvik_images torvik_melodies)
   if(TARGET ${data_target})
     add_dependencies(gui_tests ${data_target})

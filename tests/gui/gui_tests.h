@@ -147,6 +147,8 @@ class CoachTest : public QObject {
   void AProgramsFaultIsNotedInTheLog();
   void LoadedGameAsksForItsProgram_data();
   void LoadedGameAsksForItsProgram();
+  void TheWindowAnswersWhileAProgramDecides();
+  void QuittingWhileAProgramDecidesEndsAtOnce();
 };
 
 class NetworkTest : public QObject {
