@@ -63,6 +63,14 @@ void PlayScreen::Open() {
   // bytes a pixel, as in its file, which gives the same pixels and a quarter less memory.
   BackBitmap = BackBitmap.convertToFormat(QImage::Format_RGB888);
 
+  // The window looks the same whether it has the focus or the turn-change box has it: the box's
+  // coming and going then draws nothing again (the panel and the keypad twice a turn before).
+  QPalette steady = window()->palette();
+  for (int role = 0; role < QPalette::NColorRoles; ++role) {
+    const auto r = static_cast<QPalette::ColorRole>(role);
+    steady.setBrush(QPalette::Inactive, r, steady.brush(QPalette::Active, r));
+  }
+  window()->setPalette(steady);
   BuildKeypad();
   BuildButtons();
   CopybookBitmap = pictures_.copybook;
@@ -410,16 +418,13 @@ void PlayScreen::AfterDialogue() {
 void PlayScreen::TurnChange() {
   // Every finished turn is kept for "Продолжить": a crash or a kill loses at most the next one.
   try {
-    session_.Autosave();
+    session_.Autosave(GameSession::AutosaveFlush::Paced);
   } catch (const std::exception& error) {
     Status(ToGame(tr("Автосохранение не записано: %1").arg(GameText(QString::fromUtf8(error.what())))));
   }
   // The finished move is in the log while the box is up, and so are the chances after it (a
   // tenth of a millisecond or so; the last move's are the game's own valuation).
-  if (Panel != nullptr) {
-    Panel->AddChance(coach::PointAfterFinishedMove(Game));
-    Panel->Refresh();
-  }
+  if (Panel != nullptr) Panel->AddChance(coach::PointAfterFinishedMove(Game));  // draws the panel again
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   // Nobody passes this keyboard on at a table joined from afar, nor in a hosted game unless a
   // person at this keyboard plays next: a box would only hold up the players on other computers.
