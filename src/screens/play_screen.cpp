@@ -63,14 +63,6 @@ void PlayScreen::Open() {
   // bytes a pixel, as in its file, which gives the same pixels and a quarter less memory.
   BackBitmap = BackBitmap.convertToFormat(QImage::Format_RGB888);
 
-  // The window looks the same whether it has the focus or the turn-change box has it: the box's
-  // coming and going then draws nothing again (the panel and the keypad twice a turn before).
-  QPalette steady = window()->palette();
-  for (int role = 0; role < QPalette::NColorRoles; ++role) {
-    const auto r = static_cast<QPalette::ColorRole>(role);
-    steady.setBrush(QPalette::Inactive, r, steady.brush(QPalette::Active, r));
-  }
-  window()->setPalette(steady);
   BuildKeypad();
   BuildButtons();
   CopybookBitmap = pictures_.copybook;
