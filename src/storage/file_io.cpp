@@ -377,7 +377,8 @@ void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> byt
 }
 
 void FlushFile(const std::filesystem::path& path) {
-  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  // Read-only, so a link that ReplaceFile wrote through is flushed where it points.
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (file >= 0) {
     ::fsync(file);
     ::close(file);
