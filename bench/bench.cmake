@@ -22,3 +22,10 @@ endif()
 # The network room's latency on the loopback against a bare TCP connection.
 add_executable(net_latency ${CMAKE_CURRENT_LIST_DIR}/net_latency.cpp)
 target_link_libraries(net_latency PRIVATE torvik_net)
+
+# Everything scripts/bench and its short form (bench_short) run.
+add_custom_target(bench_programs)
+add_dependencies(bench_programs torvik selfplay core_bench net_latency)
+if(Qt6_FOUND)
+  add_dependencies(bench_programs baseline_qt baseline_melody map_time music_switch box_turns)
+endif()

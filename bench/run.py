@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Measures the game beside its baselines and prints one table. Run by scripts/bench inside a
-virtual X display; starts a private PulseAudio server with a null sink of its own.
+"""Measures the game beside its baselines and prints one table. Run by scripts/bench; starts a
+virtual X display (Xvfb) and a private PulseAudio server with a null sink of its own.
 
 Processor time is read from the kernel's per-thread counters (/proc/PID/task/*/schedstat, in
 nanoseconds) and wake-ups from the threads' context switches, not from the clock on the wall,
 so that other work on a shared machine disturbs the figures as little as possible. Every
 figure is measured several times, the game and its baseline taking turns, and shown as the
-median with the lowest and highest value. The script never fails on a figure."""
+median with the lowest and highest value. The script never fails on a figure; it ends with a
+non-zero status only when it could not measure one (a row left empty, a window that never came),
+so that its short form (TORVIK_BENCH_ROUNDS=1 and a small TORVIK_BENCH_WINDOW), a test of its
+own, keeps it running."""
 
 import os
 import re
@@ -21,6 +24,7 @@ import time
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-bench")
 ROUNDS = int(os.environ.get("TORVIK_BENCH_ROUNDS", "5"))
 WINDOW_S = float(os.environ.get("TORVIK_BENCH_WINDOW", "5"))
+SCREEN = "1280x1024x24"
 GAME = os.path.join(BUILD, "torvik")
 BASE = os.path.join(BUILD, "baseline_qt")
 BASE_MELODY = os.path.join(BUILD, "baseline_melody")
@@ -78,6 +82,53 @@ def idle(pid, seconds):
     # A thread that ended meanwhile takes its count with it; one that began counts from 0.
     woken = sum(n - s0.get(t, 0) for t, n in s1.items())
     return 100.0 * (c1 - c0) / 1e9 / (t1 - t0), woken / (t1 - t0)
+
+
+class Display:
+    """A virtual X display of the bench's own for its whole run. -noreset: the server stays as it
+    is when its last client leaves (xvfb-run's server could go away between two rounds, and the
+    next game then found no display). Each round asks for it, and a server that has ended
+    meanwhile is started again."""
+
+    def __init__(self):
+        self.proc = None
+
+    def ensure(self):
+        if self.proc is not None and self.proc.poll() is None:
+            return
+        read, write = os.pipe()
+        # -displayfd: the server picks a free display itself and writes its number to the pipe.
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp",
+                                      "-noreset", "-ac"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number.decode()
+        os.environ.pop("XAUTHORITY", None)
+        os.environ.pop("WAYLAND_DISPLAY", None)
+
+    def stop(self):
+        if self.proc is not None:
+            stop(self.proc)
+            self.proc = None
+
+
+DISPLAY = Display()
+
+
+def clear(folder):
+    """Empties a run's folder between rounds: its files and its folders (the settings' .config)."""
+    for name in os.listdir(folder):
+        path = os.path.join(folder, name)
+        if os.path.isdir(path) and not os.path.islink(path):
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
 
 
 def window(pattern, seconds=30):
@@ -166,7 +217,14 @@ def fmt(values, digits=2):
 ROWS = []
 
 
+UNMEASURED = []
+
+
 def row(name, game, base, goal, digits=2, base_name=""):
+    """One line of the table; base is None where the figure has no baseline. An empty list is a
+    figure that could not be measured."""
+    if not game or base is not None and not base:
+        UNMEASURED.append(name)
     ratio = med(game) / med(base) if base and med(base) > 0 else None
     ROWS.append((name, fmt(game, digits), fmt(base, digits) + (f" {base_name}" if base_name else ""),
                  f"{ratio:.2f}" if ratio is not None else "-", goal))
@@ -210,6 +268,7 @@ def sound_server(work):
                          "--load=module-null-sink sink_name=bench_sink"], env=env,
                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0
     if ok:
+        SOUND_SERVER.append(env["XDG_RUNTIME_DIR"])
         os.environ.update(env)
         for name in ("PULSE_SERVER", "PULSE_SINK", "DBUS_SESSION_BUS_ADDRESS"):
             os.environ.pop(name, None)
@@ -220,8 +279,13 @@ def sound_server(work):
     return ok
 
 
+SOUND_SERVER = []  # the runtime folder of the server this run started
+
+
 def stop_sound_server():
-    pid_file = os.path.join(os.environ.get("XDG_RUNTIME_DIR", ""), "pulse", "pid")
+    if not SOUND_SERVER:
+        return
+    pid_file = os.path.join(SOUND_SERVER.pop(), "pulse", "pid")
     if os.path.exists(pid_file):
         try:
             os.kill(int(open(pid_file).read().split()[0]), 15)
@@ -231,10 +295,22 @@ def stop_sound_server():
 
 def main():
     root = tempfile.mkdtemp(prefix="torvik-bench-")
+    try:
+        return measure(root)
+    finally:
+        stop_sound_server()
+        DISPLAY.stop()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def measure(root):
+    DISPLAY.ensure()
     have_sound = sound_server(root)
     work = os.path.join(root, "play")
     os.makedirs(work)
     os.environ["ASAN_OPTIONS"] = "detect_leaks=0"
+    # The windows are found by their Russian titles, whatever the machine's language.
+    os.environ["LC_ALL"] = "C.UTF-8"
     print(f"machine: {os.cpu_count()} processors, load {os.getloadavg()[0]:.2f}; "
           f"sound server: {'PulseAudio null sink' if have_sound else 'none (silent sink)'}; "
           f"{ROUNDS} rounds, {WINDOW_S:.0f} s windows", flush=True)
@@ -242,6 +318,7 @@ def main():
     # Start-up to the first window mapped: wall time, and processor time of the program.
     game_start, base_start, game_start_cpu, base_start_cpu = [], [], [], []
     for _ in range(ROUNDS):
+        DISPLAY.ensure()
         for program, title, wall, cpu in ((GAME, "Торвик - введение", game_start, game_start_cpu),
                                           (BASE, "Baseline", base_start, base_start_cpu)):
             out = run(os.path.join(BUILD, "map_time"), title, program, cwd=work).stdout.split()
@@ -257,8 +334,8 @@ def main():
     click_game, click_base = [], []
     exit_game, exit_base = [], []
     for _ in range(ROUNDS):
-        for f in os.listdir(work):
-            os.remove(os.path.join(work, f))
+        DISPLAY.ensure()
+        clear(work)
         proc, play = to_play_screen(work, computers_only=False)
         time.sleep(2.0)
         mem_game.append(rss_mb(proc.pid))
@@ -304,29 +381,35 @@ def main():
     # A whole computer game: processor time per turn, and the exit from its end screen.
     turn_ms, exit_after = [], []
     for _ in range(max(1, ROUNDS // 2)):
-        for f in os.listdir(work):
-            os.remove(os.path.join(work, f))
+        DISPLAY.ensure()
+        clear(work)
         proc, play = to_play_screen(work, computers_only=True)
         c0 = cpu_ns(proc.pid)
         # box_turns answers the "Переход хода!" box of each of the game's 50 turns.
         run(os.path.join(BUILD, "box_turns"), "Information", "50")
+        ended = False
         for _w in range(200):
-            if os.path.exists(os.path.join(work, "Records.tvk")):
+            ended = os.path.exists(os.path.join(work, "Records.tvk"))
+            if ended:
                 break
             time.sleep(0.05)
         time.sleep(0.5)
-        turn_ms.append((cpu_ns(proc.pid) - c0) / 1e6 / 50)
+        # A game that did not reach its end in time is no figure.
+        if ended:
+            turn_ms.append((cpu_ns(proc.pid) - c0) / 1e6 / 50)
         exit_after.append(exit_time(proc, play, 60, 298))
     # The same number of boxes shown and answered in the minimal program, and nothing else.
     box_ms = []
     for _ in range(max(1, ROUNDS // 2)):
+        DISPLAY.ensure()
         base = start([BASE, "--boxes", "50"], work)
         window("^Baseline$")
         c0 = cpu_ns(base.pid)
         run(os.path.join(BUILD, "box_turns"), "Information", "50")
-        box_ms.append((cpu_ns(base.pid) - c0) / 1e6 / 50)
+        cpu = (cpu_ns(base.pid) - c0) / 1e6 / 50
         try:
             base.wait(timeout=10)
+            box_ms.append(cpu)
         except subprocess.TimeoutExpired:
             stop(base)
     row("computer-only game, CPU ms per turn", turn_ms, box_ms, "<= 2 ms", 2, "a box a turn")
@@ -346,7 +429,7 @@ def main():
         _, _, usage = os.wait4(p.pid, 0)
         p.returncode = 0
         rates.append(20000 / max(usage.ru_utime + usage.ru_stime, 1e-9))
-    row("selfplay --games 20000 --players 8, games per CPU s", rates, [], ">= 20000", 0)
+    row("selfplay --games 20000 --players 8, games per CPU s", rates, None, ">= 20000", 0)
 
     # A seat played through the seat protocol by our own "Компьютер+" in a child process, beside
     # the same player inside: processor time a game of both processes (the host reaps the program,
@@ -391,9 +474,6 @@ def main():
     row("host with 7 network seats, CPU ms per turn", hosted, local, "", 2, "8 S played here")
     net_under_load(selfplay)
 
-    stop_sound_server()
-    shutil.rmtree(root, ignore_errors=True)
-
     widths = [max(len(r[i]) for r in ROWS + [("figure", "game", "baseline", "ratio", "goal")]) for i in range(5)]
     line = lambda r: "| " + " | ".join(r[i].ljust(widths[i]) for i in range(5)) + " |"
     print(line(("figure", "game", "baseline", "ratio", "goal")))
@@ -403,8 +483,13 @@ def main():
     print("(median [lowest..highest])", flush=True)
 
     print("\nMicro-benchmarks (Google Benchmark):", flush=True)
-    subprocess.run([os.path.join(BUILD, "core_bench"), "--benchmark_repetitions=5",
-                    "--benchmark_report_aggregates_only=true"])
+    core = subprocess.run([os.path.join(BUILD, "core_bench"), f"--benchmark_repetitions={ROUNDS}",
+                           "--benchmark_report_aggregates_only=true"])
+    if core.returncode != 0:
+        UNMEASURED.append("core_bench")
+    if UNMEASURED:
+        print("\nnot measured: " + "; ".join(UNMEASURED), flush=True)
+        return 1
     return 0
 
 

@@ -93,8 +93,8 @@ void ExchangePanel::SayAll() {
     firms << tr("фирма %1: цена %2, изменение %3").arg(f).arg(PriceStep * game_.Board.RateLevel[f]).arg(changes[f]);
   }
   texts_[2]->Say(tr("Цены фирм: ") + firms.join(separator));
-  const QStringList log = LogLines();
-  texts_[3]->Say(log.isEmpty() ? tr("Ходов ещё не было") : tr("Последние ходы: ") + log.mid(std::max<qsizetype>(0, log.size() - 8)).join(separator));
+  const QStringList log = RecentLogLines(8);
+  texts_[3]->Say(log.isEmpty() ? tr("Ходов ещё не было") : tr("Последние ходы: ") + log.join(separator));
   texts_[4]->Say(status_.isEmpty() ? tr("Состояние: всё в порядке") : tr("Состояние: ") + status_);
 }
 
@@ -325,6 +325,16 @@ void ExchangePanel::ShowFinal() {
 QStringList ExchangePanel::LogLines() const {
   QStringList lines;
   for (const MoveRecord& move : game_.History.Moves) lines << ShownMoveLine(game_, move);
+  return lines;
+}
+
+QStringList ExchangePanel::RecentLogLines(int count) const {
+  // Only what is said: the words of a whole game's moves, every turn, cost more than the turn.
+  const auto& moves = game_.History.Moves;
+  QStringList lines;
+  for (std::size_t i = moves.size() > std::size_t(count) ? moves.size() - std::size_t(count) : 0; i < moves.size(); ++i) {
+    lines << ShownMoveLine(game_, moves[i]);
+  }
   return lines;
 }
 

@@ -129,10 +129,34 @@ class ExchangePanel final : public QWidget {
     bool final = false;
     bool review = false;
     bool hint = false;
+    bool chart = false;       // the chart's frames are drawn
+    bool chancePlot = false;  // with the plot of the chances
     bool operator==(const BackdropKey&) const = default;
   };
+  BackdropKey CurrentBackdropKey() const;
+  uint64_t backdropDrawn_ = 0;
   QImage backdrop_;
   BackdropKey backdropKey_;
+  // The chart's lines as drawn so far (UpdateChartLines), and what they were drawn for.
+  struct LinesKey {
+    QRect sheet;
+    qreal ratio = 0;
+    uint64_t backdrop = 0;
+    bool chances = false;
+    int first = 0, last = 0, chanceFirst = 0;
+    bool operator==(const LinesKey&) const = default;
+  };
+  void UpdateChartLines(const Layout& layout);
+  void DrawChartSheet(QPainter& p, const Layout& layout);
+  QImage lines_;
+  LinesKey linesKey_;
+  std::size_t linesPoints_ = 0, linesChances_ = 0;
+  HistoryPoint linesLastPoint_;
+  coach::ChancePoint linesLastChance_;
+  // Where each firm's next mark along its price line may go.
+  std::array<double, FirmCount + 1> markNext_{};
+  // The last `count` lines of the move log, newest last.
+  QStringList RecentLogLines(int count) const;
   // The move log's lines as laid out for the log's width, by their text.
   QHash<QString, QStaticText> logTexts_;
   int logWidth_ = -1;

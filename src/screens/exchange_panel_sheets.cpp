@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "layout/layout_qt.h"
@@ -42,10 +43,17 @@ QColor SeatColour(int seat) {
 }
 
 QFont PanelFont(int pixels, bool bold = false) {
-  QFont font(QStringLiteral("Liberation Sans"));
-  font.setPixelSize(pixels);
-  font.setBold(bold);
-  return font;
+  // Kept: a copy shares the font the first one found, where a new one would be looked up again.
+  static QHash<int, QFont> fonts;
+  const int key = pixels * 2 + (bold ? 1 : 0);
+  auto it = fonts.find(key);
+  if (it == fonts.end()) {
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    it = fonts.insert(key, font);
+  }
+  return *it;
 }
 
 // Whole numbers with thin groups of three: 12 345 678.
@@ -157,131 +165,113 @@ void PaintEndLabels(QPainter& p, const QRect& plot, std::vector<EndLabel> labels
   p.restore();
 }
 
-// The prices: 10 to 330, a faint line every 100. Each firm's line carries its mark now and then
-// along the way and ends in its mark and number.
-void PaintPriceChart(QPainter& p, const QRect& in, const QRect& prices, const std::vector<HistoryPoint>& points,
-                     const MoveAxis& axis) {
+// Where a point of the history lies on each plot.
+QPointF PriceAt(const QRect& prices, const MoveAxis& axis, const HistoryPoint& point, int firm) {
+  return QPointF(axis.X(prices, point.Move),
+                 prices.bottom() - double(PriceStep * point.Levels[firm] - 10) * (prices.height() - 1) / 320);
+}
+
+QPointF WorthAt(const QRect& worth, const MoveAxis& axis, const HistoryPoint& point, int seat, double top) {
+  return QPointF(axis.X(worth, point.Move),
+                 worth.bottom() - double(point.Worth[static_cast<std::size_t>(seat)]) * (worth.height() - 1) / top);
+}
+
+// The largest worth so far: the top of the worth plot.
+double WorthTop(const std::vector<HistoryPoint>& points, int seats) {
+  double top = 1;
+  for (const HistoryPoint& point : points) {
+    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
+  }
+  return top;
+}
+
+// One line through the points `from` to `to` (not included), `at` giving each point's place;
+// from the point before `from` when there is one, so that a piece joins the line drawn before.
+template <typename At>
+void Stroke(QPainter& p, std::size_t from, std::size_t to, const At& at, const QPen& pen) {
+  QPainterPath path;
+  bool started = false;
+  for (std::size_t i = from > 0 ? from - 1 : 0; i < to; ++i) {
+    const std::optional<QPointF> point = at(i);
+    if (!point) continue;
+    if (!started) {
+      path.moveTo(*point);
+      started = true;
+    } else {
+      path.lineTo(*point);
+    }
+  }
+  if (path.elementCount() < 2) return;
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+}
+
+// The marks along the price lines, one every so many pixels, each firm's a little further on
+// than the firm's before, so that lines running together still show all their marks.
+constexpr double MarkSpacing = 48;
+
+
+// Where the plots lie in the chart's room: with the chances the three share it, prices 2/5,
+// worth and chances 3/10 each.
+struct ChartPlots {
+  QRect prices, worth, chance;
+};
+
+ChartPlots PlotsIn(const QRect& in, bool chances) {
+  const int gap = 8;
+  const int room = in.height() - (chances ? 2 : 1) * gap;
+  const int priceHeight = chances ? room * 2 / 5 : room * 11 / 20;
+  const int worthHeight = chances ? room * 3 / 10 : room - priceHeight;
+  ChartPlots plots;
+  plots.prices = QRect(in.left() + 26, in.top(), in.width() - 26 - LabelRoom, priceHeight);
+  plots.worth = QRect(in.left() + 26, plots.prices.bottom() + 1 + gap, in.width() - 26 - LabelRoom, worthHeight);
+  if (chances) {
+    plots.chance = QRect(in.left() + 26, plots.worth.bottom() + 1 + gap, in.width() - 26 - LabelRoom,
+                         in.bottom() - plots.worth.bottom() - gap);
+  }
+  return plots;
+}
+
+// The plots' frames, the price grid and the numbers that never change: they go with the
+// backdrop, drawn once for a layout instead of with every point.
+void PaintChartFrames(QPainter& p, const QRect& in, const ChartPlots& plots, int seats) {
+  p.save();
   p.setFont(PanelFont(9));
   for (int price : {100, 200, 300}) {
-    const double y = prices.bottom() - double(price - 10) * (prices.height() - 1) / 320;
+    const double y = plots.prices.bottom() - double(price - 10) * (plots.prices.height() - 1) / 320;
     p.setPen(QPen(PaperLine, 1));
-    p.drawLine(QPointF(prices.left(), y), QPointF(prices.right(), y));
+    p.drawLine(QPointF(plots.prices.left(), y), QPointF(plots.prices.right(), y));
     p.setPen(Faint);
     p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
   }
   p.setPen(QPen(PaperLine, 1));
   p.setBrush(Qt::NoBrush);
-  p.drawRect(prices);
-  for (int f = 1; f <= FirmCount; ++f) {
-    QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const QPointF at(axis.X(prices, points[i].Move),
-                       prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
-      if (i == 0) {
-        path.moveTo(at);
-      } else {
-        path.lineTo(at);
-      }
-    }
-    p.setPen(QPen(layout::FirmColour(f), 1.6));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path);
-  }
-  // The marks along the lines, one every so many pixels, each firm's a little further on than
-  // the firm's before, so that lines running together still show all their marks.
-  constexpr double spacing = 48;
-  std::vector<EndLabel> ends;
-  for (int f = 1; f <= FirmCount && !points.empty(); ++f) {
-    const auto at = [&](std::size_t i) {
-      return QPointF(axis.X(prices, points[i].Move),
-                     prices.bottom() - double(PriceStep * points[i].Levels[f] - 10) * (prices.height() - 1) / 320);
-    };
-    double next = prices.left() + spacing * (f - 1) / FirmCount + spacing / 2;
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-      const QPointF here = at(i);
-      if (here.x() < next) continue;
-      FirmMark(p, here, f, layout::FirmColour(f));
-      next = here.x() + spacing;
-    }
-    const QPointF end = at(points.size() - 1);
-    FirmMark(p, end, f, layout::FirmColour(f));
-    ends.push_back({end, QString::number(f), layout::FirmColour(f)});
-  }
-  PaintEndLabels(p, prices, std::move(ends));
-}
-
-// The worths: 0 to the largest so far; the line of seat `bold` (the one moving) drawn thicker.
-// Each line ends in the number its player has in the table's "№" column.
-void PaintWorthChart(QPainter& p, const QRect& in, const QRect& worth, const std::vector<HistoryPoint>& points,
-                     const MoveAxis& axis, int seats, int bold, const std::vector<int>& places) {
-  double top = 1;
-  for (const HistoryPoint& point : points) {
-    for (int k = 0; k < seats; ++k) top = std::max(top, double(point.Worth[static_cast<std::size_t>(k)]));
-  }
-  p.setPen(QPen(PaperLine, 1));
-  p.drawRect(worth);
+  p.drawRect(plots.prices);
+  p.drawRect(plots.worth);
   p.setPen(Faint);
-  p.drawText(QRectF(in.left() - 4, worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
-             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
-                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
-  p.drawText(QRectF(in.left(), worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-  for (int k = 0; k < seats; ++k) {
-    QPainterPath path;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const double value = double(points[i].Worth[static_cast<std::size_t>(k)]);
-      const QPointF at(axis.X(worth, points[i].Move), worth.bottom() - value * (worth.height() - 1) / top);
-      if (i == 0) {
-        path.moveTo(at);
-      } else {
-        path.lineTo(at);
-      }
-    }
-    p.setPen(QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
-    p.drawPath(path);
+  p.drawText(QRectF(in.left(), plots.worth.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
+  if (!plots.chance.isNull()) {
+    const QRect& box = plots.chance;
+    p.setPen(QPen(PaperLine, 1));
+    p.drawRect(box);
+    const double even = seats > 0 ? 1.0 / seats : 0;
+    const double evenY = box.bottom() - even * (box.height() - 1);
+    p.setPen(QPen(PaperLine, 1, Qt::DashLine));
+    p.drawLine(QPointF(box.left(), evenY), QPointF(box.right(), evenY));
+    p.setPen(Faint);
+    p.drawText(QRectF(in.left() - 4, box.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("100%"));
+    p.drawText(QRectF(in.left(), box.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
   }
-  std::vector<EndLabel> ends;
-  for (int k = 0; k < seats && !points.empty(); ++k) {
-    const auto seat = static_cast<std::size_t>(k);
-    if (seat >= places.size()) break;
-    const double value = double(points.back().Worth[seat]);
-    ends.push_back({QPointF(axis.X(worth, points.back().Move), worth.bottom() - value * (worth.height() - 1) / top),
-                    QString::number(places[seat]), SeatColour(k)});
-  }
-  PaintEndLabels(p, worth, std::move(ends));
-}
-
-// Each player's chance of winning, 0 to 100 %, a faint line at the even chance.
-void PaintChanceChart(QPainter& p, const QRect& in, const QRect& box, const std::vector<coach::ChancePoint>& points,
-                      const MoveAxis& axis, int seats, int bold) {
-  p.setPen(QPen(PaperLine, 1));
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(box);
-  const double even = seats > 0 ? 1.0 / seats : 0;
-  const double evenY = box.bottom() - even * (box.height() - 1);
-  p.setPen(QPen(PaperLine, 1, Qt::DashLine));
-  p.drawLine(QPointF(box.left(), evenY), QPointF(box.right(), evenY));
-  p.setPen(Faint);
-  p.drawText(QRectF(in.left() - 4, box.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("100%"));
-  p.drawText(QRectF(in.left(), box.bottom() - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("0"));
-  for (int k = 0; k < seats; ++k) {
-    QPainterPath path;
-    bool started = false;
-    for (const coach::ChancePoint& point : points) {
-      if (static_cast<std::size_t>(k) >= point.Chance.size()) continue;
-      const QPointF at(axis.X(box, point.Turn), box.bottom() - point.Chance[static_cast<std::size_t>(k)] * (box.height() - 1));
-      if (!started) {
-        path.moveTo(at);
-        started = true;
-      } else {
-        path.lineTo(at);
-      }
-    }
-    p.setPen(QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
-    p.drawPath(path);
-  }
+  p.restore();
 }
 
 }  // namespace
+
+ExchangePanel::BackdropKey ExchangePanel::CurrentBackdropKey() const {
+  const bool chart = !game_.History.Points.empty();
+  return {size(), game_.PlayerCount(), final_, ReviewShown(), HintCurrent(), chart, chart && chancesShown_ && !chances_.empty()};
+}
 
 void ExchangePanel::PaintBackdrop(const Layout& l) {
   const qreal ratio = devicePixelRatioF();
@@ -292,7 +282,8 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   wood.setColorAt(0, Wood1);
   wood.setColorAt(1, Wood2);
   p.fillRect(rect(), wood);
-  backdropKey_ = {size(), game_.PlayerCount(), final_, ReviewShown(), HintCurrent()};
+  backdropKey_ = CurrentBackdropKey();
+  ++backdropDrawn_;
   if (game_.PlayerCount() == 0) return;
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -303,6 +294,10 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   DrawSheet(p, l.chart, chancesShown_ ? tr("История: цены, состояние, шансы")
                                       : tr("История: цены фирм и состояние игроков"));
   DrawSheet(p, l.log, HintCurrent() ? tr("Подсказка: что сделал бы Компьютер+") : tr("Последние ходы"));
+  const QRect chartRoom = Inside(l.chart, true);
+  if (backdropKey_.chart && chartRoom.height() >= 40) {
+    PaintChartFrames(p, chartRoom, PlotsIn(chartRoom, backdropKey_.chancePlot), game_.PlayerCount());
+  }
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(30, 34, 30));
   p.drawRoundedRect(l.status, 4, 4);
@@ -312,7 +307,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
   const Layout l = LayOut();
   // The wood and the empty sheets change only with the panel's size, the number of seats and
   // the end of the game; drawing them afresh every time cost more than all the figures on them.
-  if (backdropKey_ != BackdropKey{size(), game_.PlayerCount(), final_, ReviewShown(), HintCurrent()}) PaintBackdrop(l);
+  if (backdropKey_ != CurrentBackdropKey()) PaintBackdrop(l);
   QPainter p(this);
   p.drawImage(0, 0, backdrop_);
   if (game_.PlayerCount() == 0) return;
@@ -325,7 +320,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
     PaintStandings(p, Inside(l.table, true));
   }
   PaintFirms(p, Inside(l.firms, true));
-  PaintChart(p, Inside(l.chart, true));
+  DrawChartSheet(p, l);
   if (HintCurrent()) {
     PaintHint(p, Inside(l.log, true));
   } else {
@@ -479,36 +474,132 @@ void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
   }
 }
 
-void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
+void ExchangePanel::UpdateChartLines(const Layout& l) {
+  // The lines of the chart's history on fixed scales: prices and chances, each drawn thin. A
+  // move adds a piece to each line, so the picture of the lines is kept and the pieces are
+  // drawn onto it; it is drawn whole again when the layout or a point already drawn change.
+  // The worths' scale grows with the game: their lines are drawn with every paint.
   const auto& points = game_.History.Points;
-  if (points.empty() || in.height() < 40) return;
+  const QRect in = Inside(l.chart, true);
+  const int seats = game_.PlayerCount();
+  const bool chances = chancesShown_ && !chances_.empty();
+  const ChartPlots plots = PlotsIn(in, chances);
   const int first = points.front().Move;
   const int last = std::max<int>(game_.MovesLimit, points.back().Move);
+  const int chanceFirst = chances ? std::min(first, chances_.front().Turn) : first;
+  LinesKey key{l.chart, devicePixelRatioF(), backdropDrawn_, chances, first, last, chanceFirst};
+  const bool appends = !lines_.isNull() && key == linesKey_ && linesPoints_ > 0 && points.size() >= linesPoints_ &&
+                       points[linesPoints_ - 1] == linesLastPoint_ && chances_.size() >= linesChances_ &&
+                       (linesChances_ == 0 || (chances_[linesChances_ - 1].Turn == linesLastChance_.Turn &&
+                                               chances_[linesChances_ - 1].Chance == linesLastChance_.Chance));
+  if (appends && points.size() == linesPoints_ && chances_.size() == linesChances_) return;
+  std::size_t fromPoint = linesPoints_, fromChance = linesChances_;
+  if (!appends) {
+    const qreal ratio = key.ratio;
+    lines_ = backdrop_.copy(QRect(l.chart.topLeft() * ratio, l.chart.size() * ratio));
+    lines_.setDevicePixelRatio(ratio);
+    fromPoint = 0;
+    fromChance = 0;
+    for (int f = 1; f <= FirmCount; ++f) {
+      markNext_[static_cast<std::size_t>(f)] = plots.prices.left() + MarkSpacing * (f - 1) / FirmCount + MarkSpacing / 2;
+    }
+  }
+  QPainter p(&lines_);
+  p.translate(-l.chart.topLeft());
+  p.setRenderHint(QPainter::Antialiasing, true);
   const MoveAxis axis{first, std::max(last - first, 1)};
-  const int gap = 8;
+  for (int f = 1; f <= FirmCount; ++f) {
+    Stroke(p, fromPoint, points.size(), [&](std::size_t i) { return std::optional(PriceAt(plots.prices, axis, points[i], f)); },
+           QPen(layout::FirmColour(f), 1.6));
+  }
+  // A point gets its mark once the line goes on past it; the last point's is drawn over the lines.
+  for (int f = 1; f <= FirmCount; ++f) {
+    double& next = markNext_[static_cast<std::size_t>(f)];
+    for (std::size_t i = fromPoint > 0 ? fromPoint - 1 : 0; i + 1 < points.size(); ++i) {
+      const QPointF here = PriceAt(plots.prices, axis, points[i], f);
+      if (here.x() < next) continue;
+      FirmMark(p, here, f, layout::FirmColour(f));
+      next = here.x() + MarkSpacing;
+    }
+  }
+  if (chances) {
+    const MoveAxis chanceAxis{chanceFirst, std::max(last - chanceFirst, 1)};
+    const QRect& box = plots.chance;
+    for (int k = 0; k < seats; ++k) {
+      const auto seat = static_cast<std::size_t>(k);
+      Stroke(p, fromChance, chances_.size(),
+             [&](std::size_t i) -> std::optional<QPointF> {
+               if (seat >= chances_[i].Chance.size()) return std::nullopt;
+               return QPointF(chanceAxis.X(box, chances_[i].Turn), box.bottom() - chances_[i].Chance[seat] * (box.height() - 1));
+             },
+             QPen(SeatColour(k), 1.4));
+    }
+  }
+  linesKey_ = key;
+  linesPoints_ = points.size();
+  linesLastPoint_ = points.back();
+  linesChances_ = chances_.size();
+  if (!chances_.empty()) linesLastChance_ = chances_.back();
+}
+
+void ExchangePanel::DrawChartSheet(QPainter& p, const Layout& l) {
+  const QRect in = Inside(l.chart, true);
+  if (game_.History.Points.empty() || in.height() < 40) return;
+  UpdateChartLines(l);
+  p.drawImage(l.chart.topLeft(), lines_);
+  PaintChart(p, in);
+}
+
+// Over the lines: the worths, the moving player's chance drawn thicker, the marks at the lines'
+// ends and their numbers.
+void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
+  const auto& points = game_.History.Points;
+  const int seats = game_.PlayerCount();
   const bool chances = chancesShown_ && !chances_.empty();
-  // With the chances the three plots share the room: prices 2/5, worth and chances 3/10 each.
-  const int room = in.height() - (chances ? 2 : 1) * gap;
-  const int priceHeight = chances ? room * 2 / 5 : room * 11 / 20;
-  const int worthHeight = chances ? room * 3 / 10 : room - priceHeight;
-  const QRect prices(in.left() + 26, in.top(), in.width() - 26 - LabelRoom, priceHeight);
-  const QRect worth(in.left() + 26, prices.bottom() + 1 + gap, in.width() - 26 - LabelRoom, worthHeight);
+  const ChartPlots plots = PlotsIn(in, chances);
+  const MoveAxis axis{linesKey_.first, std::max(linesKey_.last - linesKey_.first, 1)};
+  const double top = WorthTop(points, seats);
   const int bold = final_ ? -1 : int{game_.CurrentPlayer};
   // The places by seat, as the table beside the chart numbers its players.
-  std::vector<int> places(static_cast<std::size_t>(game_.PlayerCount()), 0);
+  std::vector<int> places(static_cast<std::size_t>(seats), 0);
   if (final_) {
     for (const FinalRow& row : FinalTable(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
   } else {
     for (const Standing& row : Standings(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
   }
-  // The worth chart keeps the small font and the empty brush the price chart leaves set.
-  PaintPriceChart(p, in, prices, points, axis);
-  PaintWorthChart(p, in, worth, points, axis, game_.PlayerCount(), bold, places);
-  if (chances) {
-    const QRect chance(in.left() + 26, worth.bottom() + 1 + gap, in.width() - 26 - LabelRoom, in.bottom() - worth.bottom() - gap);
-    // The chances begin where the window began to follow the game; the axis is the moves'.
-    const MoveAxis chanceAxis{std::min(first, chances_.front().Turn), std::max(last - std::min(first, chances_.front().Turn), 1)};
-    PaintChanceChart(p, in, chance, chances_, chanceAxis, game_.PlayerCount(), bold);
+  std::vector<EndLabel> priceEnds;
+  for (int f = 1; f <= FirmCount; ++f) {
+    const QPointF end = PriceAt(plots.prices, axis, points.back(), f);
+    FirmMark(p, end, f, layout::FirmColour(f));
+    priceEnds.push_back({end, QString::number(f), layout::FirmColour(f)});
+  }
+  PaintEndLabels(p, plots.prices, std::move(priceEnds));
+
+  p.setFont(PanelFont(9));
+  p.setPen(Faint);
+  p.drawText(QRectF(in.left() - 4, plots.worth.top() - 6, 30, 12), Qt::AlignRight | Qt::AlignVCenter,
+             top >= 1e6 ? QStringLiteral("%1M").arg(top / 1e6, 0, 'f', top >= 1e7 ? 0 : 1)
+                        : QStringLiteral("%1K").arg(top / 1e3, 0, 'f', 0));
+  for (int k = 0; k < seats; ++k) {
+    Stroke(p, 0, points.size(), [&](std::size_t i) { return std::optional(WorthAt(plots.worth, axis, points[i], k, top)); },
+           QPen(SeatColour(k), k == bold ? 2.2 : 1.4));
+  }
+  std::vector<EndLabel> worthEnds;
+  for (int k = 0; k < seats; ++k) {
+    worthEnds.push_back({WorthAt(plots.worth, axis, points.back(), k, top), QString::number(places[static_cast<std::size_t>(k)]),
+                         SeatColour(k)});
+  }
+  PaintEndLabels(p, plots.worth, std::move(worthEnds));
+  if (chances && bold >= 0 && bold < seats) {
+    const MoveAxis chanceAxis{linesKey_.chanceFirst, std::max(linesKey_.last - linesKey_.chanceFirst, 1)};
+    const QRect& box = plots.chance;
+    const auto seat = static_cast<std::size_t>(bold);
+    Stroke(p, 0, chances_.size(),
+           [&](std::size_t i) -> std::optional<QPointF> {
+             if (seat >= chances_[i].Chance.size()) return std::nullopt;
+             return QPointF(chanceAxis.X(box, chances_[i].Turn), box.bottom() - chances_[i].Chance[seat] * (box.height() - 1));
+           },
+           QPen(SeatColour(bold), 2.2));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
+#include <QStaticText>
 #include <utility>
 
 namespace torvik {
@@ -21,6 +22,20 @@ int Advance(const QFontMetrics& metrics, const QFont& font, const QString& text)
   return advance;
 }
 
+// The text laid out once in its font: laying out the glyphs is most of what drawing a short
+// text costs, and the play screen draws the same texts at every step of every turn.
+const QStaticText& Laid(const QFont& font, const QString& text) {
+  static QHash<std::pair<QFont, QString>, QStaticText> known;
+  const auto key = std::make_pair(font, text);
+  if (const auto found = known.constFind(key); found != known.cend()) return *found;
+  if (known.size() >= 1024) known.clear();
+  QStaticText laid(text);
+  laid.setTextFormat(Qt::PlainText);
+  laid.setPerformanceHint(QStaticText::AggressiveCaching);
+  laid.prepare(QTransform(), font);
+  return *known.insert(key, laid);
+}
+
 }  // namespace
 
 int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
@@ -30,7 +45,7 @@ int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& f
   const int advance = Advance(metrics, painter.font(), text);
   painter.fillRect(QRect(x, y, advance, metrics.height()), fill);
   painter.setPen(ink);
-  painter.drawText(x, y + metrics.ascent(), text);
+  painter.drawStaticText(x, y, Laid(painter.font(), text));
   return advance;
 }
 

@@ -454,16 +454,13 @@ void PlayScreen::AfterDialogue() {
 void PlayScreen::TurnChange() {
   // Every finished turn is kept for "Продолжить": a crash or a kill loses at most the next one.
   try {
-    session_.Autosave();
+    session_.Autosave(GameSession::AutosaveFlush::Paced);
   } catch (const std::exception& error) {
     Status(ToGame(tr("Автосохранение не записано: %1").arg(GameText(QString::fromUtf8(error.what())))));
   }
   // The finished move is in the log while the box is up, and so are the chances after it (a
   // tenth of a millisecond or so; the last move's are the game's own valuation).
-  if (Panel != nullptr) {
-    Panel->AddChance(coach::PointAfterFinishedMove(Game));
-    Panel->Refresh();
-  }
+  if (Panel != nullptr) Panel->AddChance(coach::PointAfterFinishedMove(Game));  // draws the panel again
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   // Nobody passes this keyboard on at a table joined from afar, nor in a hosted game unless a
   // person at this keyboard plays next: a box would only hold up the players on other computers.

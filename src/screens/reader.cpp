@@ -12,6 +12,9 @@ ReaderText::ReaderText(QWidget* parent, const char* name, const QRect& place) : 
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
   setAutoFillBackground(false);
+  // It draws nothing, so a new text repaints nothing: the widget beneath (the panel with its
+  // chart) would otherwise be drawn again for every text that changes.
+  setUpdatesEnabled(false);
   setGeometry(place);
   show();
 }

@@ -97,7 +97,8 @@ void Screen::resizeEvent(QResizeEvent* event) {
   painter.drawImage(0, 0, canvas_);
   painter.end();
   const QRegion uncovered = QRegion(QRect(QPoint(0, 0), wanted)) - QRegion(QRect(QPoint(0, 0), now));
-  canvas_ = grown;
+  // Moved, not shared: drawing on a shared canvas would copy all of it first.
+  canvas_ = std::move(grown);
   // The new part is uncovered as far as the screen is concerned: draw it now, even where the
   // platform sends no expose of its own.
   SystemPaint(uncovered);

@@ -12,6 +12,10 @@ namespace torvik {
 
 GameSession::GameSession(Clock& clock, std::string folder) : folder_(std::move(folder)), rng_(clock) {}
 
+GameSession::~GameSession() {
+  if (autosaveWaiting_) FlushAutosave(folder_);
+}
+
 void GameSession::NewGame() {
   // Nothing of an earlier game at this table is carried into the next.
   Game = GameState{};
@@ -80,12 +84,17 @@ int GameSession::Save() {
   return SaveGameWithProgress(folder_, game, progress, SaveRecord, LastSlot);
 }
 
-bool GameSession::Autosave() {
+bool GameSession::Autosave(AutosaveFlush flush) {
   GameState game;
   SavedProgress progress;
   if (!Position(game, progress.Turn)) return false;
   progress.SavedAt = SaveClock();
-  WriteAutosave(folder_, game, progress);
+  // Flushing to disk after every turn cost a computer's turn more than the rest of it.
+  const auto now = std::chrono::steady_clock::now();
+  const bool toDisk = flush == AutosaveFlush::Now || now - autosaveFlushed_ >= std::chrono::seconds(1);
+  WriteAutosave(folder_, game, progress, toDisk ? fileio::Flush::Now : fileio::Flush::Later);
+  if (toDisk) autosaveFlushed_ = now;
+  autosaveWaiting_ = !toDisk;
   return true;
 }
 
@@ -203,7 +212,10 @@ void GameSession::EndGame() {
   // From here on the game is over: "Продолжить" must not play its end a second time.
   ended_ = true;
   // A joined table's game is the host's: this folder's autosave is another game, kept.
-  if (!Joined) RemoveAutosave(folder_);
+  if (!Joined) {
+    RemoveAutosave(folder_);
+    autosaveWaiting_ = false;
+  }
   view_->GameEnding();
   view_->ShowRecordsSheet();
   ValueHoldings(Game);

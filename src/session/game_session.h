@@ -3,6 +3,7 @@
 // shows the game through SessionView, as the rules talk to a screen through TurnView.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,6 +52,9 @@ class GameSession final : public TurnHost {
   // `clock` seeds the generator (tests fix the rolls with a clock of their own); saves and
   // records live in `folder`.
   explicit GameSession(Clock& clock, std::string folder = ".");
+  ~GameSession() override;
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
 
   GameState Game;
   TSaveGame SaveRecord;
@@ -116,8 +120,11 @@ class GameSession final : public TurnHost {
   // Autosave writes the game as Save would (call it after every turn, e.g. when the turn change
   // comes up, and when a game is left, before or after Leave); false when there is no game
   // to write (none set up, or it is over: the game's end removes the autosave). Throws IoError
-  // naming the file when it cannot be written.
-  bool Autosave();
+  // naming the file when it cannot be written. AutosaveFlush::Paced (every turn's) flushes it to
+  // disk at most once a second: a kill still leaves it whole; the flush held back comes with
+  // the next one, the next Autosave() or the session's end.
+  enum class AutosaveFlush { Now, Paced };
+  bool Autosave(AutosaveFlush flush = AutosaveFlush::Now);
   // True when the folder holds a sound autosave of a game that has not ended (the menu offers
   // "Продолжить" then). Never throws.
   static bool HasUnfinishedAutosave(const std::string& folder);
@@ -160,6 +167,9 @@ class GameSession final : public TurnHost {
 
   std::string folder_;
   Rng rng_;
+  // The last autosave flushed to disk, and whether the one on file is still waiting for it.
+  std::chrono::steady_clock::time_point autosaveFlushed_{};
+  bool autosaveWaiting_ = false;
   Seats seats_;
   SessionView* view_ = nullptr;
   bool playing_ = false;

@@ -84,9 +84,12 @@ std::optional<Autosaved> DecodeAutosave(std::span<const uint8_t> data) {
   return saved;
 }
 
-void WriteAutosave(const std::filesystem::path& dir, const GameState& state, const SavedProgress& progress) {
-  fileio::ReplaceFile(AutosaveFile(dir), EncodeAutosave(state, progress));
+void WriteAutosave(const std::filesystem::path& dir, const GameState& state, const SavedProgress& progress,
+                   fileio::Flush flush) {
+  fileio::ReplaceFile(AutosaveFile(dir), EncodeAutosave(state, progress), flush);
 }
+
+void FlushAutosave(const std::filesystem::path& dir) { fileio::FlushFile(AutosaveFile(dir)); }
 
 std::optional<Autosaved> ReadAutosave(const std::filesystem::path& dir) {
   std::vector<uint8_t> data;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "model/game_state.h"
+#include "storage/file_io.h"
 #include "storage/progress_file.h"
 #include "storage/saves.h"
 #include "storage/slot_codec.h"
@@ -42,8 +43,11 @@ struct Autosaved {
 // history belongs to it and whose progress is a state the game can be in.
 std::optional<Autosaved> DecodeAutosave(std::span<const uint8_t> bytes);
 
-// Replaces the autosave atomically. Throws IoError naming the file.
-void WriteAutosave(const std::filesystem::path& dir, const GameState& state, const SavedProgress& progress);
+// Replaces the autosave atomically. Throws IoError naming the file. With Flush::Later it is
+// whole after a kill all the same, and on the disk after FlushAutosave.
+void WriteAutosave(const std::filesystem::path& dir, const GameState& state, const SavedProgress& progress,
+                   fileio::Flush flush = fileio::Flush::Now);
+void FlushAutosave(const std::filesystem::path& dir);
 // The autosave of the folder when there is a sound one. Never throws.
 std::optional<Autosaved> ReadAutosave(const std::filesystem::path& dir);
 // The game is over: there is nothing to go on with. Never throws.

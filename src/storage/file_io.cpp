@@ -330,7 +330,7 @@ std::size_t ReadPrefix(const Fd& fd, const std::filesystem::path& path, std::spa
   return done;
 }
 
-void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Flush flush) {
   Place place;
   if (const int err = Resolve(path, place); err != 0) ThrowWriteError(path, err);
   SweepFolder(place.root.Get());
@@ -361,7 +361,7 @@ void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> byt
     // The player's permission bits stay (a 600 file stays 600); a new file takes the umask.
     if (keepMode != 0 && ::fchmod(fd, keepMode) != 0) ThrowWriteError(path, errno);
     WriteAll(fd, path, bytes);
-    if (::fsync(fd) != 0) ThrowWriteError(path, errno);
+    if (flush == Flush::Now && ::fsync(fd) != 0) ThrowWriteError(path, errno);
     int closed = ::close(fd);
     fd = -1;
     if (closed != 0) ThrowWriteError(path, errno);
@@ -373,7 +373,18 @@ void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> byt
     throw;
   }
   // Makes the rename itself durable; a folder that cannot be synced costs nothing but that.
-  ::fsync(folder);
+  if (flush == Flush::Now) ::fsync(folder);
+}
+
+void FlushFile(const std::filesystem::path& path) {
+  // Read-only, so a link that ReplaceFile wrote through is flushed where it points.
+  const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (file >= 0) {
+    ::fsync(file);
+    ::close(file);
+  }
+  const Fd folder = OpenFolder(FolderOf(path));
+  if (folder.IsOpen()) ::fsync(folder.Get());
 }
 
 bool CreateNewFile(const std::filesystem::path& path, std::span<const uint8_t> bytes) {

@@ -60,7 +60,12 @@ std::size_t ReadPrefix(const Fd& fd, const std::filesystem::path& path, std::spa
 // refused as it would be by writing in place, and so is a folder, FIFO or device in the
 // file's place. Stale temporaries of killed runs are swept from the game folder first.
 // Throws IoError naming the file; the old file then stays as it was.
-void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// Flush::Later leaves out the flushes to disk: the file is just as whole after a kill of the
+// process (the system holds what was written), only a power cut may lose it until FlushFile.
+enum class Flush { Now, Later };
+void ReplaceFile(const std::filesystem::path& path, std::span<const uint8_t> bytes, Flush flush = Flush::Now);
+// Flushes a file written with Flush::Later, and its folder's entry, to disk. Never throws.
+void FlushFile(const std::filesystem::path& path);
 
 // Creates the file with these bytes, flushed to disk, only when its name is free; returns
 // false, touching nothing, when anything (even a dangling link) holds the name. Throws IoError.

@@ -633,6 +633,40 @@ TEST_F(Resume, TheGamesEndRemovesTheAutosave) {
   EXPECT_EQ(s.LoadAutosave(), LoadResult::CannotOpen);
 }
 
+TEST_F(Resume, PacedAutosavesWriteEveryTurnWhileTheirFlushWaits) {
+  // Turns come far faster than once a second here, so most of these writes leave the flush to
+  // disk for later; each one must still be the whole game as the turn left it.
+  MoveClock clock;
+  HookView view;
+  int checked = 0;
+  {
+    GameSession s(clock, dir.path().string());
+    clock.game = &s.Game;
+    s.Attach(&view);
+    SetUpGame(s, {"Компьютер", "Компьютер+"});
+    view.onChange = [&] {
+      ASSERT_TRUE(s.Autosave(GameSession::AutosaveFlush::Paced));
+      const std::optional<Autosaved> saved = ReadAutosave(dir.path());
+      ASSERT_TRUE(saved.has_value());
+      EXPECT_EQ(saved->Record.MovesMade, s.Game.MovesMade);
+      EXPECT_EQ(saved->Game.History, s.Game.History);
+      ++checked;
+      if (s.Game.MovesMade == 20) s.Leave();
+    };
+    EXPECT_FALSE(s.Play());
+    EXPECT_EQ(checked, 20);
+    // No temporary is left beside it.
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Autosave.tva"}));
+  }
+  // Once the session is gone the last one is there to go on with.
+  const std::optional<Autosaved> last = ReadAutosave(dir.path());
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->Record.MovesMade, 20);
+  FixedClock later(987654);
+  GameSession b(later, dir.path().string());
+  EXPECT_EQ(b.LoadAutosave(), LoadResult::Loaded);
+}
+
 TEST_F(Resume, ADamagedAutosaveIsRefusedCleanly) {
   FixedClock clock(1111);
   {
