@@ -577,6 +577,24 @@ void CoachTest::LoadedGameAsksForItsProgram() {
   QCOMPARE(log[1].contains(QStringLiteral("сбой программы")), chosen);
 }
 
+namespace {
+
+// Calls `seen` for each press of `key` that reaches the watched object.
+class KeyWatch final : public QObject {
+ public:
+  KeyWatch(int key, std::function<void()> seen) : key_(key), seen_(std::move(seen)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == key_) seen_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int key_;
+  std::function<void()> seen_;
+};
+
+}  // namespace
+
 void CoachTest::TheWindowAnswersWhileAProgramDecides() {
   CoachSettings(true, true);
   Workdir work;
@@ -595,8 +613,14 @@ void CoachTest::TheWindowAnswersWhileAProgramDecides() {
   clock.start();
   qint64 last = -1, longest = 0, keyPosted = -1, keyServed = -1;
   int programTicks = 0, waits = 0;
-  bool panelShown = false;
+  bool keyBack = false;
   QStringList log;
+  // The key is served when the window's own handler gets it (the panel it toggles may be a window
+  // of its own or a part of the play window, as the platform places it).
+  KeyWatch watch(Qt::Key_F2, [&] {
+    if (keyPosted >= 0 && keyServed < 0) keyServed = clock.elapsed();
+  });
+  main.installEventFilter(&watch);
   QTimer* driver = new QTimer(&main);
   connect(driver, &QTimer::timeout, &main, [&] {
     const GameState& game = main.Session().Game;
@@ -606,11 +630,11 @@ void CoachTest::TheWindowAnswersWhileAProgramDecides() {
       if (last >= 0) longest = std::max(longest, now - last);
       last = now;
       if (++programTicks == 30) {
-        panelShown = PanelOf(main)->isVisible();
         keyPosted = now;
         QCoreApplication::postEvent(&main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
-      } else if (keyPosted >= 0 && keyServed < 0 && PanelOf(main)->isVisible() != panelShown) {
-        keyServed = now;
+      } else if (keyServed >= 0 && !keyBack) {
+        // The panel as it was (F2 toggles it).
+        keyBack = true;
         QCoreApplication::postEvent(&main, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
       }
       return;
