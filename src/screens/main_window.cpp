@@ -385,7 +385,12 @@ void TMain::CloseNetwork() {
 
 void TMain::JoinGame(const NetworkChoice& choice) {
   net::ClientConfig config;
-  if (!net::SplitAddress(choice.address.trimmed().toStdString(), config.host, config.port) || NormalizedCode(choice.code).isEmpty() ||
+  // An address typed without its port means the port the dialog shows, the settings' one.
+  QString address = choice.address.trimmed();
+  if (!address.isEmpty() && !address.contains(QLatin1Char(':'))) {
+    address += QStringLiteral(":%1").arg(PortOverride > 0 ? PortOverride : settings_->netPort);
+  }
+  if (!net::SplitAddress(address.toStdString(), config.host, config.port) || NormalizedCode(choice.code).isEmpty() ||
       choice.seat < 1 || choice.seat > MaxPlayers) {
     dialogs_->Show(ErrorBox(tr("Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.")));
     return;
@@ -404,7 +409,7 @@ void TMain::JoinGame(const NetworkChoice& choice) {
       session_->Status({});
     }
   };
-  QProgressDialog connecting(tr("Подключение к %1…").arg(choice.address), tr("Отмена"), 0, 0, isVisible() ? this : nullptr);
+  QProgressDialog connecting(tr("Подключение к %1…").arg(address), tr("Отмена"), 0, 0, isVisible() ? this : nullptr);
   connecting.setWindowTitle(tr("Торвик - сетевая игра"));
   connecting.setObjectName(QStringLiteral("Connecting"));
   connecting.setMinimumDuration(0);
@@ -425,7 +430,7 @@ void TMain::JoinGame(const NetworkChoice& choice) {
     link_->stop = nullptr;
     link_->Close();
     if (!canceled) {
-      dialogs_->Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(choice.address, QString::fromStdString(why))));
+      dialogs_->Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(address, QString::fromStdString(why))));
     }
     return;
   }

@@ -30,7 +30,7 @@ QString NormalizedCode(const QString& typed) {
   return net::IsCode(code.toStdString()) ? code : QString();
 }
 
-NetworkDialog::NetworkDialog(const QString& lastAddress, int port, QWidget* parent) : QDialog(parent) {
+NetworkDialog::NetworkDialog(const QString& lastAddress, int port, QWidget* parent) : QDialog(parent), port_(port) {
   setObjectName(QStringLiteral("NetworkDialog"));
   setWindowTitle(tr("Торвик - сетевая игра"));
   setModal(true);
@@ -100,7 +100,9 @@ NetworkDialog::NetworkDialog(const QString& lastAddress, int port, QWidget* pare
 }
 
 void NetworkDialog::Join() {
-  const QString address = AddressEdit->text().trimmed();
+  QString address = AddressEdit->text().trimmed();
+  // A computer's name or address alone is joined on the port this dialog was given.
+  if (!address.isEmpty() && !address.contains(QLatin1Char(':')) && port_ > 0) address += QStringLiteral(":%1").arg(port_);
   QString host;
   uint16_t port = 0;
   QString why;

@@ -48,6 +48,7 @@ class NetworkDialog final : public QDialog {
   void Join();
 
   NetworkChoice choice_;
+  int port_ = 0;  // the port an address typed without one is joined on
 };
 
 // The host's room: what it shows of each network seat.

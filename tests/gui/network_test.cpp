@@ -1,9 +1,11 @@
 // Network play's windows: the join code as typed, the "Сетевая игра" dialog's refusals and
 // choices, the menu's way to a hosted setup with seats "По сети", and the host's room window
 // (who is there, the hand-over buttons, the wait before the game).
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSpinBox>
@@ -77,10 +79,12 @@ void NetworkTest::JoinDialogSaysWhatIsWrongAndKeepsTheTyping_data() {
       << QStringLiteral("  pc-7.local:47319 ") << QStringLiteral("abcd-2345") << QString();
   QTest::newRow("an address in brackets") << QStringLiteral("[::1]:5000") << QStringLiteral("wxyz 9876") << QString();
   QTest::newRow("the highest port") << QStringLiteral("192.168.1.5:65535") << QStringLiteral("ABCD2345") << QString();
-  for (const char* address : {"", "   ", "pc", "pc:", ":47319", "pc:0", "pc:65536", "pc:047319", "pc:47a", "my pc:47319", "pc/x:47319"}) {
+  // A computer alone is joined on the dialog's port.
+  QTest::newRow("no port") << QStringLiteral("pc") << QStringLiteral("ABCD2345") << QString();
+  for (const char* address : {"", "   ", "pc:", ":47319", "pc:0", "pc:65536", "pc:047319", "pc:47a", "my pc:47319", "pc/x:47319"}) {
     QTest::addRow("address '%s'", address) << QString::fromUtf8(address) << QStringLiteral("ABCD2345") << AddressReason;
   }
-  QTest::newRow("both wrong: the address first") << QStringLiteral("pc") << QStringLiteral("x") << AddressReason;
+  QTest::newRow("both wrong: the address first") << QStringLiteral("pc:") << QStringLiteral("x") << AddressReason;
   for (const char* code : {"", "ABCD234", "ABCD2340", "АВСЕ2345"}) {
     QTest::addRow("code '%s'", code) << QStringLiteral("pc:47319") << QString::fromUtf8(code) << CodeReason;
   }
@@ -127,7 +131,11 @@ void NetworkTest::JoinDialogSaysWhatIsWrongAndKeepsTheTyping() {
   QVERIFY(!dialog.isVisible());
   const NetworkChoice choice = dialog.Choice();
   QCOMPARE(choice.kind, NetworkChoice::Kind::Join);
-  QCOMPARE(choice.address, problem.isEmpty() ? address.trimmed() : QStringLiteral("pc:47319"));
+  // Without a port the address gets the dialog's.
+  const QString typed = address.trimmed();
+  QCOMPARE(choice.address, !problem.isEmpty()      ? QStringLiteral("pc:47319")
+                           : typed.contains(':')   ? typed
+                                                   : typed + QStringLiteral(":47319"));
   QCOMPARE(choice.code, problem.isEmpty() ? NormalizedCode(code) : QStringLiteral("ABCD2345"));
   QVERIFY(!choice.code.isEmpty());
   QCOMPARE(choice.seat, 5);
@@ -203,6 +211,27 @@ void NetworkTest::MenuHostsASetupWithSeatsForTheNetwork() {
   QVERIFY(boxes.shown[0].text.startsWith(QStringLiteral("Адрес игры пишется так")));
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
   QVERIFY(main.findChild<QWidget*>(QStringLiteral("Connecting")) == nullptr);
+
+  // An address without its port is joined on the port the dialog offers (it had been refused as
+  // written wrong): the connection is tried, and cancelled here.
+  main.PortOverride = 50555;
+  boxes.network = NetworkChoice{NetworkChoice::Kind::Join, QStringLiteral("127.0.0.1"), QStringLiteral("ABCD2345"), 2};
+  QString connectingTo;
+  QTimer watch;
+  watch.callOnTimeout([&] {
+    auto* connecting = main.findChild<QProgressDialog*>(QStringLiteral("Connecting"));
+    if (connecting == nullptr) connecting = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (connecting == nullptr || !connecting->isVisible()) return;
+    connectingTo = connecting->labelText();
+    connecting->cancel();
+  });
+  watch.start(20);
+  const std::size_t boxesBefore = boxes.shown.size();
+  ClickNamed(main, "Network");
+  watch.stop();
+  QCOMPARE(connectingTo, QStringLiteral("Подключение к 127.0.0.1:50555…"));
+  QCOMPARE(boxes.shown.size(), boxesBefore);  // cancelled: nothing to say
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
 
   // Hosting: the port of the command line is the one offered.
   main.PortOverride = 50555;
