@@ -22,9 +22,8 @@
 
 #include "app/options.h"
 #include "music/music.h"
-#include "screens/main_window.h"
-#include "screens/network_windows.h"
-#include "screens/stored_pictures.h"
+#include "window/main_window.h"
+#include "look/stored_pictures.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "artwork.h"
 #include "layout/layout_qt.h"
 #include "model/game_state.h"
-#include "screens/stored_pictures.h"
+#include "look/stored_pictures.h"
 
 namespace {
 

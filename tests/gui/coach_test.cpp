@@ -13,10 +13,10 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/exchange_panel.h"
-#include "screens/settings.h"
-#include "screens/setup_screen.h"
-#include "screens/game_text.h"
+#include "panel/exchange_panel.h"
+#include "dialogs/settings.h"
+#include "window/setup_screen.h"
+#include "language/game_text.h"
 #include "turns/game_end.h"
 #include "turns/overview.h"
 

@@ -23,10 +23,10 @@
 #include "gui_tests.h"
 #include "model/constants.h"
 #include "model/text.h"
-#include "screens/game_text.h"
-#include "screens/records_dialog.h"
-#include "screens/settings.h"
-#include "screens/settings_dialog.h"
+#include "language/game_text.h"
+#include "dialogs/records_dialog.h"
+#include "dialogs/settings.h"
+#include "dialogs/settings_dialog.h"
 #include "storage/records_table.h"
 
 Q_DECLARE_METATYPE(torvik::Settings)

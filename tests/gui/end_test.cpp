@@ -7,7 +7,7 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/pictures.h"
+#include "look/pictures.h"
 #include "storage/records_table.h"
 
 namespace torvik::guitest {

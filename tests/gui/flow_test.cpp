@@ -7,8 +7,8 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/exchange_panel.h"
-#include "screens/help_window.h"
+#include "panel/exchange_panel.h"
+#include "dialogs/help_window.h"
 #include "storage/saves.h"
 
 namespace torvik::guitest {

@@ -18,10 +18,10 @@
 #include "data/data_files.h"
 #include "model/text.h"
 #include "music/background_music.h"
-#include "screens/dialogs.h"
-#include "screens/main_window.h"
-#include "screens/play_screen.h"
-#include "screens/radio_group.h"
+#include "dialogs/dialogs.h"
+#include "window/main_window.h"
+#include "window/play_screen.h"
+#include "look/radio_group.h"
 
 namespace torvik::guitest {
 

@@ -6,7 +6,7 @@ add_executable(gui_tests
   tests/gui/setup_test.cpp tests/gui/turn_test.cpp tests/gui/saves_test.cpp tests/gui/end_test.cpp tests/gui/panel_test.cpp
   tests/gui/flow_test.cpp tests/gui/dialogs_test.cpp tests/gui/language_test.cpp
   tests/gui/coach_test.cpp tests/gui/reach_test.cpp tests/gui/network_test.cpp)
-target_link_libraries(gui_tests PRIVATE torvik_screens Qt6::Test)
+target_link_libraries(gui_tests PRIVATE torvik_window Qt6::Test)
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
   TORVIK_SCRIPTED_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/tests/engines/scripted_engine.py"
@@ -43,7 +43,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/look_tests.cmake)
 # The monkey: seeded random keys and clicks on a real window; a short run for a few fixed seeds
 # here, longer ones in scripts/fuzz.
 add_executable(gui_monkey tests/gui/monkey_main.cpp tests/gui/gui_support.h)
-target_link_libraries(gui_monkey PRIVATE torvik_screens Qt6::Test)
+target_link_libraries(gui_monkey PRIVATE torvik_window Qt6::Test)
 target_include_directories(gui_monkey PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_monkey PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
   TORVIK_EXAMPLE_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/examples/engines/random_engine.py")

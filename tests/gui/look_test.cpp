@@ -11,8 +11,8 @@
 
 #include "gui_support.h"
 #include "layout/layout_qt.h"
-#include "screens/pictures.h"
-#include "screens/settings.h"
+#include "look/pictures.h"
+#include "dialogs/settings.h"
 
 namespace torvik::guitest {
 

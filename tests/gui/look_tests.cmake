@@ -1,7 +1,7 @@
 # The play screen's look at the screen's device pixel ratio and in the contrast look: one program,
 # run as the screen is and again under Qt's scale factors 2 and 1.5.
 add_executable(gui_look_tests tests/gui/look_test.cpp tests/gui/gui_support.h)
-target_link_libraries(gui_look_tests PRIVATE torvik_screens Qt6::Test)
+target_link_libraries(gui_look_tests PRIVATE torvik_window Qt6::Test)
 target_include_directories(gui_look_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_look_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}")
 set_target_properties(gui_look_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui AUTOMOC ON)

@@ -14,8 +14,9 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/network_windows.h"
-#include "screens/settings.h"
+#include "dialogs/network_dialog.h"
+#include "netplay/room_window.h"
+#include "dialogs/settings.h"
 
 namespace torvik::guitest {
 namespace {

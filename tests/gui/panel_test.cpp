@@ -12,10 +12,10 @@
 #include "gui_support.h"
 #include "gui_tests.h"
 #include "layout/layout_qt.h"
-#include "screens/exchange_panel.h"
-#include "screens/fonts.h"
-#include "screens/game_text.h"
-#include "screens/help_window.h"
+#include "panel/exchange_panel.h"
+#include "look/fonts.h"
+#include "language/game_text.h"
+#include "dialogs/help_window.h"
 
 namespace torvik::guitest {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/focus_frame.h"
-#include "screens/game_text.h"
-#include "screens/play_screen.h"
-#include "screens/reader.h"
+#include "look/focus_frame.h"
+#include "language/game_text.h"
+#include "window/play_screen.h"
+#include "look/reader.h"
 
 namespace torvik::guitest {
 namespace {

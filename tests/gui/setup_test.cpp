@@ -5,7 +5,7 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/up_down.h"
+#include "look/up_down.h"
 #include "storage/records_table.h"
 
 namespace torvik::guitest {

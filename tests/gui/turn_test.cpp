@@ -8,7 +8,7 @@
 
 #include "gui_support.h"
 #include "gui_tests.h"
-#include "screens/help_window.h"
+#include "dialogs/help_window.h"
 
 namespace torvik::guitest {
 namespace {

@@ -53,7 +53,7 @@ add_custom_command(
   VERBATIM)
 
 # The intro's logo and the window icon go into the program itself, as pixels (see
-# src/screens/stored_pictures.h).
+# src/look/stored_pictures.h).
 set(TORVIK_STORED_PICTURES_SOURCE ${CMAKE_BINARY_DIR}/generated/stored_pictures.cpp)
 add_custom_command(
   OUTPUT ${TORVIK_STORED_PICTURES_SOURCE}

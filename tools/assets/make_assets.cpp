@@ -167,13 +167,13 @@ void AppendPixels(QByteArray& text, const QByteArray& name, const QImage& image)
   text += "};\n";
 }
 
-// The pictures stored with the program (src/screens/stored_pictures.h) as C++ source: the
+// The pictures stored with the program (src/look/stored_pictures.h) as C++ source: the
 // intro's logo and the window icon at every size.
 int WriteStoredPictures(const QString& path, const QString& english) {
   QByteArray text =
       "// Written by make_assets --stored: the intro's logo (art::Logo(ratio), at each ratio) and the\n"
       "// window icon (art::Icon(size) at the window's sizes) as the program shows them.\n"
-      "#include \"screens/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
+      "#include \"look/stored_pictures.h\"\n\n#include <cstdint>\n\nnamespace torvik {\nnamespace {\n\n";
   const QImage logo = torvik::art::Logo().convertToFormat(QImage::Format_RGB32);
   AppendPixels(text, "kLogo", logo);
   // The same logo with the catalogue's words, for the window that speaks English.

@@ -1,0 +1,170 @@
+#include "netplay/room_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHostAddress>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <string>
+
+#include "look/reader.h"
+
+namespace torvik {
+
+RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("RoomWindow"));
+  setWindowTitle(tr("Торвик - сетевая игра"));
+  // Above the play window, which stays on top.
+  setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  auto* layout = new QVBoxLayout(this);
+  QStringList addresses;
+  for (const QHostAddress& a : QNetworkInterface::allAddresses()) {
+    if (a.isLoopback() || a.protocol() != QAbstractSocket::IPv4Protocol || a.isLinkLocal()) continue;
+    addresses << a.toString();
+  }
+  auto* where = new QLabel(
+      tr("Другие игроки присоединяются через «Сетевая игра» - «Присоединиться».\nПорт: %1\nАдрес этого компьютера: %2")
+          .arg(port)
+          .arg(addresses.isEmpty() ? tr("не найден (только этот компьютер)") : addresses.join(QStringLiteral(", "))),
+      this);
+  where->setObjectName(QStringLiteral("RoomWhere"));
+  where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  layout->addWidget(where);
+  auto* codeRow = new QHBoxLayout;
+  auto* codeLabel = new QLabel(tr("Код игры:"), this);
+  CodeEdit = new QLineEdit(code, this);
+  CodeEdit->setObjectName(QStringLiteral("RoomCode"));
+  CodeEdit->setReadOnly(true);
+  QFont big = CodeEdit->font();
+  big.setPointSizeF(big.pointSizeF() > 0 ? big.pointSizeF() * 1.4 : 14);
+  big.setBold(true);
+  big.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+  CodeEdit->setFont(big);
+  codeLabel->setBuddy(CodeEdit);
+  Speak(CodeEdit, tr("Код игры"), tr("Скажите его тем, кто присоединяется"));
+  CopyButton = new QPushButton(tr("Копировать"), this);
+  CopyButton->setObjectName(QStringLiteral("RoomCopy"));
+  Speak(CopyButton, tr("Копировать код"), tr("Код игры - в буфер обмена"));
+  connect(CopyButton, &QPushButton::clicked, this, [this] {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(CodeEdit->text());
+    CopyButton->setText(tr("Скопирован"));
+  });
+  codeRow->addWidget(codeLabel);
+  codeRow->addWidget(CodeEdit, 1);
+  codeRow->addWidget(CopyButton);
+  layout->addLayout(codeRow);
+  seatsLabel_ = new QLabel(this);
+  seatsLabel_->setObjectName(QStringLiteral("RoomSeats"));
+  seatsLabel_->setTextFormat(Qt::PlainText);
+  layout->addWidget(seatsLabel_);
+  handOverRow_ = new QWidget(this);
+  auto* handOverLayout = new QVBoxLayout(handOverRow_);
+  handOverLayout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(handOverRow_);
+  note_ = new QLabel(tr("Игра начнётся, когда присоединятся все игроки по сети."), this);
+  note_->setObjectName(QStringLiteral("RoomNote"));
+  note_->setWordWrap(true);
+  layout->addWidget(note_);
+  auto* buttons = new QHBoxLayout;
+  StartButton = new QPushButton(tr("Начать сейчас"), this);
+  StartButton->setObjectName(QStringLiteral("RoomStart"));
+  Speak(StartButton, tr("Начать сейчас"), tr("Не ждать: место отсутствующего ждёт его в его ход"));
+  CancelButton = new QPushButton(tr("Отмена"), this);
+  CancelButton->setObjectName(QStringLiteral("RoomCancel"));
+  buttons->addStretch(1);
+  buttons->addWidget(StartButton);
+  buttons->addWidget(CancelButton);
+  layout->addLayout(buttons);
+  StartButton->hide();
+  CancelButton->hide();
+}
+
+void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
+  QStringList lines;
+  lines << tr("Игроки по сети:");
+  for (const RoomSeat& s : seats) {
+    const QString state = s.handedOver        ? tr("играет компьютер")
+                          : s.present         ? tr("на связи")
+                          : s.awaySeconds >= 0 ? tr("нет связи, ждём ещё %1 с").arg(s.awaySeconds)
+                                              : tr("ждём");
+    lines << QStringLiteral("%1. %2 - %3").arg(s.seat + 1).arg(s.name, state);
+  }
+  seatsLabel_->setText(lines.join(QLatin1Char('\n')));
+  // One button for each seat whose player is away while its question waits. The old ones go
+  // later (one of them may be the button being pressed) but are hidden at once, and the new ones
+  // shown at once, so that the window's size below counts the buttons that stay.
+  for (QPushButton* b : handOverButtons_) {
+    b->hide();
+    b->deleteLater();
+  }
+  handOverButtons_.clear();
+  for (const RoomSeat& s : seats) {
+    if (s.handedOver || s.present || s.awaySeconds < 0) continue;
+    auto* button = new QPushButton(tr("Отдать место игрока %1 компьютеру").arg(s.seat + 1), handOverRow_);
+    button->setObjectName(QStringLiteral("RoomHandOver%1").arg(s.seat + 1));
+    const int seat = s.seat;
+    connect(button, &QPushButton::clicked, this, [this, seat] {
+      if (handOver) handOver(seat);
+    });
+    handOverRow_->layout()->addWidget(button);
+    button->show();
+    handOverButtons_.push_back(button);
+  }
+  // The buttons' row tells the window its new height at once: the size kept for it is otherwise
+  // the one from before, and the window would keep a hole where the buttons were.
+  handOverRow_->layout()->invalidate();
+  handOverRow_->updateGeometry();
+  layout()->activate();
+  adjustSize();
+}
+
+bool RoomWindow::WaitForPlayers(const std::function<bool()>& allThere) {
+  allThere_ = allThere;
+  StartButton->show();
+  CancelButton->show();
+  StartButton->setDefault(true);
+  note_->show();
+  bool begun = false;
+  QEventLoop loop;
+  const auto start = connect(StartButton, &QPushButton::clicked, &loop, [&] {
+    begun = true;
+    loop.quit();
+  });
+  const auto cancel = connect(CancelButton, &QPushButton::clicked, &loop, &QEventLoop::quit);
+  const auto closed = connect(this, &QDialog::rejected, &loop, &QEventLoop::quit);
+  setWindowModality(Qt::ApplicationModal);
+  show();
+  raise();
+  activateWindow();
+  if (allThere_ && allThere_()) {
+    begun = true;
+  } else {
+    waitLoop_ = &loop;
+    loop.exec();
+    waitLoop_ = nullptr;
+    begun = begun || (allThere_ && allThere_());
+  }
+  disconnect(start);
+  disconnect(cancel);
+  disconnect(closed);
+  allThere_ = nullptr;
+  StartButton->hide();
+  CancelButton->hide();
+  note_->hide();
+  hide();
+  setWindowModality(Qt::NonModal);
+  adjustSize();
+  return begun;
+}
+
+void RoomWindow::SeatsChanged() {
+  if (waitLoop_ != nullptr && allThere_ && allThere_()) waitLoop_->quit();
+}
+
+}  // namespace torvik

@@ -1,0 +1,55 @@
+// The host's room window: the port and the code to give the other players, who is there, who is
+// away and for how long, and the way to hand an away seat to the computer.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvik {
+
+// The host's room: what it shows of each network seat.
+struct RoomSeat {
+  int seat = 0;      // from 0
+  QString name;
+  bool present = false;
+  int awaySeconds = -1;  // while its question waits for its player
+  bool handedOver = false;
+};
+
+class RoomWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  RoomWindow(int port, const QString& code, QWidget* parent = nullptr);
+
+  // Shows the seats; `handOver` is called for the seat whose button is pressed.
+  void ShowSeats(const std::vector<RoomSeat>& seats);
+  std::function<void(int seat)> handOver;
+  // Before the game: waits until every network seat is there (true), "Начать сейчас" (true) or
+  // "Отмена" (false). `allThere` is asked whenever the seats change.
+  bool WaitForPlayers(const std::function<bool()>& allThere);
+  // The seats changed: a wait for the players looks again.
+  void SeatsChanged();
+
+  QLineEdit* CodeEdit = nullptr;
+  QPushButton* CopyButton = nullptr;
+  QPushButton* StartButton = nullptr;
+  QPushButton* CancelButton = nullptr;
+
+ private:
+  QLabel* seatsLabel_ = nullptr;
+  QLabel* note_ = nullptr;
+  QWidget* handOverRow_ = nullptr;
+  std::vector<QPushButton*> handOverButtons_;
+  std::function<bool()> allThere_;
+  QEventLoop* waitLoop_ = nullptr;
+};
+
+}  // namespace torvik

@@ -1,0 +1,152 @@
+// The game's one window, `Main` of class TMain. It shows one screen at a time (intro, main menu,
+// new-game setup, load screen, play screen), gives each the frame it had, passes the keys and the
+// system's exposes on to the screen that is up, and runs every click through the error guard.
+// The game itself is the session's; the screens show it.
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "model/random.h"
+#include "dialogs/dialogs.h"
+#include "window/screen.h"
+#include "session/game_session.h"
+
+class QWindow;
+
+namespace torvik {
+namespace net {
+class LinkWire;
+class MirrorTable;
+class Room;
+}  // namespace net
+
+class RoomWindow;
+struct NetworkChoice;
+
+class BackgroundMusic;
+class HelpWindow;
+class PlayScreen;
+struct Settings;
+
+class TMain final : public QWidget, private ScreenHost {
+  Q_OBJECT
+
+ public:
+  // Tests pass a clock of their own (fixed rolls), a recorder for the boxes and a silent music;
+  // the game uses the time of day and real message boxes.
+  explicit TMain(BackgroundMusic& music, Clock* clock = nullptr, Dialogs* dialogs = nullptr);
+  ~TMain() override;
+
+  GameSession& Session() override { return *session_; }
+  // The screen that is up.
+  Screen* CurrentScreen() const { return screen_; }
+  // The play screen while it is up, otherwise null.
+  PlayScreen* Play() const;
+  // What the window shows, pixel for pixel, beneath its controls.
+  const QImage& Canvas() const { return screen_->Canvas(); }
+
+  HelpWindow* Help = nullptr;
+  // The port a game hosted in this run listens on instead of the settings' (the command line's --port).
+  int PortOverride = 0;
+  // Joins a game hosted on another computer (the menu's "Сетевая игра", or the command line).
+  void JoinGame(const NetworkChoice& choice);
+  // The host's room window while a game is hosted here.
+  RoomWindow* Room() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // ScreenHost.
+  void Guarded(const std::function<void()>& handler) override;
+  void ShowFailure(const QString& text) override;
+  Dialogs& Boxes() override { return *dialogs_; }
+  BackgroundMusic& Tunes() override { return music_; }
+  Settings& Preferences() override { return *settings_; }
+  void KeepSettings() override;
+  void ShowMenu() override;
+  void ShowSetup() override;
+  void ShowNetwork() override;
+  bool Hosting() const override { return hosting_; }
+  void ShowLoad() override;
+  void MainLoop() override;
+  void ShowHelp(int context) override;
+  void ShowRecords() override;
+  void ShowSettings() override;
+  void Continue() override;
+  bool CanContinue() override;
+  void Quit() override;
+
+  void ShowIntro();
+  // The new-game setup, for this table alone or for a game hosted here.
+  void SetupGame(bool hosting);
+  // The small window of the menu, setup and load screens, in the middle of the screen.
+  void SmallFrame(int height);
+  // The desktop's keys that act on every screen: true when one did.
+  bool DesktopKey(QKeyEvent& event);
+  // Enter on a focused button presses that button, unless a click gave it the focus.
+  bool PressFocused();
+  bool BoxKey(QWidget& target, QKeyEvent& event);
+  // F11, or the settings (which remember the choice themselves).
+  void ToggleFullScreen(bool remember = true);
+  // Writes a game in progress to the autosave before the program ends.
+  void KeepForLater();
+  // A loaded game's program seats: each program is asked for again; a seat left without one
+  // is played by the classic computer, and the player is told so.
+  void AskForPrograms();
+  // The programs' seats and the host that tells them the game, when Play decides the seats.
+  std::unique_ptr<TurnHost> MakeTable(GameSession& session, Seats& seats);
+  // A game with network seats: the room listens and waits for its players; false (and said so)
+  // when it cannot listen or the host gives up waiting.
+  bool OpenRoom();
+  // Who is at the host's table, for the room window.
+  void ShowRoomSeats();
+  // The network's part of a game that is over or left: the room closed, the link let go.
+  void CloseNetwork();
+  // Puts a screen up in place of the one before, which goes once its own handler is over.
+  template <typename S>
+  S* Swap(S* screen);
+  void SetFrame(Qt::WindowFlags flags, const QString& caption);
+  void WatchWindow();
+
+  std::unique_ptr<Clock> ownClock_;
+  std::unique_ptr<GameSession> session_;
+  std::unique_ptr<Dialogs> ownDialogs_;
+  Dialogs* dialogs_;
+  BackgroundMusic& music_;
+  std::unique_ptr<Settings> settings_;
+  Screen* screen_ = nullptr;
+  PlayScreen* play_ = nullptr;
+  // Screens that went while their own handler ran, until the event loop deletes them.
+  std::vector<QPointer<Screen>> retired_;
+  QPointer<QWindow> watched_;
+  QPointer<QWidget> clickFocus_;
+  QPointer<QWidget> keyTarget_;
+  // Keys whose press this window saw; a key held down since another window does not act here.
+  QSet<int> keysDown_;
+  // Network play: the setup is for a hosted game; its room and room window; a joined game's link.
+  bool hosting_ = false;
+  std::unique_ptr<net::Room> room_;
+  // The code and tokens of the hosted game "Продолжить" took up, for its room to open with again.
+  std::optional<std::pair<std::string, std::vector<std::string>>> resumeRoom_;
+  QPointer<RoomWindow> roomWindow_;
+  std::vector<int> awaySeconds_;
+  std::unique_ptr<net::LinkWire> link_;
+  std::unique_ptr<net::MirrorTable> mirror_;
+};
+
+}  // namespace torvik

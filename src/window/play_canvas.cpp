@@ -1,0 +1,217 @@
+// What the play screen draws on its canvas: the layers of the board and the mover's notes, and
+// the end of the game over them.
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPushButton>
+
+#include "layout/layout_qt.h"
+#include "dialogs/dialogs.h"
+#include "panel/exchange_panel.h"
+#include "look/fonts.h"
+#include "language/game_text.h"
+#include "language/language.h"
+#include "look/painting.h"
+#include "look/pictures.h"
+#include "window/play_screen.h"
+#include "dialogs/records_dialog.h"
+#include "dialogs/settings.h"
+#include "look/reader.h"
+#include "model/rules.h"
+
+namespace torvik {
+
+const layout::TextPalette& PlayScreen::Palette() const { return layout::Texts(host_.Preferences().contrast); }
+
+void PlayScreen::FormPaint(QPainter& painter) {
+  if (!BackBitmap.isNull()) painter.drawImage(0, 0, BackBitmap);
+  DrawLayers(painter);
+}
+
+void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
+  // Every picture, text and marker drawn adds its rectangle to `touched`, so that a repaint
+  // can show exactly the pixels that may have changed.
+  const auto picture = [&](int x, int y, const QImage& image) {
+    if (image.isNull()) return;
+    painter.drawImage(x, y, image);
+    if (touched != nullptr) *touched += QRect(QPoint(x, y), image.size());
+  };
+  // A repaint of part of the window skips the texts whose lines lie wholly outside it: setting
+  // their glyphs costs far more than the clipped drawing saves.
+  const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
+  const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
+    const QFontMetrics metrics(font);
+    const QRect band(x - 2, y - 2, CanvasSize().width() + 2 - x, metrics.height() + 4);
+    if (!clip.isEmpty() && !clip.intersects(band)) return;
+    const int advance = TextOut(painter, x, y, line, font, ink, fill);
+    // A glyph may reach a little past its advance; a few pixels more cost nothing.
+    if (touched != nullptr) *touched += QRect(x - 2, y - 2, advance + 4 + metrics.maxWidth(), metrics.height() + 4);
+  };
+  picture(layout::TabloAt.x, layout::TabloAt.y, TabloBitmap);
+  picture(layout::NotesAt.x, layout::NotesAt.y, NotesBitmap);
+  picture(layout::CopybookAt.x, layout::CopybookAt.y, CopybookBitmap);
+  if (Game.CurrentPlayer >= Game.PlayerCount()) return;
+  const TPlayer& mover = Game.Players[Game.CurrentPlayer];
+  const layout::TextPalette& colours = Palette();
+  const QColor moverInk = layout::ToQColor(colours.mover.ink), moverFill = layout::ToQColor(colours.mover.fill);
+
+  text(layout::MoverNameAt.x, layout::MoverNameAt.y, ShownPlayerName(mover.Name), GameFont(QStringLiteral("TimesNewRoman"), 18, true, true), moverInk, moverFill);
+  text(layout::MoverMoneyAt.x, layout::MoverMoneyAt.y, QString::number(mover.Money), GameFont(QStringLiteral("MSSansSerif"), 10, true, true), moverInk, moverFill);
+
+  const QFont small = GameFont(QStringLiteral("Tahoma"), 8, true);
+  for (int f = 1; f <= FirmCount; ++f) {
+    const layout::Point at = layout::HoldingsAt(f);
+    text(at.x, at.y, QStringLiteral("%1-%2").arg(int{mover.LowPrice[f]}).arg(int{mover.HighPrice[f]}), small,
+         layout::ToQColor(colours.holdings.ink), layout::ToQColor(colours.holdings.fill));
+    text(at.x + layout::SharesOffset.x, at.y + layout::SharesOffset.y, QString::number(mover.Shares[f]), small,
+         layout::ToQColor(colours.holdings.ink), layout::ToQColor(colours.holdings.fill));
+  }
+
+  if (Game.RollShown) {
+    RollSign = Game.RollDown ? QStringLiteral("-") : QStringLiteral("+");
+    FreeSign = Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+");
+    const QColor rollInk = layout::ToQColor(colours.roll.ink), rollFill = layout::ToQColor(colours.roll.fill);
+    text(layout::RollLineAt.x, layout::RollLineAt.y, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
+         small, rollInk, rollFill);
+    text(layout::FreeLineAt.x, layout::FreeLineAt.y, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, rollInk, rollFill);
+  }
+
+  for (int f = 1; f <= FirmCount; ++f) {
+    const int level = Game.Board.RateLevel[f];
+    if (level < 1 || level > MaxLevel) continue;
+    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level], host_.Preferences().contrast);
+    if (touched != nullptr) {
+      *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, layout::MarkerWidth + 2,
+                        layout::MarkerHeight + 2);
+    }
+  }
+}
+
+void PlayScreen::SayFigures() {
+  if (MoverText == nullptr) return;
+  if (Game.CurrentPlayer >= Game.PlayerCount()) return;
+  const TPlayer& mover = Game.Players[Game.CurrentPlayer];
+  MoverText->Say(tr("Ходит: %1").arg(ShownPlayerName(mover.Name)));
+  MoneyText->Say(tr("Деньги: %1").arg(mover.Money));
+  for (int f = 1; f <= FirmCount; ++f) {
+    HoldingTexts[static_cast<std::size_t>(f)]->Say(tr("Фирма %1: акций %2, цены сделок от %3 до %4")
+                                                        .arg(f)
+                                                        .arg(mover.Shares[f])
+                                                        .arg(int{mover.LowPrice[f]})
+                                                        .arg(int{mover.HighPrice[f]}));
+  }
+  RollText->Say(Game.RollShown ? tr("Бросок: фирма %1, %2%3; свободный ход: %4%5")
+                                     .arg(int{Game.RollFirm})
+                                     .arg(Game.RollDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                     .arg(int{Game.RollStep} * 10)
+                                     .arg(Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                     .arg(int{Game.FreeStep} * 10)
+                               : tr("Броска нет"));
+  QStringList prices;
+  for (int f = 1; f <= FirmCount; ++f) {
+    prices << tr("фирма %1 - %2 (уровень %3)").arg(f).arg(Price(Game, f)).arg(int{Game.Board.RateLevel[f]});
+  }
+  PricesText->Say(tr("Цены: ") + prices.join(QStringLiteral("; ")));
+}
+
+void PlayScreen::SayPager() {
+  if (PagerNews == nullptr || PagerEdit == nullptr) return;
+  PagerNews->Say(PagerEdit->text().isEmpty() ? tr("Пейджер пуст") : PagerEdit->text());
+}
+
+void PlayScreen::Pant() {
+  QRegion touched;
+  {
+    QPainter painter(&canvas_);
+    DrawLayers(painter, &touched);
+  }
+  SayFigures();
+  // Shown at once (a computer turn handles no events until it is over), but only where the
+  // layers were drawn: the buttons and the rest of the picture stay as they are.
+  repaint(touched);
+  // A computer's turn is over in a moment: the panel shows it whole when the turn-change box
+  // comes up, rather than after each of its steps.
+  if (Panel != nullptr && !(Game.CurrentPlayer < Game.PlayerCount() && IsComputer(Game.Mover()))) Panel->Refresh();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The end of the game, drawn over the play screen.
+
+void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
+  {
+    QPainter painter(&canvas_);
+    paint(painter);
+  }
+  repaint();
+}
+
+void PlayScreen::RecordLine(QPainter& painter, int line, const QString& name, int32_t score) {
+  const QFont lineFont = GameFont(QStringLiteral("TimesNewRoman"), 8, true);
+  const layout::Point at = layout::RecordLineAt(line);
+  const QColor ink = layout::ToQColor(Palette().records.ink), fill = layout::ToQColor(Palette().records.fill);
+  TextOut(painter, at.x, at.y, name, lineFont, ink, fill);
+  TextOut(painter, layout::RecordScoreX, at.y, QString::number(score), lineFont, ink, fill);
+}
+
+void PlayScreen::ShowRecordsSheet() {
+  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"), Ratio());
+  DrawNow([this](QPainter& painter) { painter.drawImage(layout::ToQPoint(layout::RecordsAt), RecordsBitmap); });
+}
+
+void PlayScreen::ShowFinalStandings() {
+  if (Panel != nullptr) {
+    Panel->SetHintEnabled(false);
+    Panel->ShowFinal();
+  }
+}
+
+void PlayScreen::ShowWinner(const std::string& cp1251Name) {
+  DrawNow([&](QPainter& painter) {
+    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true),
+            layout::ToQColor(Palette().winner.ink), layout::ToQColor(Palette().winner.fill));
+  });
+  SayRecords(tr("Игра окончена. Победитель: %1").arg(ShownPlayerName(cp1251Name)));
+}
+
+void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
+  DrawNow([&](QPainter& painter) { RecordLine(painter, 1, ShownPlayerName(cp1251Name), score); });
+  SayRecords(tr("Новый рекорд: %1 - %2").arg(ShownPlayerName(cp1251Name)).arg(score));
+}
+
+void PlayScreen::ShowRecords(const TRecords& table) {
+  DrawNow([&](QPainter& painter) {
+    for (int k = 1; k <= 8; ++k) RecordLine(painter, k, ShownPlayerName(table.Name(k)), table.Scores[k]);
+  });
+  QStringList lines;
+  for (int k = 1; k <= 8; ++k) lines << tr("%1. %2 - %3").arg(k).arg(ShownPlayerName(table.Name(k))).arg(table.Scores[k]);
+  SayRecords(tr("Таблица рекордов: ") + lines.join(QStringLiteral("; ")));
+}
+
+void PlayScreen::SayRecords(const QString& text) {
+  if (RecordsText == nullptr) {
+    const QSize size = RecordsBitmap.isNull() ? QSize(300, 220) : RecordsBitmap.size();
+    RecordsText = new ReaderText(this, "RecordsText", QRect(layout::ToQPoint(layout::RecordsAt), size));
+    RecordsText->SetLive(true);
+  }
+  RecordsText->Say(text);
+}
+
+void PlayScreen::GameOver(const std::string& notice) {
+  // A game joined from afar goes into the host's records; this table shows its own, untouched.
+  if (session_.Joined) {
+    if (const std::optional<TRecords> table = ReadRecordsTable(session_.Folder())) ShowRecords(*table);
+  }
+  // A damaged records file was kept aside and the table began anew: said once, over the new table.
+  if (!notice.empty()) host_.ShowFailure(GameText(QString::fromStdString(notice)));
+  QXlogo->setEnabled(false);
+}
+
+void PlayScreen::GameEnding() {
+  // Off before the records are written: a game that failed to write them is still over.
+  Saveg->setEnabled(false);
+  // Beside "Выход", the way on to another game.
+  Again = MakeButton("Again", tr("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
+                                                                   layout::ExitButton.y, 66, layout::ExitButton.height),
+                     tr("Начать новую игру (Ctrl+N)"), [this] { host_.ShowSetup(); });
+}
+
+}  // namespace torvik

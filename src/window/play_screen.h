@@ -1,0 +1,177 @@
+// The play screen: the board and the player's notes on the canvas, the keypad, "Да"/"Нет", the
+// pager, the save/exit/help/music buttons and the exchange panel. It shows the session's game
+// and passes the person's keys on to it.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+
+#include "coach/coach.h"
+#include "layout/layout.h"
+#include "window/screen.h"
+#include "session/game_session.h"
+
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace torvik {
+
+class ExchangePanel;
+class ReaderText;
+
+class PlayScreen final : public Screen, public SessionView {
+  Q_OBJECT
+
+ public:
+  // The pictures the play screen needs, read before the window changes so that a missing one
+  // can be reported while the old screen still stands. Throws PictureError.
+  struct Pictures {
+    QImage play, copybook, notes, tablo, banner, note, next;
+  };
+  // At the device pixel ratio of the screen the window is on (see LoadPicture).
+  static Pictures LoadPictures(double screenRatio = 1);
+
+  PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures);
+  ~PlayScreen() override;
+
+  // Draws the background and puts up the controls.
+  void Open();
+
+  // b1..b10 are Keys[1..10] ("1".."9", "0").
+  std::array<QPushButton*, 11> Keys{};
+  QPushButton* Yes = nullptr;
+  QPushButton* No = nullptr;
+  QPushButton* Saveg = nullptr;
+  QPushButton* Ext = nullptr;
+  QPushButton* Rb = nullptr;
+  QPushButton* QXlogo = nullptr;
+  QPushButton* Mute = nullptr;
+  QPushButton* Nex = nullptr;
+  QLineEdit* PagerEdit = nullptr;
+  // Our own: a new game once this one is over, beside "Выход".
+  QPushButton* Again = nullptr;
+  // Our own: why an entry was not taken, under the keypad, when no band beside the play area
+  // shows the status line.
+  QLabel* StatusNote = nullptr;
+  ExchangePanel* Panel = nullptr;  // beside the play area, or its own window on a narrow screen
+
+  // What the canvas shows, as text for a screen reader: the mover and the account, the holdings,
+  // the roll, the price board, the pager's question as news, and the records at the end.
+  ReaderText* MoverText = nullptr;
+  ReaderText* MoneyText = nullptr;
+  std::array<ReaderText*, FirmCount + 1> HoldingTexts{};
+  ReaderText* RollText = nullptr;
+  ReaderText* PricesText = nullptr;
+  ReaderText* PagerNews = nullptr;
+  ReaderText* RecordsText = nullptr;
+
+  QImage CopybookBitmap;
+  QImage NotesBitmap;
+  QImage TabloBitmap;
+  QImage RecordsBitmap;
+  QString RollSign;  // "-" or "+", written whenever the roll lines are drawn
+  QString FreeSign;
+
+  void YesClick();
+  void NoClick();
+  void b1Click();
+  void b2Click();
+  void b3Click();
+  void b4Click();
+  void b5Click();
+  void b6Click();
+  void b7Click();
+  void b8Click();
+  void b9Click();
+  void b10Click();
+  void RbClick();
+  void SavegClick();
+  void QXlogoClick();
+  void ExtClick();
+  void MuteClick();
+  void NexClick();
+
+  // The hint (H, or the button in the band): what "Компьютер+" would do at the person's decision,
+  // shown in the panel and noted in the move log once it is worked out. Nothing happens when no
+  // person decides now or hints are not allowed.
+  void HintClick();
+  // The latest hint asked is still being worked out (whether or not it still answers the decision
+  // at hand: one that no longer does is dropped when it comes).
+  bool HintPending() const;
+  // The coach's settings were changed.
+  void CoachSettingsChanged();
+
+  // The game is left (the window closes): a waiting turn stops waiting.
+  void Leave();
+  // Waits for a program's answer worked out on another thread while the window goes on serving
+  // its events; the dialogue's keys do nothing meanwhile. False when the game is left first.
+  bool WaitForProgram(std::future<void>& answered);
+  bool Key(QKeyEvent& event) override;
+  bool Do(Command command) override;
+  bool EnterPresses(const QAbstractButton& button) const override;
+
+  // SessionView.
+  void Pager() override;
+  void KeysChanged() override;
+  void Pant() override;
+  void Message(std::string_view cp1251) override;
+  void Pause() override;
+  void Status(std::string_view cp1251) override;
+  void TurnStarting() override;
+  void WaitForPerson() override;
+  void TurnChange() override;
+  void GameEnding() override;
+  void ShowRecordsSheet() override;
+  void ShowFinalStandings() override;
+  void ShowWinner(const std::string& cp1251Name) override;
+  void ShowFirstRecord(const std::string& cp1251Name, int32_t score) override;
+  void ShowRecords(const TRecords& table) override;
+  void GameOver(const std::string& notice) override;
+
+ protected:
+  void FormPaint(QPainter& painter) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void BuildKeypad();
+  void BuildButtons();
+  void BuildPager();
+  void BuildReaderTexts();
+  // The painted figures and the question, told again to the reader when they change.
+  void SayFigures();
+  void SayPager();
+  void SayRecords(const QString& text);
+  void DigitKey(int key);
+  void AfterDialogue();
+  bool HintPossible() const;
+  void UpdateHintButton();
+  // The hint worked out for the latest ask (`ticket`) from the copy `asked` of the game.
+  void HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice);
+  void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
+  // One step of the game end, drawn into the canvas and shown at once.
+  void DrawNow(const std::function<void(QPainter&)>& paint);
+  void RecordLine(QPainter& painter, int line, const QString& name, int32_t score);
+  // The colours of the painted texts: the classic ones, or the contrast look when it is chosen.
+  const layout::TextPalette& Palette() const;
+
+  GameSession& session_;
+  const GameState& Game;
+  Pictures pictures_;
+  QEventLoop* waitLoop_ = nullptr;
+  QEventLoop* programLoop_ = nullptr;  // while a program decides
+  bool left_ = false;                  // the game was left: nothing is waited for any more
+  // The latest hint asked: the copy of the game it is worked out from, and its number (an answer
+  // to an earlier ask is dropped).
+  std::shared_ptr<const GameState> hintAsked_;
+  uint64_t hintTicket_ = 0;
+  bool hintWorking_ = false;
+};
+
+}  // namespace torvik
