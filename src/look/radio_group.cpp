@@ -1,9 +1,11 @@
 #include "look/radio_group.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QButtonGroup>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace torvik {
@@ -29,6 +31,7 @@ void RadioGroup::AddItem(const QString& text) {
   // The frame's style sheet would otherwise hand the items a face of its own.
   item->setFont(font());
   group_->addButton(item, static_cast<int>(items_.size()));
+  item->installEventFilter(this);
   items_.append(item);
   arranged_ = static_cast<int>(items_.size());
   Arrange();
@@ -39,6 +42,7 @@ void RadioGroup::AddItemUnder(const QString& text, int index) {
   auto* item = new QRadioButton(text, this);
   item->setFont(font());
   group_->addButton(item, static_cast<int>(items_.size()));
+  item->installEventFilter(this);
   const QRect above = items_.at(index)->geometry();
   items_.append(item);
   item->setGeometry(above.translated(0, above.height() - 1));
@@ -62,6 +66,48 @@ void RadioGroup::ClearSelection() {
 
 void RadioGroup::FocusFirst() {
   if (!items_.isEmpty()) items_.front()->setFocus();
+}
+
+bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
+  auto* from = qobject_cast<QRadioButton*>(watched);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (from == nullptr || !items_.contains(from) ||
+      (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)) {
+    return QGroupBox::eventFilter(watched, event);
+  }
+  QRadioButton* next = Neighbour(from, key);
+  if (next == nullptr) return true;  // the edge of the frame: the focus stays
+  // An arrow from a chosen item chooses the next, as in any radio group; with nothing chosen yet
+  // it only moves, so that Space or Enter decides.
+  const bool choose = from->isChecked();
+  next->setFocus(key == Qt::Key_Up || key == Qt::Key_Left ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+  if (choose) next->click();
+  return true;
+}
+
+QRadioButton* RadioGroup::Neighbour(const QRadioButton* from, int key) const {
+  const QPoint goal = from->geometry().center();
+  const bool across = key == Qt::Key_Left || key == Qt::Key_Right;
+  QRadioButton* best = nullptr;
+  long long bestScore = 0;
+  for (QRadioButton* item : items_) {
+    if (item == from || item->isHidden() || !item->isEnabled()) continue;
+    const QPoint p = item->geometry().center();
+    const int ahead = key == Qt::Key_Right ? p.x() - goal.x()
+                      : key == Qt::Key_Left ? goal.x() - p.x()
+                      : key == Qt::Key_Down ? p.y() - goal.y()
+                                            : goal.y() - p.y();
+    if (ahead <= 0) continue;
+    const int aside = across ? std::abs(p.y() - goal.y()) : std::abs(p.x() - goal.x());
+    // The same row (or column) first, then the nearest ahead.
+    const long long score = static_cast<long long>(aside) * 100000 + ahead;
+    if (best == nullptr || score < bestScore) {
+      best = item;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {

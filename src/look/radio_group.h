@@ -35,9 +35,14 @@ class RadioGroup final : public QGroupBox {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // The arrows move the focus between the items by their places, as Qt's own navigation does,
+  // but also while the window is not the active one (no window manager), where Qt's does nothing.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Arrange();
+  // The nearest shown item from `from` in the arrow's direction, or null.
+  QRadioButton* Neighbour(const QRadioButton* from, int key) const;
 
   int columns_;
   int arrangedHeight_;  // the height the evenly shared items are laid out in

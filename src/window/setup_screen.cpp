@@ -26,24 +26,7 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   setObjectName(QStringLiteral("SetupScreen"));
   CountLabel = MakeLabel("CountLabel", tr("Количество игроков (2-8) :"), QPoint(48, 16));
   CountLabel->show();
-  CountEdit = new QLineEdit(this);
-  CountEdit->setObjectName(QStringLiteral("CountEdit"));
-  CountEdit->setGeometry(192, 16, 33, 17);
-  Speak(CountEdit, tr("Количество игроков"), tr("От 2 до 8; Enter - дальше, стрелки вверх и вниз меняют число"));
-  CountEdit->show();
-  // Enter after the count goes on, as "ВСЁ!" does.
-  connect(CountEdit, &QLineEdit::returnPressed, this, [this] {
-    if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
-  });
-  // The count chosen last time is offered again.
-  CountUpDown = new UpDown(this, CountEdit, MinPlayers, MaxPlayers,
-                           std::clamp(host_.Preferences().lastCount, int{MinPlayers}, int{MaxPlayers}));
-  CountUpDown->setObjectName(QStringLiteral("CountUpDown"));
-  CountUpDown->setGeometry(224, 16, 16, 17);
-  Speak(CountUpDown, tr("Количество игроков, больше или меньше"), tr("Стрелки меняют число в поле количества игроков"));
-  // The field beside it takes the keys (its arrows step the count); the arrows are for the mouse.
-  CountUpDown->setFocusPolicy(Qt::NoFocus);
-  CountUpDown->show();
+  MakeCount();
   // The player's number and the name's question wait for their step.
   PlayerLabel = MakeLabel("PlayerLabel", tr("Игрок :"), QPoint(120, 48));
   PlayerLabel->hide();
@@ -113,6 +96,27 @@ SetupScreen::SetupScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   CountEdit->selectAll();
 }
 
+void SetupScreen::MakeCount() {
+  CountEdit = new QLineEdit(this);
+  CountEdit->setObjectName(QStringLiteral("CountEdit"));
+  CountEdit->setGeometry(192, 16, 33, 17);
+  Speak(CountEdit, tr("Количество игроков"), tr("От 2 до 8; Enter - дальше, стрелки вверх и вниз меняют число"));
+  CountEdit->show();
+  // Enter after the count goes on, as "ВСЁ!" does.
+  connect(CountEdit, &QLineEdit::returnPressed, this, [this] {
+    if (All != nullptr && All->isEnabled() && All->isVisible()) All->click();
+  });
+  // The count chosen last time is offered again (or the one just given, on the way back).
+  const int offered = phase_ == Phase::Count ? host_.Preferences().lastCount : host_.Session().Game.PlayerCount();
+  CountUpDown = new UpDown(this, CountEdit, MinPlayers, MaxPlayers, std::clamp(offered, int{MinPlayers}, int{MaxPlayers}));
+  CountUpDown->setObjectName(QStringLiteral("CountUpDown"));
+  CountUpDown->setGeometry(224, 16, 16, 17);
+  Speak(CountUpDown, tr("Количество игроков, больше или меньше"), tr("Стрелки меняют число в поле количества игроков"));
+  // The field beside it takes the keys (its arrows step the count); the arrows are for the mouse.
+  CountUpDown->setFocusPolicy(Qt::NoFocus);
+  CountUpDown->show();
+}
+
 // The window's close box leads back to the main menu, as Escape does: no game has begun yet.
 bool SetupScreen::CloseAsked() {
   host_.Guarded([this] { host_.ShowMenu(); });
@@ -143,9 +147,61 @@ bool SetupScreen::Key(QKeyEvent& event) {
     CountUpDown->stepBy(event.key() == Qt::Key_Up ? 1 : -1);
     return true;
   }
-  if (event.key() != Qt::Key_Escape) return false;
-  host_.Guarded([this] { host_.ShowMenu(); });
+  const bool editing = qobject_cast<QLineEdit*>(window()->focusWidget()) != nullptr &&
+                       !static_cast<QLineEdit*>(window()->focusWidget())->text().isEmpty();
+  if (event.key() != Qt::Key_Escape && (event.key() != Qt::Key_Backspace || editing)) return false;
+  host_.Guarded([this] { Back(); });
   return true;
+}
+
+void SetupScreen::Back() {
+  switch (phase_) {
+    case Phase::Count: host_.ShowMenu(); return;
+    case Phase::Ready:
+      // The summary goes; the last seat is asked again.
+      Summary->hide();
+      PlT->show();
+      KindsNote->show();
+      PlayerLabel->show();
+      phase_ = Phase::Players;
+      break;
+    case Phase::Players:
+      if (NameEdit->isVisible()) {
+        // The name's question goes: the kind of this seat is asked again.
+        NameEdit->hide();
+        NameLabel->hide();
+        remoteName_ = false;
+        PlT->ClearSelection();
+        PlT->FocusFirst();
+        All->setEnabled(false);
+        return;
+      }
+      if (RegisteredCount == 0) {
+        // Back to the count, which may be changed.
+        PlT->hide();
+        KindsNote->hide();
+        PlayerLabel->hide();
+        CountLabel->setEnabled(true);
+        CountLabel->show();
+        MakeCount();
+        CountEdit->setFocus();
+        CountEdit->selectAll();
+        All->setEnabled(true);
+        phase_ = Phase::Count;
+        return;
+      }
+      break;
+  }
+  // The seat before is asked again, whatever it was.
+  --RegisteredCount;
+  GameSession& session = host_.Session();
+  const auto seat = static_cast<std::size_t>(RegisteredCount);
+  if (seat < session.Remote.size()) session.Remote[seat] = false;
+  if (seat < session.Programs.size()) session.Programs[seat].clear();
+  PlT->ClearSelection();
+  PlT->FocusFirst();
+  ShowPlayerNumber();
+  All->setEnabled(false);
 }
 
 void SetupScreen::AllClick() {
@@ -286,11 +342,8 @@ void SetupScreen::ShowPlayerNumber() {
 
 void SetupScreen::FinishRegistration() {
   PlT->hide();
-  for (QWidget* gone : std::initializer_list<QWidget*>{PlayerLabel, CountLabel, NameEdit, NameLabel}) gone->deleteLater();
-  PlayerLabel = nullptr;
-  CountLabel = nullptr;
-  NameEdit = nullptr;
-  NameLabel = nullptr;
+  // Kept, hidden, for a step back from the summary.
+  for (QWidget* gone : std::initializer_list<QWidget*>{PlayerLabel, CountLabel, NameEdit, NameLabel}) gone->hide();
   All->setEnabled(true);
   All->setFocus();
   KindsNote->hide();

@@ -23,8 +23,10 @@ class SetupScreen final : public Screen {
   void AllClick();
   void PlTClick(int index);
 
-  // Escape goes back to the main menu.
+  // Escape goes back one step (from the count, to the main menu); so does Backspace, unless it
+  // edits a text.
   bool Key(QKeyEvent& event) override;
+  void Back();
   // The close box leads back to the main menu.
   bool CloseAsked() override;
 
@@ -43,6 +45,8 @@ class SetupScreen final : public Screen {
  private:
   enum class Phase { Count, Players, Ready };
 
+  // The count's field and its arrows, at the first step.
+  void MakeCount();
   void AcceptCount();
   void AcceptPerson();
   // "Программа…": a program chosen with the file chooser plays this seat.

@@ -75,7 +75,13 @@ void FlowTest::DesktopKeysOnTheMenuAndTheSetup() {
     Key(main, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
     QCOMPARE(main.size(), QSize(297, 245));
-    if (round == 1) EnterCount(main, QStringLiteral("3"));  // Escape in the middle of the setup too
+    if (round == 1) {
+      // In the middle of the setup Escape goes back one step: to the count, then to the menu.
+      EnterCount(main, QStringLiteral("3"));
+      Key(main, Qt::Key_Escape);
+      QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - новая игра"));
+      QVERIFY(Find<QLineEdit>(main, "CountEdit") != nullptr);
+    }
     Key(main, Qt::Key_Escape);
     QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
     QVERIFY(Button(main, "New") != nullptr && Button(main, "New")->isVisible());

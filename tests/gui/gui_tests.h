@@ -82,6 +82,8 @@ class ReachTest : public QObject {
   Q_OBJECT
  private slots:
   void KeysAloneReachThePlayScreenWithTheFocusInSight();
+  void ArrowsChooseEveryKindForEverySeat();
+  void EscapeAndBackspaceGoBackOneStep();
   void EnterPressesTheFocusedButton_data();
   void EnterPressesTheFocusedButton();
   void DigitsThenEnterAnswerTheQuestion();
