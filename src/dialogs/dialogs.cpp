@@ -4,6 +4,10 @@
 
 #include <QCoreApplication>
 #include <QAbstractButton>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -43,6 +47,24 @@ class PlacedBox final : public QMessageBox {
  public:
   explicit PlacedBox(QWidget* parent) : QMessageBox(parent) {}
   void SetPlace(std::optional<QPoint> at) { at_ = at; }
+
+  // A window manager's title bar puts its own buttons beside the caption, and a box as narrow as
+  // its short text cut the caption ("Info…ion"): the box is kept wide enough for both.
+  void KeepCaptionRoom() {
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (grid == nullptr) return;
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    const int needed = title.horizontalAdvance(windowTitle()) + TitleBarButtons;
+    // Qt lays the box out anew (and deletes the old room) when its icon changes.
+    if (roomLayout_ != grid || room_ == nullptr) {
+      room_ = new QSpacerItem(needed, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      grid->addItem(room_, grid->rowCount(), 0, 1, grid->columnCount());
+      roomLayout_ = grid;
+    } else if (room_->sizeHint().width() != needed) {
+      room_->changeSize(needed, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+      grid->invalidate();
+    }
+  }
 
   // Whether the box is open now, waiting for the player.
   bool Running() const { return waiting_ != nullptr; }
@@ -93,7 +115,12 @@ class PlacedBox final : public QMessageBox {
     window_ = handle;
   }
 
+  // The close, maximise and minimise buttons and the margins of a common title bar.
+  static constexpr int TitleBarButtons = 130;
+
   std::optional<QPoint> at_;
+  QSpacerItem* room_ = nullptr;  // owned by the layout it was put into
+  QPointer<QLayout> roomLayout_;
   QEventLoop* waiting_ = nullptr;
   QPointer<QWindow> window_;
 };
@@ -134,6 +161,7 @@ void Fill(PlacedBox& message, const Box& box) {
   // The same box as last time (the turn change, every turn) keeps its icon, text and layout.
   if (box.caption != message.windowTitle()) message.setWindowTitle(box.caption);
   if (IconOf(box.kind) != message.icon()) message.setIcon(IconOf(box.kind));
+  message.KeepCaptionRoom();
   QString text = box.text;
   text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (text != message.text()) message.setText(text);

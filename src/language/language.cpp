@@ -1,6 +1,8 @@
 #include "language/language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTranslator>
@@ -22,6 +24,7 @@ namespace {
 
 Language current = Language::Russian;
 std::unique_ptr<QTranslator> installed;
+std::unique_ptr<QTranslator> qtOwn;  // Qt's own dialogs (the file chooser) in the game's language
 
 constexpr const char* Context = "GameText";
 
@@ -176,8 +179,22 @@ void UseLanguage(Language language) {
     QCoreApplication::removeTranslator(installed.get());
     installed.reset();
   }
+  if (qtOwn != nullptr) {
+    QCoreApplication::removeTranslator(qtOwn.get());
+    qtOwn.reset();
+  }
   current = Language::Russian;
-  if (language != Language::English) return;
+  if (language != Language::English) {
+    // Qt speaks English by itself; in Russian its catalogue comes from the system
+    // (qt6-translations-l10n), and without it Qt's few dialogs stay English.
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+      QCoreApplication::installTranslator(qt.get());
+      qtOwn = std::move(qt);
+    }
+    return;
+  }
   auto translator = std::make_unique<QTranslator>();
   // Compiled into the program at build time; missing only in a broken build, which then speaks Russian.
   if (!translator->load(QStringLiteral(":/i18n/torvik_en.qm"))) return;

@@ -94,6 +94,7 @@ class ReachTest : public QObject {
   void NamesOutsideTheCodePageAreRefused();
   void ReaderIsToldThePaintedFigures();
   void CloseBoxesLeadOut();
+  void BoxCaptionsHaveRoomBesideTheTitleButtons();
 };
 
 class DialogsTest : public QObject {
@@ -132,6 +133,7 @@ class LanguageTest : public QObject {
   void GameEndSpeaksEnglish();
   void CoachSpeaksEnglish();
   void SettingsSwitchTheMenuAtOnce();
+  void QtsOwnDialogsSpeakTheGamesLanguage();
 };
 
 class CoachTest : public QObject {

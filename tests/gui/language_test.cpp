@@ -233,6 +233,20 @@ void LanguageTest::MoveLinesReadAsTheCoreWritesThem() {
   UseLanguage(Language::Russian);
 }
 
+void LanguageTest::QtsOwnDialogsSpeakTheGamesLanguage() {
+  // The file chooser (a program for a seat) is Qt's: its words follow the game's language.
+  const auto qt = [](const char* context, const char* text) { return QCoreApplication::translate(context, text); };
+  UseLanguage(Language::Russian);
+  QCOMPARE(qt("QFileDialog", "Look in:"), QStringLiteral("Перейти к:"));
+  QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+  UseLanguage(Language::English);
+  QCOMPARE(qt("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+  QCOMPARE(qt("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  UseLanguage(Language::Russian);
+  // The game's own boxes keep their own words, whichever catalogue Qt has.
+  QCOMPARE(qt("Dialogs", "OK"), QStringLiteral("OK"));
+}
+
 void LanguageTest::HintWordsInBothLanguages() {
   struct Case {
     std::vector<coach::Trade> steps;

@@ -489,3 +489,30 @@ void ReachTest::CloseBoxesLeadOut() {
 }
 
 }  // namespace torvik::guitest
+
+namespace torvik::guitest {
+
+// The turn change's box is narrower than its caption with a title bar's buttons beside it: the
+// caption was cut. Each box is at least as wide as its caption and those buttons.
+void ReachTest::BoxCaptionsHaveRoomBesideTheTitleButtons() {
+  QtDialogs dialogs(nullptr);
+  const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+  const std::vector<Box> boxes = {InformationBox(TurnChangeText, QPoint(10, 10)), PlainBox(QStringLiteral("Да")),
+                                  ErrorBox(QStringLiteral("Нет")),
+                                  InformationBox(QStringLiteral("Переход хода! Переход хода! Переход хода!"), QPoint(10, 10))};
+  for (const Box& box : boxes) {
+    int width = 0;
+    QTimer::singleShot(50, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* shown = qobject_cast<QMessageBox*>(top);
+        if (shown == nullptr || !shown->isVisible()) continue;
+        width = shown->width();
+        shown->button(QMessageBox::Ok)->click();
+      }
+    });
+    dialogs.Show(box);
+    QVERIFY2(width >= title.horizontalAdvance(box.caption) + 100, qPrintable(box.caption + " " + box.text));
+  }
+}
+
+}  // namespace torvik::guitest
