@@ -1748,8 +1748,8 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
     </message>
     <message>
         <location line="+19"/>
-        <source>сильный компьютер</source>
-        <translation>strong computer</translation>
+        <source>компьютер+</source>
+        <translation>computer+</translation>
     </message>
     <message>
         <location line="+1"/>

@@ -58,10 +58,9 @@ void RadioGroup::ClearSelection() {
   group_->setExclusive(false);
   chosen->setChecked(false);
   group_->setExclusive(true);
-  // The classic look: an etched frame with its caption standing on the frame's top line.
-  setStyleSheet(QStringLiteral(
-      "QGroupBox { border: 2px groove palette(mid); border-radius: 0px; margin-top: 6px; }"
-      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 7px; padding: 0px 1px; }"));
+  // Only the item is drawn again: setting the frame's style once more (as this once did) polished
+  // its caption anew in another face, so "Тип игрока" grew from the second player on.
+  chosen->update();
 }
 
 void RadioGroup::FocusFirst() {

@@ -352,7 +352,7 @@ void SetupScreen::FinishRegistration() {
   const GameState& game = host_.Session().Game;
   for (int k = 0; k < game.PlayerCount(); ++k) {
     const TPlayer& player = game.Players[static_cast<std::size_t>(k)];
-    const QString kind = IsStrongComputer(player)          ? tr("сильный компьютер")
+    const QString kind = IsStrongComputer(player)          ? tr("компьютер+")
                          : IsComputer(player)               ? tr("компьютер")
                          : IsProgram(player)                ? tr("программа")
                          : host_.Session().IsRemote(k)      ? tr("по сети")

@@ -103,11 +103,16 @@ void FlowTest::SetupShowsWhoPlaysBeforeTheStart() {
   ToSetup(main);
   EnterCount(main, QStringLiteral("3"));
   QVERIFY(Label(main, "KindsNote")->isVisible());
-  Register(main, {Person(QStringLiteral("Аня")), Computer()});
-  Choose(Find<RadioGroup>(main, "PlT")->Item(2));  // "Компьютер+"
+  // The kinds' frame looks the same for every seat (its caption had grown from the second on).
+  auto* kinds = Find<RadioGroup>(main, "PlT");
+  const QImage first = kinds->grab().toImage();
+  Register(main, {Person(QStringLiteral("Аня"))});
+  QCOMPARE(kinds->grab().toImage(), first);
+  Register(main, {Computer()});
+  Choose(kinds->Item(2));  // "Компьютер+"
   QLabel* summary = Label(main, "Summary");
   QVERIFY(summary != nullptr && summary->isVisible());
-  QCOMPARE(summary->text(), QStringLiteral("Играют:\n1. Аня - человек\n2. компьютер\n3. сильный компьютер"));
+  QCOMPARE(summary->text(), QStringLiteral("Играют:\n1. Аня - человек\n2. компьютер\n3. компьютер+"));
   QVERIFY(!Label(main, "KindsNote")->isVisible());
   QVERIFY(Button(main, "All")->isEnabled());
 }
