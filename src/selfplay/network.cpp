@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <deque>
 
 #include "engines/serve.h"
 #include "net/client.h"
@@ -166,9 +168,35 @@ int JoinAsWindow(const net::ClientConfig& config) {
   engines::SeatServer player('S');
   net::MirrorTable table(wire);
   KeypadPlayer keypad(wire, table);
+  // After a rejoin the host opens the game again and asks its question again. Asked the same
+  // question at the same table, the keys are not pressed a second time (the table sends again an
+  // answer that was lost); asked another (a host started again from the turn's start), what was
+  // meant for the question left behind is dropped.
+  std::string position, lastPosition, lastAsk;
+  std::optional<std::deque<engines::Decision>> beforeRejoin;
+  bool opened = false;
   wire.onLine = [&](const std::string& line) {
+    const engines::HostLine m = engines::ReadHostLine(line);
+    if (m.type == engines::HostLine::Type::Game) {
+      if (opened) beforeRejoin = std::move(keypad.intended);
+      keypad.intended.clear();
+      opened = true;
+    } else if (m.type == engines::HostLine::Type::Position) {
+      position = line;
+    } else if (m.type == engines::HostLine::Type::End) {
+      opened = false;
+    }
     std::string answer;
-    if (player.Take(line, answer) == engines::SeatServer::Step::Answer) {
+    const bool answered = player.Take(line, answer) == engines::SeatServer::Step::Answer;
+    if (m.type == engines::HostLine::Type::Ask) {
+      const bool again = beforeRejoin && position == lastPosition && line == lastAsk;
+      if (again) keypad.intended = std::move(*beforeRejoin);
+      beforeRejoin.reset();
+      lastPosition = position;
+      lastAsk = line;
+      if (again) return;
+    }
+    if (answered) {
       const engines::SeatLine d = engines::ReadSeatLine(answer);
       if (d.kind == engines::SeatLine::Kind::Decision) keypad.intended.push_back(d.decision);
     }
