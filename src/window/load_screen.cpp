@@ -24,12 +24,16 @@ LoadScreen::LoadScreen(ScreenHost& host, QWidget* window) : Screen(host, window)
   SlotGroup->setObjectName(QStringLiteral("SlotGroup"));
   Load = MakeButton("Load", tr("Вот эту"), QRect(120, 200, 57, 25), QString(), [this] { LoadClick(); });
   GameSession& session = host_.Session();
+  int latest = 0;
   for (const SlotItem& item : ListSlots(session.Folder(), session.LastSlot)) {
     SlotGroup->AddItem(tr("Игра %1%2").arg(item.slot).arg(item.last ? tr("(последняя)")
                                                                                    : QString()));
     SlotGroup->Item(SlotGroup->Count() - 1)->setProperty("slot", item.slot);
+    if (item.last) latest = SlotGroup->Count() - 1;
   }
   SlotGroup->show();
+  // The keyboard starts at the game saved last; nothing is chosen until a key or a click says so.
+  if (SlotGroup->Count() > 0) SlotGroup->Item(latest)->setFocus();
   ShowDetails();
 }
 
@@ -74,7 +78,26 @@ void LoadScreen::LoadClick() {
 
 void LoadScreen::LeaveLoadScreen() { host_.ShowMenu(); }
 
+bool LoadScreen::EnterPresses(const QAbstractButton& button) const {
+  for (int i = 0; i < SlotGroup->Count(); ++i) {
+    if (SlotGroup->Item(i) == &button) return false;  // the screen's own Enter: choose and load
+  }
+  return true;
+}
+
 bool LoadScreen::Key(QKeyEvent& event) {
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+    for (int i = 0; i < SlotGroup->Count(); ++i) {
+      QRadioButton* item = SlotGroup->Item(i);
+      if (item != window()->focusWidget() || !item->isVisible()) continue;
+      host_.Guarded([this, item] {
+        if (!item->isChecked()) item->click();
+        LoadClick();
+      });
+      return true;
+    }
+    return false;
+  }
   if (event.key() != Qt::Key_Escape) return false;
   host_.Guarded([this] { LeaveLoadScreen(); });
   return true;

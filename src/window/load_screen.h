@@ -19,7 +19,9 @@ class LoadScreen final : public Screen {
   // Escape or the close box: back to the main menu.
   void LeaveLoadScreen();
 
+  // Enter loads the slot in focus (the last saved one at first), as "Вот эту" would once it is chosen.
   bool Key(QKeyEvent& event) override;
+  bool EnterPresses(const QAbstractButton& button) const override;
   bool CloseAsked() override;
   // The room the slots' details need right of the classic window; 0 when no slot has any.
   int InfoWidth() const { return infoWidth_; }

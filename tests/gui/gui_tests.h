@@ -40,6 +40,8 @@ class SavesTest : public QObject {
   void UnusableSlotsAreRefused();
   void LoadScreenLeadsBackToTheMenu_data();
   void LoadScreenLeadsBackToTheMenu();
+  void EnterLoadsTheSlotInFocus_data();
+  void EnterLoadsTheSlotInFocus();
 };
 
 class EndTest : public QObject {

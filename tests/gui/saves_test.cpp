@@ -250,4 +250,43 @@ void SavesTest::LoadScreenLeadsBackToTheMenu() {
   QVERIFY(boxes.shown.empty());
 }
 
+void SavesTest::EnterLoadsTheSlotInFocus_data() {
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<int>("slot");
+  // Slots 1, 2 and 5, slot 2 saved last: the keyboard starts there.
+  QTest::newRow("Enter at once") << QList<int>{} << 2;
+  QTest::newRow("Down, Enter") << QList<int>{Qt::Key_Down} << 5;
+  QTest::newRow("Up, Enter") << QList<int>{Qt::Key_Up} << 1;
+}
+
+// Nothing is chosen when the load screen opens (a click chooses, then "Вот эту"); Enter loads
+// the slot the keyboard is on, which had done nothing.
+void SavesTest::EnterLoadsTheSlotInFocus() {
+  QFETCH(QList<int>, keys);
+  QFETCH(int, slot);
+  Workdir work;
+  WriteFile(QStringLiteral("Saves.tvk"), QByteArray(1, '\x02'));
+  for (int n : {1, 2, 5}) {
+    std::array<uint8_t, SaveGameSize> record = GoodSlot();
+    record[1714] = static_cast<uint8_t>(2 * n + 1);  // the turn counter tells the slots apart
+    WriteFile(QStringLiteral("Save%1.tvk").arg(n), Bytes(record));
+  }
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  ToLoadScreen(main);
+  if (QTest::currentTestFailed()) return;
+  auto* choices = Find<RadioGroup>(main, "SlotGroup");
+  QCOMPARE(choices->ItemIndex(), -1);
+  QCOMPARE(main.focusWidget(), static_cast<QWidget*>(choices->Item(1)));
+  int moves = -1;
+  QTimer::singleShot(0, &main, [&] {
+    moves = main.Session().Game.MovesMade;
+    ClickNamed(main, "Ext");
+  });
+  for (int key : keys) QTest::keyClick(main.focusWidget(), static_cast<Qt::Key>(key));
+  QTest::keyClick(main.focusWidget(), Qt::Key_Return);
+  QCOMPARE(moves, 2 * slot + 1);
+  QVERIFY(boxes.shown.empty());
+}
+
 }  // namespace torvik::guitest
