@@ -36,10 +36,6 @@ endforeach()
 set_tests_properties(net.killed_client_rejoins_at_its_question net.host_killed_resumes_and_clients_rejoin
                      net.host_killed_often_clients_follow_W net.host_killed_often_clients_follow_S
                      PROPERTIES TIMEOUT 400)
-# Still open: at some moments of a kill (1 run in 3 here, host resumed at move 57 of 75) the W
-# client and the host both wait after the last restart. Kept, not run, until that is mended; the
-# mirror's unit tests cover the three restart points that are mended.
-set_tests_properties(net.host_killed_often_clients_follow_W PROPERTIES DISABLED TRUE)
 foreach(mode garbage wrong-code taken out-of-turn huge)
   add_test(NAME net.cuts_off_a_client_${mode} COMMAND ${TORVIK_PYTHON3} ${net_driver} intruder ${mode})
   set_tests_properties(net.cuts_off_a_client_${mode} PROPERTIES TIMEOUT 300)
