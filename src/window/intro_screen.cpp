@@ -58,6 +58,8 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
                                       "гарантий её работоспособности и не несёт ответственности за любой "
                                       "ущерб или неудобство, связанные с её использованием."),
                        QRect(0, 120, 297, 121));
+  // The notice's lines break freely: they keep clear of the right edge, as they do of the left.
+  Tutorial1->setContentsMargins(0, 0, 5, 0);
   Logo->setFocus();
 }
 
