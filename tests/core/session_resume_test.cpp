@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -471,6 +472,158 @@ TEST_F(Resume, AHintAskedStaysInTheMoveLogAcrossSavesAndTheAutosave) {
     c.Play();
     EXPECT_TRUE(waited);
   }
+}
+
+// The notes of move `move`: its record's once it is recorded, the turn's journal while it is played.
+uint8_t NotesOfMove(const GameState& game, int move) {
+  for (const MoveRecord& record : game.History.Moves) {
+    if (record.Move == move) return record.Notes;
+  }
+  return game.MovesMade == move ? game.Journal.Notes : uint8_t{0xFF};
+}
+
+// A note for a seat whose turn has not begun waits in the save, from the slot and from the
+// autosave alike, and reaches that seat's turn: saved in another seat's dialogue, at the turn
+// change, or during a computer's turn that had taken it when it began (played again, it takes it
+// again).
+TEST_F(Resume, ANoteForASeatWhoseTurnHasNotBegunReachesThatTurnAfterALoad) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> players;
+    uint8_t note;
+    // Plays the first session up to its save; returns the slot.
+    std::function<int(GameSession&, HookView&)> save;
+  };
+  const auto saveBoth = [](GameSession& a) {
+    const int slot = a.Save();
+    EXPECT_TRUE(a.Autosave());
+    a.Leave();
+    return slot;
+  };
+  const Case cases[] = {
+      {"in Аня's dialogue", {"Аня", "Борис"}, NoteHint,
+       [&](GameSession& a, HookView& view) {
+         int slot = 0;
+         view.onWait = [&] {
+           for (std::size_t i = 0; i < 5; ++i) testing::Apply(a, FirstTurn[i]);
+           a.NoteMove(1, NoteHint);
+           slot = saveBoth(a);
+         };
+         a.Play();
+         return slot;
+       }},
+      {"at the turn change", {"Аня", "Борис"}, NoteHint | NoteSeatFault,
+       [&](GameSession& a, HookView& view) {
+         int slot = 0;
+         view.onWait = [&] {
+           for (const Press& press : FirstTurn) testing::Apply(a, press);
+         };
+         view.onChange = [&] {
+           a.NoteMove(1, NoteHint | NoteSeatFault);
+           slot = saveBoth(a);
+         };
+         a.Play();
+         return slot;
+       }},
+      {"during the computer's turn", {"Аня", "Компьютер"}, NoteSeatFault,
+       [&](GameSession& a, HookView& view) {
+         int slot = 0;
+         view.onWait = [&] {
+           if (a.Game.MovesMade > 1) {
+             a.Leave();
+             return;
+           }
+           a.NoteMove(1, NoteSeatFault);
+           for (const Press& press : FirstTurn) testing::Apply(a, press);
+         };
+         view.onPause = [&] {
+           if (slot == 0 && a.Game.CurrentPlayer == 1 && a.Game.Journal.Rolled) {
+             EXPECT_EQ(a.Game.Journal.Notes, NoteSeatFault);  // taken when the turn began
+             slot = a.Save();
+             EXPECT_TRUE(a.Autosave());
+           }
+         };
+         a.Play();
+         return slot;
+       }},
+  };
+  const std::function<LoadResult(GameSession&, int)> loads[] = {
+      [](GameSession& b, int slot) { return b.Load(slot); },
+      [](GameSession& b, int) { return b.LoadAutosave(); },
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixedClock clock(1111);
+    int slot = 0;
+    {
+      GameSession a(clock, dir.path().string());
+      HookView view;
+      a.Attach(&view);
+      SetUpGame(a, c.players);
+      slot = c.save(a, view);
+    }
+    ASSERT_NE(slot, 0);
+    for (std::size_t l = 0; l < std::size(loads); ++l) {
+      SCOPED_TRACE(l == 0 ? "slot" : "autosave");
+      GameSession b(clock, dir.path().string());
+      HookView view;
+      b.Attach(&view);
+      ASSERT_EQ(loads[l](b, slot), LoadResult::Loaded);
+      int seen = -1;
+      view.onWait = [&] {
+        // Аня's turn left in the middle goes on where it was; her move keeps no note of Борис's.
+        if (b.Game.MovesMade == 1) {
+          for (std::size_t i = 5; i < FirstTurn.size(); ++i) testing::Apply(b, FirstTurn[i]);
+          return;
+        }
+        EXPECT_EQ(NotesOfMove(b.Game, 1), 0);
+        seen = NotesOfMove(b.Game, 2);
+        b.Leave();
+      };
+      b.Play();
+      EXPECT_EQ(seen, c.note);
+    }
+  }
+}
+
+// The waiting notes end the progress file, only when one waits: the bytes before them stay as
+// they were, a count outside 2..8, one past the end or an unknown bit is refused, and notes for
+// another number of seats than the game's are not a progress it can be in.
+TEST_F(Resume, WaitingNotesAreATrailingFieldOfTheProgressFile) {
+  GameState saved;
+  const int slot = SaveAfter(5, saved);
+  const uint64_t fingerprint = Fingerprint(ReadBytes(SlotFile(dir.path(), slot)));
+  auto progress = DecodeProgress(ReadBytes(ProgressFile(dir.path(), slot)), fingerprint);
+  ASSERT_TRUE(progress.has_value());
+  EXPECT_TRUE(progress->Turn.PendingNotes.empty());
+  const auto plain = EncodeProgress(*progress, fingerprint);
+  progress->Turn.PendingNotes = {0, NoteHint | NoteSeatFault};
+  const auto bytes = EncodeProgress(*progress, fingerprint);
+  ASSERT_EQ(bytes.size(), plain.size() + 3);
+  EXPECT_TRUE(std::equal(plain.begin(), plain.end() - 8, bytes.begin()));
+  EXPECT_EQ(bytes[bytes.size() - 11], 2);
+  EXPECT_EQ(DecodeProgress(bytes, fingerprint), progress);
+  EXPECT_TRUE(IsPossibleProgress(progress->Turn, saved, 0, 1));
+
+  const auto resum = [](std::vector<uint8_t> b) {
+    b.resize(b.size() - 8);
+    const uint64_t sum = Fingerprint(b);
+    for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+    return b;
+  };
+  struct Spoil {
+    std::size_t fromEnd;
+    uint8_t value;
+  };
+  for (const Spoil spoil : {Spoil{11, 1}, Spoil{11, 3}, Spoil{11, 9}, Spoil{9, 4}, Spoil{10, 0x80}}) {
+    auto spoiled = bytes;
+    spoiled[spoiled.size() - spoil.fromEnd] = spoil.value;
+    EXPECT_FALSE(DecodeProgress(resum(spoiled), fingerprint).has_value()) << spoil.fromEnd << " " << int{spoil.value};
+  }
+  progress->Turn.PendingNotes = {0, 0, NoteHint};
+  const auto three = DecodeProgress(EncodeProgress(*progress, fingerprint), fingerprint);
+  ASSERT_TRUE(three.has_value());
+  EXPECT_FALSE(IsPossibleProgress(three->Turn, saved, 0, 1));
 }
 
 // The progress file as the game wrote it before a turn's notes were kept: no notes byte, version 1.
