@@ -69,11 +69,26 @@ bool GameSession::Position(GameState& game, TurnProgress& progress) const {
       game.ChosenFirm = startChosen_;
       game.Journal = TurnJournal{};
       progress = CaptureProgress(game, TurnPhase::Start, TurnState::None);
+      progress.PendingNotes = WaitingNotes(true);
       return true;
     case TurnPhase::Dialogue:
-    case TurnPhase::Done: progress = CaptureProgress(game, phase_, leftState_); return true;
+    case TurnPhase::Done:
+      progress = CaptureProgress(game, phase_, leftState_);
+      progress.PendingNotes = WaitingNotes(false);
+      return true;
   }
   return false;
+}
+
+std::vector<uint8_t> GameSession::WaitingNotes(bool turnAgain) const {
+  std::vector<uint8_t> notes = pendingNotes_;
+  notes.resize(Game.Players.size(), 0);
+  // A turn played again from its start takes again the notes it took when it began.
+  if (turnAgain && Game.CurrentPlayer < notes.size()) notes[Game.CurrentPlayer] |= startNotes_;
+  for (uint8_t n : notes) {
+    if (n != 0) return notes;
+  }
+  return {};
 }
 
 int GameSession::Save() {
@@ -123,9 +138,11 @@ bool GameSession::Play() {
   seats_ = SeatsFor(Game);
   table_.reset();
   pendingNotes_.assign(Game.Players.size(), 0);
+  startNotes_ = 0;
   if (MakeTable) table_ = MakeTable(*this, seats_);
   std::optional<TurnProgress> progress;
   if (SaveRecord.CurrentPlayer < 8) progress = pending_;
+  if (progress && progress->PendingNotes.size() == pendingNotes_.size()) pendingNotes_ = progress->PendingNotes;
   pending_.reset();
   resumePhase_.reset();
   if (progress && progress->Phase != TurnPhase::Start) resumePhase_ = progress->Phase;
@@ -177,7 +194,8 @@ void GameSession::Status(std::string_view cp1251) {
 }
 void GameSession::TurnStarting() {
   leftState_ = TurnState::None;
-  if (resumePhase_ == TurnPhase::Dialogue) {
+  const bool restored = resumePhase_ == TurnPhase::Dialogue;
+  if (restored) {
     // A restored dialogue: its start is not known, and a save writes the dialogue itself.
     phase_ = TurnPhase::Dialogue;
   } else {
@@ -187,8 +205,11 @@ void GameSession::TurnStarting() {
     startChosen_ = Game.ChosenFirm;
   }
   resumePhase_.reset();
-  if (Game.CurrentPlayer < pendingNotes_.size()) {
-    Game.Journal.Notes |= pendingNotes_[Game.CurrentPlayer];
+  // A restored dialogue's journal already has what its start took; what waits is for its next turn.
+  startNotes_ = 0;
+  if (!restored && Game.CurrentPlayer < pendingNotes_.size()) {
+    startNotes_ = pendingNotes_[Game.CurrentPlayer];
+    Game.Journal.Notes |= startNotes_;
     pendingNotes_[Game.CurrentPlayer] = 0;
   }
   view_->TurnStarting();

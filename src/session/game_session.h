@@ -176,7 +176,13 @@ class GameSession final : public TurnHost {
   // The host the turn loop plays through: the programs' table when there is one, else this.
   std::unique_ptr<TurnHost> table_;
   TurnHost& Host() { return table_ ? *table_ : *this; }
+  // The notes of seats whose turn has not begun, by seat; saved with the turn's progress.
   std::vector<uint8_t> pendingNotes_;
+  // What the turn under way took from pendingNotes_ when it began.
+  uint8_t startNotes_ = 0;
+  // The waiting notes a save writes (none when every seat's are 0); `turnAgain` when the turn under
+  // way is saved as at its start, so that it takes its notes again.
+  std::vector<uint8_t> WaitingNotes(bool turnAgain) const;
 
   // Where the game stands for a save: a loaded game's progress until it is played; once played,
   // the phase of the turn under way, the players and board at its start (a computer's turn is

@@ -52,6 +52,37 @@ void WriteTrades(bytes::Writer& w, const std::vector<TradeNote>& trades, uint8_t
   w.U8(notes & KnownMoveNotes);
 }
 
+bool ReadTrades(bytes::Reader& r, bool withNotes, std::vector<TradeNote>& trades, uint8_t& rollAt, uint32_t& dropped,
+                uint8_t& notes) {
+  uint64_t v = 0;
+  if (!r.Range(1, 0, TradeNotesPerMove, v)) return false;
+  rollAt = static_cast<uint8_t>(v);
+  if (!r.Le(4, v)) return false;
+  dropped = static_cast<uint32_t>(v);
+  uint64_t count = 0;
+  if (!r.Range(1, 0, TradeNotesPerMove, count) || rollAt > count) return false;
+  trades.clear();
+  for (uint64_t t = 0; t < count; ++t) {
+    TradeNote note;
+    if (!r.Range(1, 1, FirmCount, v)) return false;
+    note.Firm = static_cast<uint8_t>(v);
+    if (!r.Flag(note.Sold)) return false;
+    if (!r.Range(4, 1, ShareCap, v)) return false;
+    note.Count = static_cast<int32_t>(v);
+    // Every price is a level of the board times the step.
+    if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v) || v % PriceStep != 0) return false;
+    note.Price = static_cast<int32_t>(v);
+    trades.push_back(note);
+  }
+  notes = 0;
+  // A note this game does not know is not one it wrote.
+  if (withNotes) {
+    if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return false;
+    notes = static_cast<uint8_t>(v);
+  }
+  return true;
+}
+
 std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint) {
   bytes::Writer w;
   w.Raw(Magic);
@@ -123,7 +154,6 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
   if (!r.Range(2, 0, MaxMoves, moves)) return std::nullopt;
   for (uint64_t i = 0; i < moves; ++i) {
     MoveRecord move;
-    uint64_t trades = 0;
     if (!r.Range(1, 1, lastMove, v)) return std::nullopt;
     move.Move = static_cast<uint8_t>(v);
     // Every game begins with seat 0 and the seats take their turns in order.
@@ -140,27 +170,7 @@ std::optional<GameHistory> DecodeHistory(std::span<const uint8_t> bytes, int pla
     if (!r.Range(1, 0, 5, v)) return std::nullopt;
     move.FreeStep = static_cast<uint8_t>(v);
     if (!r.Flag(move.FreeDown)) return std::nullopt;
-    if (!r.Range(1, 0, TradeNotesPerMove, v)) return std::nullopt;
-    move.RollAt = static_cast<uint8_t>(v);
-    if (!r.Le(4, v)) return std::nullopt;
-    move.Dropped = static_cast<uint32_t>(v);
-    if (!r.Range(1, 0, TradeNotesPerMove, trades) || move.RollAt > trades) return std::nullopt;
-    for (uint64_t t = 0; t < trades; ++t) {
-      TradeNote note;
-      if (!r.Range(1, 1, FirmCount, v)) return std::nullopt;
-      note.Firm = static_cast<uint8_t>(v);
-      if (!r.Flag(note.Sold)) return std::nullopt;
-      if (!r.Range(4, 1, ShareCap, v)) return std::nullopt;
-      note.Count = static_cast<int32_t>(v);
-      if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v) || v % PriceStep != 0) return std::nullopt;
-      note.Price = static_cast<int32_t>(v);
-      move.Trades.push_back(note);
-    }
-    // A note this game does not know is not one it wrote.
-    if (version >= 2) {
-      if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return std::nullopt;
-      move.Notes = static_cast<uint8_t>(v);
-    }
+    if (!ReadTrades(r, version >= 2, move.Trades, move.RollAt, move.Dropped, move.Notes)) return std::nullopt;
     history.Moves.push_back(std::move(move));
   }
   if (!r.AtEnd()) return std::nullopt;

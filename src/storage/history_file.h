@@ -27,6 +27,7 @@
 namespace torvik {
 
 namespace bytes {
+class Reader;
 class Writer;
 }
 
@@ -42,6 +43,11 @@ uint64_t Fingerprint(std::span<const uint8_t> bytes);
 // turn's TurnJournal's): how many came before the roll, how many were dropped past the limit, at
 // most TradeNotesPerMove of them, and the move's notes.
 void WriteTrades(bytes::Writer& w, const std::vector<TradeNote>& trades, uint8_t rollAt, uint32_t dropped, uint8_t notes);
+// Reads back what WriteTrades wrote, the notes byte only when `withNotes` (files of version 1 have
+// none); false when a figure lies outside what a game can reach or a note is one the game does
+// not know. The outputs are meaningful only when it returns true.
+bool ReadTrades(bytes::Reader& r, bool withNotes, std::vector<TradeNote>& trades, uint8_t& rollAt, uint32_t& dropped,
+                uint8_t& notes);
 
 std::vector<uint8_t> EncodeHistory(const GameHistory& history, int playerCount, uint64_t slotFingerprint);
 // Nothing when the bytes are not a whole, sound side file of this version for a slot with this

@@ -76,6 +76,10 @@ std::vector<uint8_t> EncodeProgress(const SavedProgress& saved, uint64_t slotFin
   const TurnJournal& journal = p.Journal;
   w.U8(journal.Rolled ? 1 : 0);
   WriteTrades(w, journal.Trades, journal.RollAt, journal.Dropped, journal.Notes);
+  if (!p.PendingNotes.empty()) {
+    w.U8(p.PendingNotes.size());
+    for (uint8_t notes : p.PendingNotes) w.U8(notes & KnownMoveNotes);
+  }
   w.Le(Fingerprint(w.Bytes()), 8);
   return std::move(w.Bytes());
 }
@@ -127,26 +131,14 @@ std::optional<SavedProgress> DecodeProgress(std::span<const uint8_t> data, uint6
 
   TurnJournal& journal = p.Journal;
   if (!r.Flag(journal.Rolled)) return std::nullopt;
-  if (!r.Range(1, 0, TradeNotesPerMove, v)) return std::nullopt;
-  journal.RollAt = static_cast<uint8_t>(v);
-  if (!r.Le(4, v)) return std::nullopt;
-  journal.Dropped = static_cast<uint32_t>(v);
-  uint64_t trades = 0;
-  if (!r.Range(1, 0, TradeNotesPerMove, trades) || journal.RollAt > trades) return std::nullopt;
-  for (uint64_t t = 0; t < trades; ++t) {
-    TradeNote note;
-    if (!r.Range(1, 1, FirmCount, v)) return std::nullopt;
-    note.Firm = static_cast<uint8_t>(v);
-    if (!r.Flag(note.Sold)) return std::nullopt;
-    if (!r.Range(4, 1, ShareCap, v)) return std::nullopt;
-    note.Count = static_cast<int32_t>(v);
-    if (!r.Range(4, PriceStep, PriceStep * MaxLevel, v)) return std::nullopt;
-    note.Price = static_cast<int32_t>(v);
-    journal.Trades.push_back(note);
-  }
-  if (version >= 2) {
-    if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return std::nullopt;
-    journal.Notes = static_cast<uint8_t>(v);
+  if (!ReadTrades(r, version >= 2, journal.Trades, journal.RollAt, journal.Dropped, journal.Notes)) return std::nullopt;
+  if (version >= 2 && !r.AtEnd()) {
+    uint64_t seats = 0;
+    if (!r.Range(1, MinPlayers, MaxPlayers, seats)) return std::nullopt;
+    for (uint64_t k = 0; k < seats; ++k) {
+      if (!r.Le(1, v) || (v & ~uint64_t{KnownMoveNotes}) != 0) return std::nullopt;
+      p.PendingNotes.push_back(static_cast<uint8_t>(v));
+    }
   }
   if (!r.AtEnd()) return std::nullopt;
   return saved;

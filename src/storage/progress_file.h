@@ -17,8 +17,12 @@
 //   roll: u8 firm, u8 step, u8 down, u8 free step, u8 free down, u8 shown;
 //   journal: u8 rolled, u8 trades before the roll, u32 trades left out, u8 trade count, per
 //   trade: u8 firm, u8 sold, i32 count, i32 price, u8 notes of the turn (MoveNote bits);
+//   only when a note waits for a seat whose turn has not begun: u8 seat count (2..8) and
+//   u8 notes per seat (MoveNote bits);
 //   u64 fingerprint of every byte before it.
-// Version 1 is the same without the notes byte; it still reads, with no notes.
+// The waiting notes came later within version 2: a file without them reads as before, with none
+// waiting, and the game writes them only when there are some, so its other files stay the same.
+// Version 1 is the same without the notes byte and the waiting notes; it still reads, with no notes.
 #pragma once
 
 #include <cstdint>

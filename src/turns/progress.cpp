@@ -118,6 +118,10 @@ bool IsPossibleProgress(const TurnProgress& p, const GameState& game, int seat, 
   if (p.RollFirm > FirmCount || p.RollStep > 5 || p.FreeStep > 5) return false;
   if (p.PagerText.size() > static_cast<std::size_t>(PagerCapacity)) return false;
   if (!JournalWithinLimits(p.Journal)) return false;
+  if (!p.PendingNotes.empty() && p.PendingNotes.size() != static_cast<std::size_t>(count)) return false;
+  for (uint8_t notes : p.PendingNotes) {
+    if ((notes & ~KnownMoveNotes) != 0) return false;
+  }
   switch (p.Phase) {
     case TurnPhase::Start: return true;
     case TurnPhase::Dialogue:

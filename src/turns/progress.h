@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/game_state.h"
 
@@ -40,6 +41,10 @@ struct TurnProgress {
   bool RollShown = false;
 
   TurnJournal Journal;
+
+  // The notes waiting for seats whose turn has not begun (MoveNote bits, by seat): a hint asked or
+  // a program's fault noted for a seat's next turn. Empty when none waits; else one per seat.
+  std::vector<uint8_t> PendingNotes;
 
   bool operator==(const TurnProgress&) const = default;
 };

@@ -321,69 +321,6 @@ bool PlayScreen::WaitForProgram(std::future<void>& answered) {
   return answered.wait_for(std::chrono::seconds(0)) == std::future_status::ready && Game.State != TurnState::endg;
 }
 
-// The frameless window has no title bar: a drag on the board moves it through the window manager
-// (where the desktop offers that), and Ctrl+M minimises it.
-void PlayScreen::mousePressEvent(QMouseEvent* event) {
-  Screen::mousePressEvent(event);
-  if (event->button() != Qt::LeftButton || window()->isFullScreen()) return;
-  if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
-}
-
-// Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window.
-bool PlayScreen::Key(QKeyEvent& event) {
-  const int key = event.key();
-  if (key == Qt::Key_M && event.modifiers().testFlag(Qt::ControlModifier)) {
-    window()->showMinimized();
-    return true;
-  }
-  if (key == Qt::Key_F2 && Panel != nullptr) {
-    if (!event.isAutoRepeat()) Panel->Toggle();
-    return true;
-  }
-  // H asks for the hint (the Russian layout's key in its place too).
-  if ((key == Qt::Key_H || key == 0x0420) && !event.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
-    if (!event.isAutoRepeat()) host_.Guarded([this] { HintClick(); });
-    return true;
-  }
-  QPushButton* button = nullptr;
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-    button = Keys[static_cast<std::size_t>(key == Qt::Key_0 ? 10 : key - Qt::Key_0)];
-  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    button = Yes;
-  } else if (key == Qt::Key_Escape) {
-    // Escape leaves a firm or an amount being asked; otherwise it is "Нет".
-    if (programLoop_ != nullptr || session_.CancelEntry()) return true;
-    button = No;
-  } else if (key == Qt::Key_Backspace) {
-    button = Rb;
-  }
-  if (button == nullptr) return false;
-  // A digit or the keypad's reset types into the question: the keyboard comes back to the question
-  // from a button it was moved to, so that the Enter after the digits enters them.
-  if (button != Yes && button != No) {
-    QWidget* focused = window()->focusWidget();
-    if (focused != nullptr && isAncestorOf(focused) && qobject_cast<QAbstractButton*>(focused) != nullptr) {
-      window()->setFocus(Qt::OtherFocusReason);
-    }
-  }
-  // click() does nothing on a disabled button, just as the mouse would.
-  if (button->isVisible()) button->click();
-  return true;
-}
-
-// Enter answers the question; it never saves, starts another game or leaves, whatever holds the
-// focus (those take Space or a click).
-bool PlayScreen::EnterPresses(const QAbstractButton& button) const {
-  return &button != Saveg && &button != Ext && &button != Again;
-}
-
-bool PlayScreen::Do(Command command) {
-  QPushButton* button = command == Command::Save ? Saveg : command == Command::NewGame ? Again : nullptr;
-  if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
-  button->click();
-  return true;
-}
-
 // ---------------------------------------------------------------------------------------------
 // What the session asks of the screen during the turns.
 
