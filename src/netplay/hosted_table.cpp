@@ -158,6 +158,8 @@ GameSession::TableMaker HostedTable::Maker() {
   };
 }
 
+RoomWindow* HostedTable::Window() const { return window_; }
+
 void HostedTable::ShowWindow() {
   if (window_ != nullptr) window_->show();
 }

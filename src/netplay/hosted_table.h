@@ -50,7 +50,7 @@ class HostedTable final : public QObject {
   // The game's play is over: Close, and the room's file gone too once the game has ended.
   void Finish();
   // The room window while the room is open.
-  RoomWindow* Window() const { return window_; }
+  RoomWindow* Window() const;
 
  private:
   // Who is at the table, for the room window.

@@ -1,18 +1,14 @@
 #include "window/main_window.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <exception>
 #include <utility>
-
 
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
@@ -22,10 +18,8 @@
 #include "language/language.h"
 #include "window/load_screen.h"
 #include "window/menu_screen.h"
-#include "dialogs/network_dialog.h"
 #include "netplay/hosted_table.h"
 #include "netplay/joined_table.h"
-#include "netplay/room_window.h"
 #include "look/pictures.h"
 #include "look/reader.h"
 #include "dialogs/records_dialog.h"
@@ -47,14 +41,15 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       ownDialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       dialogs_(dialogs == nullptr ? ownDialogs_.get() : dialogs),
       music_(music),
-      settings_(std::make_unique<Settings>(LoadSettings())) {
+      settings_(std::make_unique<Settings>(LoadSettings())),
+      keys_(*this) {
   InstallFontSubstitutes();
   UseLanguage(ChosenLanguage(settings_->language));
   InstallReaderRoles();
   InstallFocusFrame();
   setObjectName(QStringLiteral("Main"));
   hosted_ = std::make_unique<HostedTable>(*session_, *dialogs_, this, [this]() -> TableScreen* { return play_; });
-  // Where a click put the focus: Enter does not press that button (see PressFocused).
+  // Where a click put the focus: Enter does not press that button (see WindowKeys).
   qApp->installEventFilter(this);
   ShowIntro();
 }
@@ -77,12 +72,9 @@ void TMain::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const IoError& error) {
     ShowFailure(GameText(QString::fromUtf8(error.what())));
-  } catch (const MediaError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
-  } catch (const PictureError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
-    // Nothing else is expected to fail; if it does, the game still goes on.
+    // The music's and the pictures' failures say what failed in their own words; nothing else is
+    // expected to fail, and if it does, the game still goes on.
     ShowFailure(QString::fromUtf8(error.what()));
   }
 }
@@ -359,25 +351,15 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && BoxKey(static_cast<QWidget&>(*watched),
-                                                                            static_cast<QKeyEvent&>(*event))) {
+  // Ctrl+Q and Ctrl+S reach the game from a box it shows in front of the play screen (the turn
+  // change waits in one): the box would otherwise swallow them.
+  if (QWidget* box = play_ != nullptr ? keys_.BoxKey(watched, *event) : nullptr) {
+    const bool quit = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Q;
+    if (quit) box->hide();
+    Guarded([this, quit] { quit ? Quit() : static_cast<void>(screen_->Do(Command::Save)); });
     return true;
   }
-  if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
-    // The widget a key went to first; a handler on its way may have moved the focus since.
-    keyTarget_ = static_cast<QWidget*>(watched);
-    return false;
-  }
-  if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-    // A button a click gave the focus is not pressed by Enter: Enter stays what the screen makes
-    // it ("Да" on the play screen). Coming back from a box, the focus keeps what it was.
-    auto* widget = static_cast<QWidget*>(watched);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool back = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
-                      widget == clickFocus_;
-    if (!back) clickFocus_ = reason == Qt::MouseFocusReason ? widget : nullptr;
-    return false;
-  }
+  keys_.Watch(watched, *event);
   if (watched == watched_ && event->type() == QEvent::Expose && screen_ != nullptr) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -389,44 +371,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMain::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  // A key pressed in another window (Enter closing a box) and still held repeats here; only a
-  // press this window saw itself may act.
-  if (!event->isAutoRepeat()) {
-    keysDown_.insert(key);
-  } else if (!keysDown_.contains(key)) {
-    event->accept();
-    return;
-  }
-  // A key that moves or acts (Enter, Escape, an arrow, Space; not a letter typed into a name)
-  // shows where the focus is: the focused control draws its frame, as after Tab; a click hides it
-  // again (Qt's own rule), so a player of the mouse sees the screens exactly as they always were.
-  const QString typed = event->text();
-  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-                        key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
-  const bool steering = !modifier && (typed.isEmpty() || !typed.at(0).isPrint() || key == Qt::Key_Space);
-  if (steering && !testAttribute(Qt::WA_KeyboardFocusChange)) {
-    setAttribute(Qt::WA_KeyboardFocusChange);
-    if (QWidget* focused = focusWidget()) focused->update();
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressFocused()) {
-    event->accept();
-    return;
-  }
-  if (DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
+  const auto enterPresses = [this](const QAbstractButton& button) {
+    return screen_ == nullptr || screen_->EnterPresses(button);
+  };
+  if (keys_.Press(*event, enterPresses) || DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-bool TMain::PressFocused() {
-  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-  if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
-  if (!button->isVisible() || !button->isEnabled()) return false;
-  if (screen_ != nullptr && !screen_->EnterPresses(*button)) return false;
-  button->click();
-  return true;
 }
 
 bool TMain::DesktopKey(QKeyEvent& event) {
@@ -450,30 +402,13 @@ bool TMain::DesktopKey(QKeyEvent& event) {
   }
 }
 
-// Ctrl+Q and Ctrl+S reach the game from a box it shows in front of the play screen (the turn
-// change waits in one): the box would otherwise swallow them.
-bool TMain::BoxKey(QWidget& target, QKeyEvent& event) {
-  if (play_ == nullptr || event.isAutoRepeat() || event.modifiers() != Qt::ControlModifier) return false;
-  if (event.key() != Qt::Key_Q && event.key() != Qt::Key_S) return false;
-  QWidget* box = target.window();
-  if (box == this || qobject_cast<QMessageBox*>(box) == nullptr || QApplication::activeModalWidget() != box) return false;
-  if (event.key() == Qt::Key_Q) {
-    box->hide();
-    Guarded([this] { Quit(); });
-  } else {
-    Guarded([this] { screen_->Do(Command::Save); });
-  }
-  return true;
-}
-
 void TMain::keyReleaseEvent(QKeyEvent* event) {
-  if (!event->isAutoRepeat()) keysDown_.remove(event->key());
+  keys_.Release(*event);
   QWidget::keyReleaseEvent(event);
 }
 
 void TMain::changeEvent(QEvent* event) {
-  // What was held while another window had the keyboard is not this window's to remember.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keysDown_.clear();
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keys_.Forget();
   QWidget::changeEvent(event);
 }
 

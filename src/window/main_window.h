@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "model/random.h"
 #include "dialogs/dialogs.h"
 #include "window/screen.h"
+#include "window/window_keys.h"
 #include "session/game_session.h"
 
 class QWindow;
@@ -92,9 +92,6 @@ class TMain final : public QWidget, private ScreenHost {
   void SmallFrame(int height);
   // The desktop's keys that act on every screen: true when one did.
   bool DesktopKey(QKeyEvent& event);
-  // Enter on a focused button presses that button, unless a click gave it the focus.
-  bool PressFocused();
-  bool BoxKey(QWidget& target, QKeyEvent& event);
   // F11, or the settings (which remember the choice themselves).
   void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.
@@ -120,10 +117,7 @@ class TMain final : public QWidget, private ScreenHost {
   // Screens that went while their own handler ran, until the event loop deletes them.
   std::vector<QPointer<Screen>> retired_;
   QPointer<QWindow> watched_;
-  QPointer<QWidget> clickFocus_;
-  QPointer<QWidget> keyTarget_;
-  // Keys whose press this window saw; a key held down since another window does not act here.
-  QSet<int> keysDown_;
+  WindowKeys keys_;
   // The setup is for a hosted game.
   bool hosting_ = false;
   // The table of a game played here (its programs; a hosted game's room), and a joined game's.
