@@ -33,8 +33,8 @@ std::unique_ptr<TurnHost> SeatTable(TurnHost& inner, GameState& game, Seats& sea
     config.wait = plan.wait;
     const int seat = static_cast<int>(k);
     // The fault goes to standard error (the seat writes it); the plan's owner says the rest.
-    auto program = std::make_unique<EngineSeat>(std::move(config), [fault = plan.onFault, seat](const std::string&) {
-      if (fault) fault(seat);
+    auto program = std::make_unique<EngineSeat>(std::move(config), [fault = plan.onFault, seat](const std::string& line) {
+      if (fault) fault(seat, line);
     });
     told[k] = program.get();
     seats[k] = std::move(program);

@@ -23,8 +23,9 @@ struct TablePlan {
   std::string gameFolder;
   // How the table waits for a program's answer (see EngineConfig::wait).
   std::function<bool(std::future<void>& answered)> wait;
-  // A program failed at `seat` (from 0): the classic computer plays it from now on.
-  std::function<void(int seat)> onFault;
+  // A program failed at `seat` (from 0), as `line` says (standard error has it already): the
+  // classic computer plays the seat from now on.
+  std::function<void(int seat, const std::string& line)> onFault;
   // The seat another layer fills at `seat`, or null where it fills none.
   std::function<std::unique_ptr<TableSeat>(int seat)> otherSeat;
 };

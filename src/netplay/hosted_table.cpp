@@ -146,7 +146,7 @@ GameSession::TableMaker HostedTable::Maker() {
       return true;
     };
     // The fault goes into the move log and the status line too.
-    plan.onFault = [&session](int seat) {
+    plan.onFault = [&session](int seat, const std::string&) {
       session.NoteMove(seat, NoteSeatFault);
       session.Status(ToGame(tr("Сбой программы игрока %1: за неё играет Компьютер").arg(seat + 1)));
     };

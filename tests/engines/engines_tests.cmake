@@ -8,7 +8,7 @@ if(NOT TORVIK_PYTHON3)
   find_program(TORVIK_PYTHON3 python3 REQUIRED)
 endif()
 
-add_executable(engine_tests ${TORVIK_ENGINES_TEST_DIR}/engine_tests.cpp)
+add_executable(engine_tests ${TORVIK_ENGINES_TEST_DIR}/engine_tests.cpp ${TORVIK_ENGINES_TEST_DIR}/table_seats_test.cpp)
 target_link_libraries(engine_tests PRIVATE torvik_engines GTest::gtest GTest::gtest_main)
 target_compile_definitions(engine_tests PRIVATE TORVIK_SCRIPTED_ENGINE="${TORVIK_ENGINES_TEST_DIR}/scripted_engine.py"
                                                 TORVIK_PYTHON="${TORVIK_PYTHON3}" TORVIK_SELFPLAY="$<TARGET_FILE:selfplay>")
