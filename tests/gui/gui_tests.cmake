@@ -5,7 +5,7 @@ add_executable(gui_tests
   tests/gui/gui_main.cpp tests/gui/gui_tests.h tests/gui/gui_support.h
   tests/gui/setup_test.cpp tests/gui/turn_test.cpp tests/gui/saves_test.cpp tests/gui/end_test.cpp tests/gui/panel_test.cpp
   tests/gui/flow_test.cpp tests/gui/dialogs_test.cpp tests/gui/language_test.cpp
-  tests/gui/coach_test.cpp tests/gui/reach_test.cpp tests/gui/network_test.cpp)
+  tests/gui/coach_test.cpp tests/gui/reach_test.cpp tests/gui/network_test.cpp tests/gui/joined_test.cpp)
 target_link_libraries(gui_tests PRIVATE torvik_window Qt6::Test)
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
