@@ -24,6 +24,22 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
+        <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
+    </message>
+    <message>
+        <source>Программа игрока %1 не выбрана</source>
+        <translation>No program was chosen for player %1</translation>
+    </message>
+    <message>
+        <source>Файл «%1» не запускается как программа</source>
+        <translation>The file “%1” cannot be run as a program</translation>
+    </message>
+    <message>
+        <source>: за этого игрока играет Компьютер.</source>
+        <translation>: Computer plays for this player.</translation>
+    </message>
 </context>
 <context>
     <name>GameText</name>
@@ -847,6 +863,21 @@
     </message>
 </context>
 <context>
+    <name>torvik::HostedTable</name>
+    <message>
+        <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
+        <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
+    </message>
+    <message>
+        <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
+        <translation>Player %1 (%2) is away: waiting %3 s more</translation>
+    </message>
+    <message>
+        <source>Сбой программы игрока %1: за неё играет Компьютер</source>
+        <translation>Player %1&apos;s program failed: Computer plays for it</translation>
+    </message>
+</context>
+<context>
     <name>torvik::IntroScreen</name>
     <message>
         <location filename="../src/screens/intro_screen.cpp" line="+27"/>
@@ -872,6 +903,41 @@
         <location line="+5"/>
         <source>    Программа распространяется бесплатно. Поэтому автор не даёт никаких гарантий её работоспособности и не несёт ответственности за любой ущерб или неудобство, связанные с её использованием.</source>
         <translation>    This program is free of charge. The author therefore gives no guarantee that it works and accepts no liability for any damage or inconvenience arising from its use.</translation>
+    </message>
+</context>
+<context>
+    <name>torvik::JoinedTable</name>
+    <message>
+        <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
+        <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
+    </message>
+    <message>
+        <source>Подключение к %1…</source>
+        <translation>Connecting to %1…</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Торвик - сетевая игра</source>
+        <translation>Torvik - Network Game</translation>
+    </message>
+    <message>
+        <source>Место за столом ваше. Ждём, когда хозяин начнёт игру…</source>
+        <translation>The seat is yours. Waiting for the host to start the game…</translation>
+    </message>
+    <message>
+        <source>Не удалось присоединиться к игре %1:<byte value="xd"/>%2</source>
+        <translation>Could not join the game at %1:<byte value="xd"/>%2</translation>
+    </message>
+    <message>
+        <source>Связь с хозяином игры прервалась: подключаемся снова…</source>
+        <translation>The connection to the host dropped: reconnecting…</translation>
+    </message>
+    <message>
+        <source>Хозяин игры: %1</source>
+        <translation>The host: %1</translation>
     </message>
 </context>
 <context>
@@ -1816,81 +1882,6 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <location line="+18"/>
         <source>Связь с хозяином игры потеряна.<byte value="xd"/>Когда он снова начнёт игру, присоединитесь к ней ещё раз.</source>
         <translation>The connection to the host is lost.<byte value="xd"/>When the host starts the game again, join it once more.</translation>
-    </message>
-    <message>
-        <location line="+53"/>
-        <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
-        <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
-    </message>
-    <message>
-        <location line="+40"/>
-        <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
-        <translation>Player %1 (%2) is away: waiting %3 s more</translation>
-    </message>
-    <message>
-        <location line="+60"/>
-        <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
-        <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Подключение к %1…</source>
-        <translation>Connecting to %1…</translation>
-    </message>
-    <message>
-        <location line="+0"/>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Торвик - сетевая игра</source>
-        <translation>Torvik - Network Game</translation>
-    </message>
-    <message>
-        <location line="+11"/>
-        <source>Место за столом ваше. Ждём, когда хозяин начнёт игру…</source>
-        <translation>The seat is yours. Waiting for the host to start the game…</translation>
-    </message>
-    <message>
-        <location line="+9"/>
-        <source>Не удалось присоединиться к игре %1:<byte value="xd"/>%2</source>
-        <translation>Could not join the game at %1:<byte value="xd"/>%2</translation>
-    </message>
-    <message>
-        <location line="+10"/>
-        <source>Связь с хозяином игры прервалась: подключаемся снова…</source>
-        <translation>The connection to the host dropped: reconnecting…</translation>
-    </message>
-    <message>
-        <location line="+14"/>
-        <source>Хозяин игры: %1</source>
-        <translation>The host: %1</translation>
-    </message>
-    <message>
-        <location line="+17"/>
-        <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
-        <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
-    </message>
-    <message>
-        <location line="+6"/>
-        <source>Программа игрока %1 не выбрана</source>
-        <translation>No program was chosen for player %1</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Файл «%1» не запускается как программа</source>
-        <translation>The file “%1” cannot be run as a program</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>: за этого игрока играет Компьютер.</source>
-        <translation>: Computer plays for this player.</translation>
-    </message>
-    <message>
-        <location line="+28"/>
-        <source>Сбой программы игрока %1: за неё играет Компьютер</source>
-        <translation>Player %1&apos;s program failed: Computer plays for it</translation>
     </message>
 </context>
 </TS>

@@ -9,7 +9,9 @@
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -193,6 +195,19 @@ void QtDialogs::Show(const Box& box) {
   auto& message = static_cast<PlacedBox&>(*box_);
   Fill(message, box);
   message.Run();
+}
+
+std::string ChooseProgramFor(Dialogs& boxes, int seat) {
+  const int number = seat + 1;
+  const QString path = boxes.ChooseProgram(
+      QCoreApplication::translate("Dialogs", "Торвик - программа игрока %1 (отмена: играет Компьютер)").arg(number));
+  const QFileInfo file(path);
+  if (!path.isEmpty() && file.isFile() && file.isExecutable()) return QFile::encodeName(file.absoluteFilePath()).toStdString();
+  const QString why =
+      path.isEmpty() ? QCoreApplication::translate("Dialogs", "Программа игрока %1 не выбрана").arg(number)
+                     : QCoreApplication::translate("Dialogs", "Файл «%1» не запускается как программа").arg(file.fileName());
+  boxes.Show(PlainBox(why + QCoreApplication::translate("Dialogs", ": за этого игрока играет Компьютер.")));
+  return {};
 }
 
 QString QtDialogs::ChooseProgram(const QString& caption) {

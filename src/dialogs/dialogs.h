@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <optional>
-
+#include <string>
 
 class QMessageBox;
 class QWidget;
@@ -56,6 +56,11 @@ class Dialogs {
   // that cannot ask does).
   virtual std::optional<NetworkChoice> AskNetwork(const QString& /*lastAddress*/, int /*port*/) { return std::nullopt; }
 };
+
+// Asks for the program of a program's seat (`seat` from 0): its file, absolute and in the
+// system's encoding, or empty (and the player told that the computer plays the seat) when none
+// that runs was chosen.
+std::string ChooseProgramFor(Dialogs& boxes, int seat);
 
 // Real message boxes, kept above the owner even when the owner stays on top.
 class QtDialogs final : public Dialogs {

@@ -1,3 +1,8 @@
-# Network play in the window: the host's room window.
-add_library(torvik_netplay STATIC src/netplay/room_window.cpp src/netplay/room_window.h)
-target_link_libraries(torvik_netplay PUBLIC torvik_look Qt6::Network)
+# Network play in the window: the table a game is played at here (its programs, and the host's
+# room and room window) and the table of a game joined on another computer.
+add_library(torvik_netplay STATIC
+  src/netplay/hosted_table.cpp src/netplay/hosted_table.h
+  src/netplay/joined_table.cpp src/netplay/joined_table.h
+  src/netplay/room_window.cpp src/netplay/room_window.h
+  src/netplay/table_screen.h)
+target_link_libraries(torvik_netplay PUBLIC torvik_dialogs torvik_look torvik_engines torvik_net Qt6::Network)

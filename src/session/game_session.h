@@ -77,7 +77,7 @@ class GameSession final : public TurnHost {
   // the name alone, so a new game and a load start with none.
   std::vector<std::string> Programs;
   // The seats a player on another computer plays in the game this table hosts, by seat (this
-  // run only, as Programs). The window puts the network's seats there through MakeTable.
+  // run only, as Programs). The hosted table puts the network's seats there through MakeTable.
   std::vector<bool> Remote;
   bool IsRemote(int seat) const {
     return seat >= 0 && static_cast<std::size_t>(seat) < Remote.size() && Remote[static_cast<std::size_t>(seat)];
@@ -95,7 +95,7 @@ class GameSession final : public TurnHost {
 
   // Puts programs at the table when Play decides the seats: it may replace program seats in
   // `seats`, and returns the host that stands between the turn loop and the session (or null).
-  // The window sets it, since the programs' seats (src/engines) are no part of the session.
+  // The window's tables (src/netplay) set it, since the programs' seats (src/engines) are no part of the session.
   using TableMaker = std::function<std::unique_ptr<TurnHost>(GameSession& session, Seats& seats)>;
   TableMaker MakeTable;
   // A note for the move log on seat `seat`'s move: the turn in progress when it is that seat's,

@@ -1,30 +1,15 @@
 #include "window/main_window.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCloseEvent>
-#include <QFocusEvent>
 #include <QCoreApplication>
-#include <QFile>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QWindow>
 #include <exception>
 #include <utility>
 
-#include <QProgressDialog>
-#include <cstdio>
-
-#include "engines/engine_seat.h"
-#include "net/client.h"
-#include "net/link.h"
-#include "net/mirror.h"
-#include "net/room.h"
-#include "net/room_file.h"
 #include "layout/layout_qt.h"
 #include "music/background_music.h"
 #include "look/fonts.h"
@@ -33,8 +18,8 @@
 #include "language/language.h"
 #include "window/load_screen.h"
 #include "window/menu_screen.h"
-#include "dialogs/network_dialog.h"
-#include "netplay/room_window.h"
+#include "netplay/hosted_table.h"
+#include "netplay/joined_table.h"
 #include "look/pictures.h"
 #include "look/reader.h"
 #include "dialogs/records_dialog.h"
@@ -56,14 +41,15 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
       ownDialogs_(dialogs == nullptr ? std::make_unique<QtDialogs>(this) : nullptr),
       dialogs_(dialogs == nullptr ? ownDialogs_.get() : dialogs),
       music_(music),
-      settings_(std::make_unique<Settings>(LoadSettings())) {
+      settings_(std::make_unique<Settings>(LoadSettings())),
+      keys_(*this) {
   InstallFontSubstitutes();
   UseLanguage(ChosenLanguage(settings_->language));
   InstallReaderRoles();
   InstallFocusFrame();
   setObjectName(QStringLiteral("Main"));
-  session_->MakeTable = [this](GameSession& session, Seats& seats) { return MakeTable(session, seats); };
-  // Where a click put the focus: Enter does not press that button (see PressFocused).
+  hosted_ = std::make_unique<HostedTable>(*session_, *dialogs_, this, [this]() -> TableScreen* { return play_; });
+  // Where a click put the focus: Enter does not press that button (see WindowKeys).
   qApp->installEventFilter(this);
   ShowIntro();
 }
@@ -72,7 +58,6 @@ TMain::TMain(BackgroundMusic& music, Clock* clock, Dialogs* dialogs)
 // waiting for a person's key.
 TMain::~TMain() {
   CloseNetwork();
-  delete roomWindow_.data();
   delete screen_;
   for (const QPointer<Screen>& gone : retired_) delete gone.data();
 }
@@ -87,12 +72,9 @@ void TMain::Guarded(const std::function<void()>& handler) {
     handler();
   } catch (const IoError& error) {
     ShowFailure(GameText(QString::fromUtf8(error.what())));
-  } catch (const MediaError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
-  } catch (const PictureError& error) {
-    ShowFailure(QString::fromUtf8(error.what()));
   } catch (const std::exception& error) {
-    // Nothing else is expected to fail; if it does, the game still goes on.
+    // The music's and the pictures' failures say what failed in their own words; nothing else is
+    // expected to fail, and if it does, the game still goes on.
     ShowFailure(QString::fromUtf8(error.what()));
   }
 }
@@ -210,11 +192,13 @@ void TMain::MainLoop() {
     return;
   }
   // A joined game's seats are the host's to fill: nothing is asked here.
-  if (!session_->Joined) AskForPrograms();
-  if (!OpenRoom()) {
+  const bool joined = session_->Joined && joined_ != nullptr;
+  if (!session_->Joined) hosted_->ChoosePrograms();
+  if (!session_->Joined && !hosted_->Open(Port())) {
     ShowMenu();
     return;
   }
+  session_->MakeTable = joined ? joined_->Maker() : hosted_->Maker();
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
@@ -230,12 +214,11 @@ void TMain::MainLoop() {
   PlayScreen* play = Swap(new PlayScreen(*this, this, std::move(pictures)));
   play_ = play;
   play->Open();
-  if (roomWindow_ != nullptr) roomWindow_->show();
+  hosted_->ShowWindow();
   session_->Play();
-  const bool hostGone = session_->Joined && link_ != nullptr && link_->Over() && !session_->Game.Over();
-  const bool hostedEnded = room_ != nullptr && session_->Game.Over();
-  CloseNetwork();
-  if (hostedEnded) net::RemoveRoom(session_->Folder());
+  const bool hostGone = joined && session_->Joined && joined_->HostGone();
+  hosted_->Finish();
+  if (joined_ != nullptr) joined_->Close();
   if (hostGone && isVisible()) {
     // The host stopped or could not be reached again: this table cannot go on by itself.
     dialogs_->Show(ErrorBox(tr("Связь с хозяином игры потеряна.\rКогда он снова начнёт игру, присоединитесь к ней ещё раз.")));
@@ -243,10 +226,10 @@ void TMain::MainLoop() {
   }
 }
 
-RoomWindow* TMain::Room() const { return roomWindow_; }
+RoomWindow* TMain::Room() const { return hosted_->Window(); }
 
 void TMain::ShowNetwork() {
-  const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, PortOverride > 0 ? PortOverride : settings_->netPort);
+  const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, Port());
   if (!choice) return;
   if (choice->kind == NetworkChoice::Kind::Host) {
     SetupGame(true);
@@ -255,266 +238,23 @@ void TMain::ShowNetwork() {
   JoinGame(*choice);
 }
 
-bool TMain::OpenRoom() {
-  GameSession& session = *session_;
-  if (session.Joined) return true;
-  if (!session.HasRemoteSeats()) {
-    // A game of this table alone: no earlier hosted game is taken up by "Продолжить" any more.
-    resumeRoom_.reset();
-    net::RemoveRoom(session.Folder());
-    return true;
-  }
-  net::RoomConfig config;
-  config.port = static_cast<uint16_t>(PortOverride > 0 ? PortOverride : settings_->netPort);
-  config.awayLimitMs = 300000;
-  std::vector<bool> remote;
-  for (int k = 0; k < session.Game.PlayerCount(); ++k) remote.push_back(session.IsRemote(k));
-  const bool resumed = resumeRoom_.has_value();
-  if (resumeRoom_) {
-    config.code = resumeRoom_->first;
-    config.tokens = resumeRoom_->second;
-    resumeRoom_.reset();
-  }
-  // Every network seat holds a token from the start, so that the room file marks it as one.
-  config.tokens.resize(remote.size());
-  for (std::size_t k = 0; k < remote.size(); ++k) {
-    if (remote[k] && !net::IsToken(config.tokens[k])) config.tokens[k] = net::NewToken();
-    if (!remote[k]) config.tokens[k].clear();
-  }
-  room_ = std::make_unique<net::Room>(config, remote, [](const std::string& note) {
-    std::fprintf(stderr, "torvik: %s\n", note.c_str());
-  });
-  std::string error;
-  if (!room_->Listen(error)) {
-    room_.reset();
-    dialogs_->Show(ErrorBox(tr("Сетевую игру не создать: порт %1 не открывается (%2).\r"
-                               "Выберите другой порт в настройках.")
-                                .arg(config.port)
-                                .arg(QString::fromStdString(error))));
-    return false;
-  }
-  // Beside the autosave: a host started again takes the game up with the same code and seats.
-  const auto keep = [this] {
-    if (room_ == nullptr) return;
-    net::RoomRecord record;
-    record.code = room_->Code();
-    record.tokens = room_->Tokens();
-    try {
-      net::WriteRoom(session_->Folder(), record);
-    } catch (const std::exception& failure) {
-      std::fprintf(stderr, "torvik: %s\n", failure.what());
-    }
-  };
-  room_->onTokens = keep;
-  keep();
-  // For a player who started the game from a terminal, and for scripts that host a game: said once
-  // the room is kept (or its file is known not to be written, which standard error has said).
-  std::printf("code: %s\nport: %u\n", room_->Code().c_str(), unsigned{room_->Port()});
-  std::fflush(stdout);
-  awaySeconds_.assign(remote.size(), -1);
-  roomWindow_ = new RoomWindow(room_->Port(), QString::fromStdString(room_->Code()), this);
-  roomWindow_->handOver = [this](int seat) {
-    if (room_ != nullptr) room_->HandOver(seat);
-    ShowRoomSeats();
-  };
-  // A host that leaves the game stops waiting for a network player's answer.
-  room_->stop = [this] { return session_->Game.State == TurnState::endg; };
-  room_->onSeats = [this] {
-    ShowRoomSeats();
-    if (roomWindow_ != nullptr) roomWindow_->SeatsChanged();
-  };
-  room_->onAway = [this](int seat, int seconds) {
-    if (seat >= 0 && static_cast<std::size_t>(seat) < awaySeconds_.size()) awaySeconds_[static_cast<std::size_t>(seat)] = seconds;
-    ShowRoomSeats();
-    // The count is in the status line too, where the players look during the game.
-    const TPlayer& player = session_->Game.Players.at(static_cast<std::size_t>(seat));
-    session_->Status(seconds >= 0 ? ToGame(tr("Игрок %1 (%2) не на связи: ждём ещё %3 с").arg(seat + 1).arg(FromGame(player.Name)).arg(seconds))
-                                  : std::string());
-  };
-  ShowRoomSeats();
-  const auto allThere = [this] {
-    for (int k = 0; k < session_->Game.PlayerCount(); ++k) {
-      if (session_->IsRemote(k) && !room_->Present(k)) return false;
-    }
-    return true;
-  };
-  if (!roomWindow_->WaitForPlayers(allThere)) {
-    CloseNetwork();
-    // A game taken up keeps its room for another try; a new one was never begun.
-    if (!resumed) net::RemoveRoom(session.Folder());
-    return false;
-  }
-  room_->Begin();
-  return true;
-}
-
-void TMain::ShowRoomSeats() {
-  if (roomWindow_ == nullptr || room_ == nullptr) return;
-  std::vector<RoomSeat> seats;
-  for (int k = 0; k < session_->Game.PlayerCount(); ++k) {
-    if (!session_->IsRemote(k)) continue;
-    RoomSeat seat;
-    seat.seat = k;
-    seat.name = FromGame(session_->Game.Players[static_cast<std::size_t>(k)].Name);
-    seat.present = room_->Present(k);
-    seat.handedOver = room_->HandedOver(k);
-    seat.awaySeconds = static_cast<std::size_t>(k) < awaySeconds_.size() ? awaySeconds_[static_cast<std::size_t>(k)] : -1;
-    seats.push_back(seat);
-  }
-  roomWindow_->ShowSeats(seats);
-}
+// The port a game hosted here listens on, and the one a joined address without its own means.
+int TMain::Port() const { return PortOverride > 0 ? PortOverride : settings_->netPort; }
 
 void TMain::CloseNetwork() {
-  if (room_ != nullptr) {
-    room_->onSeats = nullptr;
-    room_->onAway = nullptr;
-    room_->Close();
-    room_.reset();
-  }
-  if (roomWindow_ != nullptr) {
-    roomWindow_->hide();
-    roomWindow_->deleteLater();
-    roomWindow_ = nullptr;
-  }
-  if (link_ != nullptr) {
-    link_->onArrived = nullptr;
-    link_->onOver = nullptr;
-    link_->stop = nullptr;
-    link_->Close();
-  }
+  hosted_->Close();
+  if (joined_ != nullptr) joined_->Close();
 }
 
 void TMain::JoinGame(const NetworkChoice& choice) {
-  net::ClientConfig config;
-  // An address typed without its port means the port the dialog shows, the settings' one.
-  QString address = choice.address.trimmed();
-  if (!address.isEmpty() && !address.contains(QLatin1Char(':'))) {
-    address += QStringLiteral(":%1").arg(PortOverride > 0 ? PortOverride : settings_->netPort);
-  }
-  if (!net::SplitAddress(address.toStdString(), config.host, config.port) || NormalizedCode(choice.code).isEmpty() ||
-      choice.seat < 1 || choice.seat > MaxPlayers) {
-    dialogs_->Show(ErrorBox(tr("Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.")));
-    return;
-  }
-  config.code = NormalizedCode(choice.code).toStdString();
-  config.seat = choice.seat - 1;
+  auto joined = std::make_unique<JoinedTable>(*session_, *dialogs_, this, [this]() -> TableScreen* { return play_; });
+  if (!joined->Aim(choice, Port())) return;
   CloseNetwork();
-  mirror_.reset();
-  link_ = std::make_unique<net::LinkWire>(config);
-  link_->onNote = [this](const std::string& note) {
-    std::fprintf(stderr, "torvik: %s\n", note.c_str());
-    // The link comes back by itself; meanwhile the players see why nothing moves.
-    if (note.rfind("the connection is lost", 0) == 0) {
-      session_->Status(ToGame(tr("Связь с хозяином игры прервалась: подключаемся снова…")));
-    } else if (note.rfind("joined seat", 0) == 0) {
-      session_->Status({});
-    }
-  };
-  QProgressDialog connecting(tr("Подключение к %1…").arg(address), tr("Отмена"), 0, 0, isVisible() ? this : nullptr);
-  connecting.setWindowTitle(tr("Торвик - сетевая игра"));
-  connecting.setObjectName(QStringLiteral("Connecting"));
-  connecting.setMinimumDuration(0);
-  connecting.show();
-  link_->stop = [&connecting] { return connecting.wasCanceled(); };
-  link_->Start();
-  std::string why;
-  GameState game;
-  uint8_t mover = 0, move = 0;
-  mirror_ = std::make_unique<net::MirrorTable>(*link_);
-  const bool welcomed = link_->WaitForWelcome(20000, why, [&connecting] {
-    connecting.setLabelText(tr("Место за столом ваше. Ждём, когда хозяин начнёт игру…"));
-  });
-  const bool opened = welcomed && mirror_->Open(game, mover, move, why);
-  const bool canceled = connecting.wasCanceled();
-  connecting.close();
-  if (!opened) {
-    link_->stop = nullptr;
-    link_->Close();
-    if (!canceled) {
-      dialogs_->Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(address, QString::fromStdString(why))));
-    }
-    return;
-  }
+  joined_ = std::move(joined);
+  if (!joined_->Join()) return;
   settings_->netAddress = choice.address.trimmed();
   KeepSettings();
-  link_->stop = [this] { return session_->Game.State == TurnState::endg; };
-  link_->onArrived = [this] {
-    if (mirror_ != nullptr) mirror_->Arrived();
-  };
-  // The host gone for good while this window's person decides: nothing would answer the keys.
-  link_->onOver = [this] {
-    if (mirror_ != nullptr && mirror_->Deciding() && play_ != nullptr) play_->Leave();
-  };
-  mirror_->onNotice = [this](const std::string& text) {
-    session_->Status(ToGame(tr("Хозяин игры: %1").arg(QString::fromStdString(text))));
-  };
-  session_->NewGame();
-  session_->Game = std::move(game);
-  session_->SaveRecord.CurrentPlayer = mover;
-  session_->SaveRecord.MovesMade = move;
-  session_->Joined = true;
   MainLoop();
-}
-
-void TMain::AskForPrograms() {
-  GameSession& session = *session_;
-  const std::size_t seats = session.Game.Players.size();
-  if (session.Programs.size() < seats) session.Programs.resize(seats);
-  for (std::size_t k = 0; k < seats; ++k) {
-    if (!IsProgram(session.Game.Players[k]) || !session.Programs[k].empty()) continue;
-    const int seat = static_cast<int>(k) + 1;
-    const QString path = dialogs_->ChooseProgram(tr("Торвик - программа игрока %1 (отмена: играет Компьютер)").arg(seat));
-    const QFileInfo file(path);
-    if (!path.isEmpty() && file.isFile() && file.isExecutable()) {
-      session.Programs[k] = QFile::encodeName(file.absoluteFilePath()).toStdString();
-      continue;
-    }
-    const QString why = path.isEmpty() ? tr("Программа игрока %1 не выбрана").arg(seat)
-                                       : tr("Файл «%1» не запускается как программа").arg(file.fileName());
-    dialogs_->Show(PlainBox(why + tr(": за этого игрока играет Компьютер.")));
-  }
-}
-
-std::unique_ptr<TurnHost> TMain::MakeTable(GameSession& session, Seats& seats) {
-  if (session.Joined && mirror_ != nullptr) {
-    // Every seat is shown from the host's lines; this window's own is played on its keypad.
-    seats = mirror_->MakeSeats();
-    return mirror_->MakeHost(session, session.Game);
-  }
-  std::vector<engines::TableSeat*> programs(seats.size(), nullptr);
-  bool any = false;
-  for (std::size_t k = 0; k < seats.size() && room_ != nullptr; ++k) {
-    if (!session.IsRemote(static_cast<int>(k))) continue;
-    auto remote = std::make_unique<net::RemoteSeat>(*room_, static_cast<int>(k));
-    programs[k] = remote.get();
-    seats[k] = std::move(remote);
-    any = true;
-  }
-  for (std::size_t k = 0; k < seats.size() && k < session.Programs.size(); ++k) {
-    if (session.Programs[k].empty() || !IsProgram(session.Game.Players[k])) continue;
-    engines::EngineConfig config;
-    config.argv = {session.Programs[k]};
-    config.label = QFileInfo(QFile::decodeName(QByteArray::fromStdString(session.Programs[k]))).fileName().toStdString();
-    // The saves and the network room's tokens: the folder the session reads them from.
-    config.gameFolder = QFile::encodeName(QDir(QFile::decodeName(QByteArray::fromStdString(session.Folder()))).absolutePath()).toStdString();
-    // The window goes on answering while the program decides.
-    config.wait = [this](std::future<void>& answered) {
-      if (play_ != nullptr) return play_->WaitForProgram(answered);
-      answered.wait();
-      return true;
-    };
-    const int seat = static_cast<int>(k);
-    // The fault goes to standard error (the seat writes it) and into the move log.
-    auto program = std::make_unique<engines::EngineSeat>(std::move(config), [&session, seat](const std::string&) {
-      session.NoteMove(seat, NoteSeatFault);
-      session.Status(ToGame(tr("Сбой программы игрока %1: за неё играет Компьютер").arg(seat + 1)));
-    });
-    programs[k] = program.get();
-    seats[k] = std::move(program);
-    any = true;
-  }
-  if (!any) return nullptr;
-  return std::make_unique<engines::TableHost>(session, session.Game, std::move(programs));
 }
 
 void TMain::ShowHelp(int context) {
@@ -556,13 +296,7 @@ void TMain::Continue() {
   }
   // A hosted game left in the middle: its network seats wait for their players again, who come
   // back with the same code.
-  resumeRoom_.reset();
-  if (const std::optional<net::RoomRecord> room = net::ReadRoom(session_->Folder());
-      room && room->tokens.size() == session_->Game.Players.size()) {
-    session_->Remote.assign(room->tokens.size(), false);
-    for (std::size_t k = 0; k < room->tokens.size(); ++k) session_->Remote[k] = !room->tokens[k].empty();
-    resumeRoom_.emplace(room->code, room->tokens);
-  }
+  hosted_->TakeUpRoom();
   MainLoop();
 }
 
@@ -617,25 +351,15 @@ void TMain::WatchWindow() {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && BoxKey(static_cast<QWidget&>(*watched),
-                                                                            static_cast<QKeyEvent&>(*event))) {
+  // Ctrl+Q and Ctrl+S reach the game from a box it shows in front of the play screen (the turn
+  // change waits in one): the box would otherwise swallow them.
+  if (QWidget* box = play_ != nullptr ? keys_.BoxKey(watched, *event) : nullptr) {
+    const bool quit = static_cast<QKeyEvent*>(event)->key() == Qt::Key_Q;
+    if (quit) box->hide();
+    Guarded([this, quit] { quit ? Quit() : static_cast<void>(screen_->Do(Command::Save)); });
     return true;
   }
-  if (event->type() == QEvent::KeyPress && watched == focusWidget()) {
-    // The widget a key went to first; a handler on its way may have moved the focus since.
-    keyTarget_ = static_cast<QWidget*>(watched);
-    return false;
-  }
-  if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
-    // A button a click gave the focus is not pressed by Enter: Enter stays what the screen makes
-    // it ("Да" on the play screen). Coming back from a box, the focus keeps what it was.
-    auto* widget = static_cast<QWidget*>(watched);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool back = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) &&
-                      widget == clickFocus_;
-    if (!back) clickFocus_ = reason == Qt::MouseFocusReason ? widget : nullptr;
-    return false;
-  }
+  keys_.Watch(watched, *event);
   if (watched == watched_ && event->type() == QEvent::Expose && screen_ != nullptr) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -647,44 +371,14 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMain::keyPressEvent(QKeyEvent* event) {
-  const int key = event->key();
-  // A key pressed in another window (Enter closing a box) and still held repeats here; only a
-  // press this window saw itself may act.
-  if (!event->isAutoRepeat()) {
-    keysDown_.insert(key);
-  } else if (!keysDown_.contains(key)) {
-    event->accept();
-    return;
-  }
-  // A key that moves or acts (Enter, Escape, an arrow, Space; not a letter typed into a name)
-  // shows where the focus is: the focused control draws its frame, as after Tab; a click hides it
-  // again (Qt's own rule), so a player of the mouse sees the screens exactly as they always were.
-  const QString typed = event->text();
-  const bool modifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
-                        key == Qt::Key_Meta || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
-  const bool steering = !modifier && (typed.isEmpty() || !typed.at(0).isPrint() || key == Qt::Key_Space);
-  if (steering && !testAttribute(Qt::WA_KeyboardFocusChange)) {
-    setAttribute(Qt::WA_KeyboardFocusChange);
-    if (QWidget* focused = focusWidget()) focused->update();
-  }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter) && PressFocused()) {
-    event->accept();
-    return;
-  }
-  if (DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
+  const auto enterPresses = [this](const QAbstractButton& button) {
+    return screen_ == nullptr || screen_->EnterPresses(button);
+  };
+  if (keys_.Press(*event, enterPresses) || DesktopKey(*event) || (screen_ != nullptr && screen_->Key(*event))) {
     event->accept();
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-bool TMain::PressFocused() {
-  auto* button = qobject_cast<QAbstractButton*>(focusWidget());
-  if (button == nullptr || button == clickFocus_ || button != keyTarget_ || button->window() != this) return false;
-  if (!button->isVisible() || !button->isEnabled()) return false;
-  if (screen_ != nullptr && !screen_->EnterPresses(*button)) return false;
-  button->click();
-  return true;
 }
 
 bool TMain::DesktopKey(QKeyEvent& event) {
@@ -708,30 +402,13 @@ bool TMain::DesktopKey(QKeyEvent& event) {
   }
 }
 
-// Ctrl+Q and Ctrl+S reach the game from a box it shows in front of the play screen (the turn
-// change waits in one): the box would otherwise swallow them.
-bool TMain::BoxKey(QWidget& target, QKeyEvent& event) {
-  if (play_ == nullptr || event.isAutoRepeat() || event.modifiers() != Qt::ControlModifier) return false;
-  if (event.key() != Qt::Key_Q && event.key() != Qt::Key_S) return false;
-  QWidget* box = target.window();
-  if (box == this || qobject_cast<QMessageBox*>(box) == nullptr || QApplication::activeModalWidget() != box) return false;
-  if (event.key() == Qt::Key_Q) {
-    box->hide();
-    Guarded([this] { Quit(); });
-  } else {
-    Guarded([this] { screen_->Do(Command::Save); });
-  }
-  return true;
-}
-
 void TMain::keyReleaseEvent(QKeyEvent* event) {
-  if (!event->isAutoRepeat()) keysDown_.remove(event->key());
+  keys_.Release(*event);
   QWidget::keyReleaseEvent(event);
 }
 
 void TMain::changeEvent(QEvent* event) {
-  // What was held while another window had the keyboard is not this window's to remember.
-  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keysDown_.clear();
+  if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keys_.Forget();
   QWidget::changeEvent(event);
 }
 

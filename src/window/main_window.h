@@ -5,29 +5,23 @@
 #pragma once
 
 #include <QPointer>
-#include <QSet>
 #include <QWidget>
 #include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "model/random.h"
 #include "dialogs/dialogs.h"
 #include "window/screen.h"
+#include "window/window_keys.h"
 #include "session/game_session.h"
 
 class QWindow;
 
 namespace torvik {
-namespace net {
-class LinkWire;
-class MirrorTable;
-class Room;
-}  // namespace net
 
+class HostedTable;
+class JoinedTable;
 class RoomWindow;
 struct NetworkChoice;
 
@@ -98,23 +92,12 @@ class TMain final : public QWidget, private ScreenHost {
   void SmallFrame(int height);
   // The desktop's keys that act on every screen: true when one did.
   bool DesktopKey(QKeyEvent& event);
-  // Enter on a focused button presses that button, unless a click gave it the focus.
-  bool PressFocused();
-  bool BoxKey(QWidget& target, QKeyEvent& event);
   // F11, or the settings (which remember the choice themselves).
   void ToggleFullScreen(bool remember = true);
   // Writes a game in progress to the autosave before the program ends.
   void KeepForLater();
-  // A loaded game's program seats: each program is asked for again; a seat left without one
-  // is played by the classic computer, and the player is told so.
-  void AskForPrograms();
-  // The programs' seats and the host that tells them the game, when Play decides the seats.
-  std::unique_ptr<TurnHost> MakeTable(GameSession& session, Seats& seats);
-  // A game with network seats: the room listens and waits for its players; false (and said so)
-  // when it cannot listen or the host gives up waiting.
-  bool OpenRoom();
-  // Who is at the host's table, for the room window.
-  void ShowRoomSeats();
+  // The port a hosted or joined game uses: the command line's, else the settings'.
+  int Port() const;
   // The network's part of a game that is over or left: the room closed, the link let go.
   void CloseNetwork();
   // Puts a screen up in place of the one before, which goes once its own handler is over.
@@ -134,19 +117,12 @@ class TMain final : public QWidget, private ScreenHost {
   // Screens that went while their own handler ran, until the event loop deletes them.
   std::vector<QPointer<Screen>> retired_;
   QPointer<QWindow> watched_;
-  QPointer<QWidget> clickFocus_;
-  QPointer<QWidget> keyTarget_;
-  // Keys whose press this window saw; a key held down since another window does not act here.
-  QSet<int> keysDown_;
-  // Network play: the setup is for a hosted game; its room and room window; a joined game's link.
+  WindowKeys keys_;
+  // The setup is for a hosted game.
   bool hosting_ = false;
-  std::unique_ptr<net::Room> room_;
-  // The code and tokens of the hosted game "Продолжить" took up, for its room to open with again.
-  std::optional<std::pair<std::string, std::vector<std::string>>> resumeRoom_;
-  QPointer<RoomWindow> roomWindow_;
-  std::vector<int> awaySeconds_;
-  std::unique_ptr<net::LinkWire> link_;
-  std::unique_ptr<net::MirrorTable> mirror_;
+  // The table of a game played here (its programs; a hosted game's room), and a joined game's.
+  std::unique_ptr<HostedTable> hosted_;
+  std::unique_ptr<JoinedTable> joined_;
 };
 
 }  // namespace torvik

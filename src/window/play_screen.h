@@ -13,6 +13,7 @@
 
 #include "coach/coach.h"
 #include "layout/layout.h"
+#include "netplay/table_screen.h"
 #include "window/screen.h"
 #include "session/game_session.h"
 
@@ -26,7 +27,7 @@ namespace torvik {
 class ExchangePanel;
 class ReaderText;
 
-class PlayScreen final : public Screen, public SessionView {
+class PlayScreen final : public Screen, public SessionView, public TableScreen {
   Q_OBJECT
 
  public:
@@ -109,10 +110,13 @@ class PlayScreen final : public Screen, public SessionView {
   void CoachSettingsChanged();
 
   // The game is left (the window closes): a waiting turn stops waiting.
-  void Leave();
+  void Leave() override;
   // Waits for a program's answer worked out on another thread while the window goes on serving
   // its events; the dialogue's keys do nothing meanwhile. False when the game is left first.
-  bool WaitForProgram(std::future<void>& answered);
+  bool WaitForProgram(std::future<void>& answered) override;
+  // The turn is over without the person's key (a joined table's host took it back to play it
+  // again): the wait for the person ends as after the last key of a turn.
+  void TurnTakenAway() override { AfterDialogue(); }
   bool Key(QKeyEvent& event) override;
   bool Do(Command command) override;
   bool EnterPresses(const QAbstractButton& button) const override;

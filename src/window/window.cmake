@@ -7,5 +7,6 @@ add_library(torvik_window STATIC
   src/window/menu_screen.cpp src/window/menu_screen.h
   src/window/play_canvas.cpp src/window/play_keys.cpp src/window/play_screen.cpp src/window/play_screen.h
   src/window/screen.cpp src/window/screen.h
-  src/window/setup_screen.cpp src/window/setup_screen.h)
+  src/window/setup_screen.cpp src/window/setup_screen.h
+  src/window/window_keys.cpp src/window/window_keys.h)
 target_link_libraries(torvik_window PUBLIC torvik_netplay torvik_panel torvik_dialogs torvik_engines torvik_net)

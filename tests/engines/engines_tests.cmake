@@ -10,7 +10,7 @@ endif()
 
 add_executable(engine_tests ${TORVIK_ENGINES_TEST_DIR}/protocol_test.cpp ${TORVIK_ENGINES_TEST_DIR}/engine_seat_test.cpp
                             ${TORVIK_ENGINES_TEST_DIR}/engine_limits_test.cpp ${TORVIK_ENGINES_TEST_DIR}/rating_test.cpp
-                            ${TORVIK_ENGINES_TEST_DIR}/engine_test_support.h)
+                            ${TORVIK_ENGINES_TEST_DIR}/engine_test_support.h ${TORVIK_ENGINES_TEST_DIR}/table_seats_test.cpp)
 target_link_libraries(engine_tests PRIVATE torvik_engines GTest::gtest GTest::gtest_main)
 target_compile_definitions(engine_tests PRIVATE TORVIK_SCRIPTED_ENGINE="${TORVIK_ENGINES_TEST_DIR}/scripted_engine.py"
                                                 TORVIK_PYTHON="${TORVIK_PYTHON3}" TORVIK_SELFPLAY="$<TARGET_FILE:selfplay>")

@@ -169,6 +169,7 @@ class NetworkTest : public QObject {
   void RoomShowsTheSeatsAndHandsOverAnAwayOne();
   void RoomWaitsForThePlayers_data();
   void RoomWaitsForThePlayers();
+  void AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce();
 };
 
 }  // namespace torvik::guitest
