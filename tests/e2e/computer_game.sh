@@ -15,62 +15,19 @@
 set -euo pipefail
 
 game="$(readlink -f "$1")"
-keep="${2:-}"
-
-# Start again inside a virtual display of our own. Tests that run side by side search for a free
-# display from different numbers, since two searches from the same one can pick the same display.
-if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
-  export TORVIK_E2E_INNER=1
-  exec timeout 280 xvfb-run -a -n "${TORVIK_E2E_DISPLAY:-99}" -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-work="$(mktemp -d)"
+# shellcheck source=e2e_lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_in_display 280 99 1280x1024x24 bash "$0" "$@"
+E2E_KEEP="${2:-}"
+e2e_workdir
 # The settings of a run of its own: a count or a muted melody remembered elsewhere must not steer it.
 export XDG_CONFIG_HOME="$work/config"
 # The game runs in a folder of its own, apart from this script's screenshots and log.
-mkdir "$work/cwd"
+mkdir cwd
 saves="${TORVIK_E2E_SAVES:-$work/cwd}"
-pid=""
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap finish EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f game.log ] && tail -n 20 game.log >&2
-  exit 1
-}
-
-# Waits until a visible window's name matches; prints its id.
-wait_window() {
-  local pattern="$1" seconds="${2:-20}" id=""
-  for _ in $(seq $((seconds * 10))); do
-    id="$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
-    sleep 0.1
-  done
-  fail "no window \"$pattern\" within $seconds s"
-}
-
-click() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
-
-# Pixel colour as six hex digits (RRGGBB) of an image at x, y.
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print substr($3, 2, 6) }'
-}
 
 # Number of pure red pixels in a w x h area at x, y.
-red_pixels() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -c "#FF0000" || true
-}
+red_pixels() { colour_pixels "$@" FF0000; }
 
 # One red marker on every firm's track: of the 33 level places of each firm (the game's board
 # rule), exactly one shows red in the middle of its 5 x 10 marker.
@@ -116,6 +73,7 @@ images="${TORVIK_E2E_DATA:-$(dirname "$game")}/Images"
 read -r -a command <<<"${TORVIK_E2E_EXEC:-$game}"
 (cd cwd && exec "${command[@]}") >game.log 2>&1 &
 pid=$!
+e2e_started "$pid"
 
 intro="$(wait_window '^Торвик - введение$')"
 # GStreamer is opened with the first melody, when the intro is left, and not before.
@@ -124,7 +82,7 @@ click "$intro" 148 16
 menu="$(wait_window '^Торвик - главное меню$')"
 grep -q libgstreamer "/proc/$pid/maps" || fail "GStreamer was not loaded with the first melody"
 sleep 0.5
-import -window root menu.png
+shot menu.png
 check_picture menu.png "$images/QXlog.tvk" "$(xdotool getwindowgeometry "$menu" | awk '/Position/ { split($2, p, ","); print p[1] }')" \
   "$(xdotool getwindowgeometry "$menu" | awk '/Position/ { split($2, p, ","); print p[2] }')" 20 40
 click "$menu" 148 144
@@ -144,7 +102,7 @@ box_turns="${TORVIK_BOX_TURNS:-$(dirname "$game")/box_turns}"
 "$box_turns" Information 9 >/dev/null || fail "fewer than 9 turn-change boxes"
 wait_window '^Information$' 30 >/dev/null
 sleep 0.3
-import -window root turn10.png
+shot turn10.png
 "$box_turns" Information 41 >/dev/null || fail "fewer than 50 turn-change boxes"
 
 # The play screen during the game.
@@ -157,9 +115,6 @@ check_markers turn10.png
 
 # The exchange panel in the band right of the play area: its paper sheets and the firms' colours
 # are drawn there, and the 812 x 605 play area keeps the background's own pixels up to its edge.
-colour_pixels() {
-  convert "$1" -crop "$4x$5+$2+$3" +repage -depth 8 txt:- | grep -c "#$6" || true
-}
 [ "$(colour_pixels turn10.png 812 0 468 605 F8F4E8)" -gt 50000 ] || fail "no panel in the band"
 [ "$(colour_pixels turn10.png 812 0 468 605 1C3A78)" -gt 40 ] || fail "no firm 1 colour in the panel"
 for y in 5 150 300 450 600; do
@@ -176,19 +131,16 @@ done
 [ -f "$saves/Records.tvk" ] || fail "no records file in $saves after the last turn"
 [ "$(stat -c %s "$saves/Records.tvk")" -eq 120 ] || fail "records file of $(stat -c %s "$saves/Records.tvk") bytes"
 sleep 0.5
-import -window root end.png
+shot end.png
 check_picture end.png "$images/TOfRec.tvk" 256 189 3 3
 [ "$(red_pixels end.png 353 217 90 18)" -gt 20 ] || fail "no winner's name on the end screen"
 
 # "Выход" ends the program.
 click "$play" 60 298
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "the game is still running after \"Выход\""; fi
-wait "$pid" || fail "the game ended with status $?"
-pid=""
+status=0
+e2e_ended "$pid" || status=$?
+[ "$status" -ne 124 ] || fail "the game is still running after \"Выход\""
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
 if [ -n "${TORVIK_E2E_SAVES:-}" ] && [ -n "$(ls -A cwd)" ]; then
   fail "the game wrote into its working directory: $(ls -A cwd | tr '\n' ' ')"
 fi

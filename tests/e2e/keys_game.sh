@@ -9,63 +9,18 @@
 set -euo pipefail
 
 game="$(readlink -f "$1")"
-keep="${2:-}"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-if [ "${TORVIK_E2E_INNER:-}" != 1 ]; then
-  export TORVIK_E2E_INNER=1
-  exec timeout 280 xvfb-run -a -n "${TORVIK_E2E_DISPLAY:-120}" -s "-screen 0 1280x1024x24" bash "$0" "$@"
-fi
-
-work="$(mktemp -d)"
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
+e2e_in_display 280 120 1280x1024x24 bash "$0" "$@"
+E2E_KEEP="${2:-}"
+e2e_workdir
 export XDG_CONFIG_HOME="$work/config"
-mkdir "$work/cwd"
-pid=""
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid" 2>/dev/null || true; fi
-  if [ -n "$keep" ]; then mkdir -p "$keep" && cp "$work"/*.png "$keep"/ 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap finish EXIT
-cd "$work"
-
-fail() {
-  echo "FAIL: $*" >&2
-  import -window root failed.png 2>/dev/null || true
-  [ -f game.log ] && tail -n 20 game.log >&2
-  exit 1
-}
-
-visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true; }
-
-wait_window() {
-  local pattern="$1" seconds="${2:-20}" id=""
-  for _ in $(seq $((seconds * 10))); do
-    id="$(visible "$pattern")"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for \"$pattern\""
-    sleep 0.1
-  done
-  fail "no window \"$pattern\" within $seconds s"
-}
-
-# Gives the window the keyboard and presses the keys there.
-keys() {
-  local window="$1"
-  shift
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --delay 80 "$@"
-}
-
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | awk 'NR == 2 { print substr($3, 2, 6) }'
-}
+mkdir cwd
 
 (cd cwd && exec "$game") >game.log 2>&1 &
 pid=$!
+e2e_started "$pid"
 # The intro, passed by Enter on its logo.
 intro="$(wait_window '^Торвик - введение$')"
 # Docks tie the window to the menu entry by its class: the entry's StartupWMClass names it.
@@ -90,18 +45,12 @@ sleep 0.3
 xdotool type --delay 80 "Anna"
 keys "$setup" Return
 sleep 0.3
-import -window root setup-kinds.png
+shot setup-kinds.png
 keys "$setup" Right Return
 sleep 0.3
-import -window root setup-ready.png
+shot setup-ready.png
 keys "$setup" Return
 play="$(wait_window '^Play$' 30)"
-
-# The person's question waits while "Да" is enabled: its caption is then drawn in black.
-person_waits() {
-  import -window root -crop 30x11+58+99 +repage yes.png 2>/dev/null || return 1
-  [ "$(convert yes.png -colorspace gray -threshold 35% -format '%[fx:round(w*h*(1-mean))]' info:)" -gt 10 ]
-}
 
 # Until the records: close each "Переход хода!" box with Enter (the box is one window, mapped
 # for each box; one caught while still being mapped cannot take the keyboard yet, so Enter again
@@ -112,7 +61,7 @@ boxes=0
 deadline=$((SECONDS + 220))
 while [ ! -f cwd/Records.tvk ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the game did not end in time ($turns turns of the person, $boxes boxes)"
-  kill -0 "$pid" 2>/dev/null || fail "the game ended in the middle"
+  e2e_alive
   box="$(visible '^Information$')"
   if [ -n "$box" ]; then
     keys "$box" Return
@@ -123,10 +72,10 @@ while [ ! -f cwd/Records.tvk ]; do
     [ -z "$(visible '^Information$')" ] && boxes=$((boxes + 1))
     continue
   fi
-  if person_waits; then
+  if person_waits 0; then
     keys "$play" Escape Escape 1 Return Escape Escape
     turns=$((turns + 1))
-    [ "$turns" -eq 1 ] && import -window root first-turn.png
+    [ "$turns" -eq 1 ] && shot first-turn.png
     sleep 0.3
     continue
   fi
@@ -140,20 +89,17 @@ done
 [ -f cwd/Records.tvk ] || fail "no records file after the last turn"
 [ "$(stat -c %s cwd/Records.tvk)" -eq 120 ] || fail "records file of $(stat -c %s cwd/Records.tvk) bytes"
 sleep 0.5
-import -window root end.png
+shot end.png
 images="$(dirname "$game")/Images"
 want="$(pixel "bmp:$images/TOfRec.tvk" 3 3)"
 [ "$(pixel end.png 259 192)" = "$want" ] || fail "no records sheet on the end screen"
-iconv -f cp1251 -t utf-8 cwd/Records.tvk 2>/dev/null | tr -d '\0' | grep -q -e Anna -e Компьютер ||
+records_hold cwd/Records.tvk Anna Компьютер ||
   fail "neither player in the records"
 
 # Ctrl+Q ends the program.
 keys "$play" ctrl+q
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then fail "the game is still running after Ctrl+Q"; fi
-wait "$pid" || fail "the game ended with status $?"
-pid=""
+status=0
+e2e_ended "$pid" || status=$?
+[ "$status" -ne 124 ] || fail "the game is still running after Ctrl+Q"
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
 echo "keys-only game played: 25 turns of the person, end screen, records file of 120 bytes"

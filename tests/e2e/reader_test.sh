@@ -6,29 +6,19 @@ set -euo pipefail
 
 game="$(readlink -f "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
-
-if [ "${TORVIK_READER_INNER:-}" != 1 ]; then
-  export TORVIK_READER_INNER=1
-  exec timeout 200 xvfb-run -a -n "${TORVIK_E2E_DISPLAY:-140}" -s "-screen 0 1280x1024x24" \
-    dbus-run-session -- bash "$0" "$@"
-fi
-
-work="$(mktemp -d)"
-bus=""
-finish() {
-  if [ -n "$bus" ] && kill -0 "$bus" 2>/dev/null; then kill "$bus" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap finish EXIT
+# shellcheck source=e2e_lib.sh
+source "$here/e2e_lib.sh"
+e2e_in_display 200 140 1280x1024x24 dbus-run-session -- bash "$0" "$@"
+e2e_workdir
 
 # The accessibility bus of this session; its registry starts on the first question.
 launcher=""
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
   [ -x "$candidate" ] && launcher="$candidate" && break
 done
-[ -n "$launcher" ] || { echo "FAIL: no at-spi-bus-launcher" >&2; exit 1; }
+[ -n "$launcher" ] || fail "no at-spi-bus-launcher"
 "$launcher" --launch-immediately &
-bus=$!
+e2e_started $! "the accessibility bus"
 for _ in $(seq 50); do
   dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
   sleep 0.1
