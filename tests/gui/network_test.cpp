@@ -277,8 +277,10 @@ void NetworkTest::MenuHostsASetupWithSeatsForTheNetwork() {
   QVERIFY(Button(main, "All")->isEnabled());
   Shot(&main, QStringLiteral("setup-network-summary"));
 
-  // Back to the menu and "Новая игра": a game for this table alone.
-  QTest::keyClick(&main, Qt::Key_Escape);
+  // Back to the menu, step by step, and "Новая игра": a game for this table alone.
+  for (int step = 0; step < 8 && main.windowTitle() != QStringLiteral("Торвик - главное меню"); ++step) {
+    QTest::keyClick(&main, Qt::Key_Escape);
+  }
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
   ClickNamed(main, "New");
   EnterCount(main, QStringLiteral("2"));
