@@ -11,6 +11,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -38,6 +39,8 @@ struct MoveAxis {
 
 // Room right of the plots for the numbers that end the lines.
 constexpr int LabelRoom = 14;
+// The chart's inside height below which the chances' plot is left out.
+constexpr int ChancesRoom = 150;
 
 // Firm f's mark on its price line: each firm its own shape, so that the lines are told apart
 // by shape and number as well as by colour.
@@ -80,29 +83,47 @@ struct EndLabel {
   double y = 0;
 };
 
-void PaintEndLabels(QPainter& p, const QRect& plot, std::vector<EndLabel> labels) {
-  if (labels.empty()) return;
-  constexpr double pitch = 9;
-  std::sort(labels.begin(), labels.end(), [](const EndLabel& a, const EndLabel& b) { return a.end.y() < b.end.y(); });
+// Lays out one column of labels: each at its line's end, pushed apart by `pitch` and kept
+// within the plot's height.
+void SpreadLabels(std::vector<EndLabel*>& labels, const QRect& plot, double pitch) {
   const double top = plot.top() + pitch / 2;
   const double bottom = plot.bottom() - pitch / 2;
   double last = top - pitch;
-  for (EndLabel& label : labels) {
-    label.y = std::max(label.end.y(), last + pitch);
-    last = label.y;
+  for (EndLabel* label : labels) {
+    label->y = std::max(label->end.y(), last + pitch);
+    last = label->y;
   }
   // Pushed past the bottom: the lowest go back up, each pushing the one above it.
   double below = bottom + pitch;
   for (auto it = labels.rbegin(); it != labels.rend(); ++it) {
-    it->y = std::min(it->y, below - pitch);
-    below = it->y;
+    (*it)->y = std::max(top, std::min((*it)->y, below - pitch));
+    below = (*it)->y;
   }
+}
+
+// The numbers at the lines' ends. Where they cannot all stand apart in one column (lines ending
+// together in a low plot, as every firm does at the game's start) they take two, side by side,
+// and never leave the plot for the heading above it.
+void PaintEndLabels(QPainter& p, const QRect& plot, std::vector<EndLabel> labels) {
+  if (labels.empty()) return;
+  constexpr double fullPitch = 9;
+  std::sort(labels.begin(), labels.end(), [](const EndLabel& a, const EndLabel& b) { return a.end.y() < b.end.y(); });
+  const std::size_t fit = static_cast<std::size_t>(std::max(1.0, std::floor((plot.height() + 1) / fullPitch)));
+  const int columns = labels.size() > fit ? 2 : 1;
+  std::array<std::vector<EndLabel*>, 2> column;
+  for (std::size_t i = 0; i < labels.size(); ++i) column[i % static_cast<std::size_t>(columns)].push_back(&labels[i]);
+  const std::size_t tallest = column[0].size();
+  const double pitch = std::min(fullPitch, (plot.height() + 1) / static_cast<double>(std::max<std::size_t>(tallest, 1)));
+  for (int c = 0; c < columns; ++c) SpreadLabels(column[static_cast<std::size_t>(c)], plot, pitch);
   p.save();
   p.setFont(PanelFont(9, true));
-  for (const EndLabel& label : labels) {
-    const double x = label.end.x() + 4;
-    p.setPen(label.colour.darker(120));
-    p.drawText(QRectF(x, label.y - pitch / 2, LabelRoom + 8, pitch), Qt::AlignLeft | Qt::AlignVCenter, label.text);
+  for (int c = 0; c < columns; ++c) {
+    for (const EndLabel* label : column[static_cast<std::size_t>(c)]) {
+      const double x = label->end.x() + 4 + c * 7;
+      p.setPen(label->colour.darker(120));
+      p.drawText(QRectF(x, label->y - fullPitch / 2, LabelRoom + 8 - c * 7, fullPitch), Qt::AlignLeft | Qt::AlignVCenter,
+                 label->text);
+    }
   }
   p.restore();
 }
@@ -158,7 +179,9 @@ constexpr double MarkSpacing = 48;
 
 namespace panel_paint {
 
-ChartPlots PlotsIn(const QRect& in, bool chances) {
+ChartPlots PlotsIn(const QRect& in, bool wanted) {
+  // The chances' plot only where the three plots still read (a small panel window keeps two).
+  const bool chances = wanted && in.height() >= ChancesRoom;
   const int gap = 8;
   const int room = in.height() - (chances ? 2 : 1) * gap;
   const int priceHeight = chances ? room * 2 / 5 : room * 11 / 20;
@@ -181,7 +204,8 @@ void PaintChartFrames(QPainter& p, const QRect& in, const ChartPlots& plots, int
     p.setPen(QPen(PaperLine, 1));
     p.drawLine(QPointF(plots.prices.left(), y), QPointF(plots.prices.right(), y));
     p.setPen(Faint);
-    p.drawText(QRectF(in.left(), y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
+    // Clear of the marks a line's first point puts on the plot's left edge.
+    p.drawText(QRectF(in.left() - 4, y - 6, 24, 12), Qt::AlignRight | Qt::AlignVCenter, QString::number(price));
   }
   p.setPen(QPen(PaperLine, 1));
   p.setBrush(Qt::NoBrush);
@@ -254,7 +278,7 @@ void ExchangePanel::UpdateChartLines(const Layout& l) {
       next = here.x() + MarkSpacing;
     }
   }
-  if (chances) {
+  if (!plots.chance.isNull()) {
     const MoveAxis chanceAxis{chanceFirst, std::max(last - chanceFirst, 1)};
     const QRect& box = plots.chance;
     for (int k = 0; k < seats; ++k) {
@@ -292,13 +316,6 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   const MoveAxis axis{linesKey_.first, std::max(linesKey_.last - linesKey_.first, 1)};
   const double top = WorthTop(points, seats);
   const int bold = final_ ? -1 : int{game_.CurrentPlayer};
-  // The places by seat, as the table beside the chart numbers its players.
-  std::vector<int> places(static_cast<std::size_t>(seats), 0);
-  if (final_) {
-    for (const FinalRow& row : FinalTable(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
-  } else {
-    for (const Standing& row : Standings(game_)) places.at(static_cast<std::size_t>(row.Seat)) = row.Place;
-  }
   std::vector<EndLabel> priceEnds;
   for (int f = 1; f <= FirmCount; ++f) {
     const QPointF end = PriceAt(plots.prices, axis, points.back(), f);
@@ -318,11 +335,11 @@ void ExchangePanel::PaintChart(QPainter& p, const QRect& in) {
   }
   std::vector<EndLabel> worthEnds;
   for (int k = 0; k < seats; ++k) {
-    worthEnds.push_back({WorthAt(plots.worth, axis, points.back(), k, top), QString::number(places[static_cast<std::size_t>(k)]),
-                         SeatColour(k)});
+    // By player (the seat's number, the players' row in the table beside): places tie at the start.
+    worthEnds.push_back({WorthAt(plots.worth, axis, points.back(), k, top), QString::number(k + 1), SeatColour(k)});
   }
   PaintEndLabels(p, plots.worth, std::move(worthEnds));
-  if (chances && bold >= 0 && bold < seats) {
+  if (!plots.chance.isNull() && bold >= 0 && bold < seats) {
     const MoveAxis chanceAxis{linesKey_.chanceFirst, std::max(linesKey_.last - linesKey_.chanceFirst, 1)};
     const QRect& box = plots.chance;
     const auto seat = static_cast<std::size_t>(bold);
