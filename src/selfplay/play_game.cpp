@@ -16,12 +16,14 @@ TPlayer SeatPlayer(char kind, bool program) {
   // of its own, so that no player models it as the classic computer.
   if (program) p.Name = ToCp1251("Программа");
   if (kind == 'E' && !program) p.Name = ToCp1251("Эталон");
+  if (kind == 'M' && !program) p.Name = ToCp1251("Монте");
   return p;
 }
 
 std::unique_ptr<Seat> OwnSeat(char kind) {
   if (kind == 'S') return MakeStrongSeat();
   if (kind == 'E') return MakeReferenceSeat();
+  if (kind == 'M') return MakeMonteCarloSeat();
   return MakeComputerSeat();
 }
 
