@@ -26,6 +26,24 @@ void ModelTurn(Position& pos, const RollOutcome& roll);
 // `count` rolls drawn from `seed` the way the search draws its futures.
 std::vector<RollOutcome> SampledRolls(uint64_t seed, std::size_t count);
 
+// What "Компьютер+" spends on a decision and how it models its rivals.
+struct StrongTuning {
+  double spread = 0.8;        // of the log worth ratio over one round of turns
+  int rivalSamples = 96;      // sampled futures of the rivals' turns after the free move
+  std::size_t shortlist = 2;  // candidates a rough look before the roll keeps for the full one
+  // Of the rivals' turns after the free move, how many (the nearest first) are played as it
+  // plays itself rather than by the reference player; a classic computer is always played by its
+  // own free move.
+  int rivalsLikeSelf = MaxPlayers - 1;
+
+  // "Компьютер+" before it modelled any rival as itself: self-play's yardstick P.
+  static StrongTuning Previous() {
+    StrongTuning t;
+    t.rivalsLikeSelf = 0;
+    return t;
+  }
+};
+
 // A way of holding the worth at a trading pass, with the mover's chance of winning after it.
 struct WeighedTarget {
   Target Trades;
@@ -34,17 +52,25 @@ struct WeighedTarget {
 
 // The ways "Компьютер+" weighs fully at a pass, in the order it weighs them; before the roll only
 // the shortlist of its rough look.
-std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll);
+std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll, const StrongTuning& tuning = {});
+// The mover's chance after each free move, by firm, as the free move is chosen.
+FirmArray<double> WeighFreeMoves(const Position& pos, int freeStep, bool freeDown, const StrongTuning& tuning = {});
 // The one it takes: the first of the best.
 std::size_t BestWeighed(const std::vector<WeighedTarget>& weighed);
 
 class StrongPlayer final : public Planner {
  public:
+  explicit StrongPlayer(const StrongTuning& tuning = {}) : tuning_(tuning) {}
   void PlanTrades(const Position& pos, bool afterRoll, Target& target) override;
   int ChooseFree(const Position& pos, int freeStep, bool freeDown) override;
+
+ private:
+  StrongTuning tuning_;
 };
 
 // A whole turn of "Компьютер+" for the player to move.
 void StrongMoving(GameState& state, Rng& rng, TurnView& view);
+// The same with other settings (self-play's yardstick of the previous "Компьютер+").
+void TunedStrongMoving(GameState& state, Rng& rng, TurnView& view, const StrongTuning& tuning);
 
 }  // namespace torvik

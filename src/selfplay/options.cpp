@@ -27,7 +27,8 @@ void Usage(const char* why) {
                "  N  games to play (1 or more; in a tournament, at each table size)\n"
                "  K  classic computer players per game (2 to 8)\n"
                "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
-               "         M Monte-Carlo player, or a letter given a program with --engine\n"
+               "         M Monte-Carlo player, P the previous \"Компьютер+\", or a letter given a program\n"
+               "         with --engine\n"
                "  --sizes  the tournament's table sizes, 2 to 8 players each (2,4 unless given)\n"
                "  PROGRAM  a program and its arguments, split into words without a shell\n"
                "  MS  a program's time for each decision in milliseconds (2000 unless given)\n"
@@ -50,12 +51,12 @@ bool ParseNumber(std::string_view text, T& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// X=PROGRAM: a letter other than C, E, M and S, and a command split without a shell.
+// X=PROGRAM: a letter other than C, E, M, P and S, and a command split without a shell.
 bool ParseEngine(std::string_view value, Options& o) {
   std::vector<std::string> argv;
-  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' || value[0] == 'M' ||
+  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' || value[0] == 'M' || value[0] == 'P' ||
       value[0] == 'S' || value[0] == 'R' || !engines::SplitCommand(value.substr(2), argv)) {
-    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E, M, R and S");
+    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E, M, P, R and S");
     return false;
   }
   engines::EngineConfig& config = o.engines[value[0]];
@@ -71,10 +72,10 @@ bool ParseTournament(std::string_view value, Options& o) {
     const std::size_t comma = rest.find(',');
     const std::string_view entry = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (entry == "C" || entry == "E" || entry == "S" || entry == "M") {
+    if (entry == "C" || entry == "E" || entry == "S" || entry == "M" || entry == "P") {
       // taken as it is
     } else if (entry.size() < 3 || entry[1] != '=' || !ParseEngine(entry, o)) {
-      Usage("--tournament takes C, E, S, M or X=PROGRAM, separated by commas");
+      Usage("--tournament takes C, E, S, M, P or X=PROGRAM, separated by commas");
       return false;
     }
     if (o.entrants.find(entry[0]) != std::string::npos) {
@@ -134,7 +135,7 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
     given.players = value.size() >= MinPlayers && value.size() <= MaxPlayers &&
                     value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
     if (!given.players) {
-      Usage("--seats takes 2 to 8 letters C, E, S, M or a program's letter");
+      Usage("--seats takes 2 to 8 letters C, E, S, M, P or a program's letter");
       return false;
     }
     o.seats = std::string(value);
@@ -265,8 +266,8 @@ std::optional<Options> CheckTogether(Options o, const Given& given) {
     return std::nullopt;
   }
   for (char kind : o.seats) {
-    if (kind != 'C' && kind != 'E' && kind != 'S' && kind != 'M' && kind != 'R' && o.engines.count(kind) == 0) {
-      Usage("a seat letter other than C, E, M and S needs --engine LETTER=PROGRAM");
+    if (kind != 'C' && kind != 'E' && kind != 'S' && kind != 'M' && kind != 'P' && kind != 'R' && o.engines.count(kind) == 0) {
+      Usage("a seat letter other than C, E, M, P and S needs --engine LETTER=PROGRAM");
       return std::nullopt;
     }
   }

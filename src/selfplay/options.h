@@ -17,7 +17,7 @@ struct Options {
   uint64_t games = 0;
   int players = 0;
   // One letter a seat: C the classic computer, E the reference player, S "Компьютер+", M the
-  // Monte-Carlo player.
+  // Monte-Carlo player, P the previous "Компьютер+".
   std::string seats;
   uint64_t seed = 0;
   std::optional<std::filesystem::path> dir;
