@@ -2,8 +2,8 @@
 // weighs a few ways of holding its worth (all in one firm, cash, what it holds) by playing the
 // coming part of the game forward: its own roll with every outcome and its best free move
 // before the roll; the rivals' turns, each rival played by a model of its own policy (the
-// classic computer's free move for a classic computer, the reference player for anyone else),
-// after the free move. Each end position is scored by its chance of winning: the lead in log
+// classic computer's free move for a classic computer; anyone else as it plays itself, by its
+// rough look before the roll and its free move for the best chance), after the free move. Each end position is scored by its chance of winning: the lead in log
 // worth over each rival against the spread the remaining turns can still make.
 #pragma once
 
@@ -19,8 +19,9 @@ namespace torvik {
 // none to come, 1 or 0 by the game's own valuation (equal results go to the lower seat).
 double WinChance(const Position& pos, int seat, double rounds);
 
-// One turn of the player to move as "Компьютер+" models a rival: the classic computer's free move
-// for a classic computer, the reference player for anyone else.
+// One turn of the player to move by the cheap model of a rival: the classic computer's free move
+// for a classic computer, the reference player for anyone else. "Компьютер+" plays a classic
+// rival so; the coach's futures play every seat so.
 void ModelTurn(Position& pos, const RollOutcome& roll);
 
 // `count` rolls drawn from `seed` the way the search draws its futures.
