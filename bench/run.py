@@ -286,6 +286,19 @@ def measure(root):
         rates.append(20000 / max(usage.ru_utime + usage.ru_stime, 1e-9))
     row("selfplay --games 20000 --players 8, games per CPU s", rates, None, ">= 20000", 0)
 
+    # "Компьютер+" alone at a table of 2, 4 and 8: every turn is its turn, so the process's own
+    # processor time over the game's turns is its time a turn (the turn loop's share is tiny).
+    for players, games, goal in ((2, 20, ""), (4, 6, "<= 20 ms"), (8, 2, "<= 60 ms")):
+        per_turn = []
+        for _ in range(ROUNDS):
+            p = subprocess.Popen([os.path.join(BUILD, "selfplay"), "--games", str(games), "--seats", "S" * players,
+                                  "--seed", "7"], stdout=subprocess.DEVNULL)
+            _, status, usage = os.wait4(p.pid, 0)
+            p.returncode = 0
+            if status == 0:
+                per_turn.append((usage.ru_utime + usage.ru_stime) * 1000 / (games * 25 * players))
+        row(f"\"Компьютер+\" at {players} players, CPU ms a turn", per_turn, None, goal, 2)
+
     # A seat played through the seat protocol by our own "Компьютер+" in a child process, beside
     # the same player inside: processor time a game of both processes (the host reaps the program,
     # so its time is in the host's), the two taking turns.

@@ -12,12 +12,8 @@ namespace torvik {
 namespace {
 
 // Spread of the log of a worth ratio that one round of turns can make; set by hand, about what
-// one round of all-in play does to it.
+// one round of all-in play does to it. The coach's chances keep it.
 constexpr double RoundSpread = 0.8;
-// Sampled futures of the rivals' turns per decision.
-constexpr int RivalSamples = 96;
-// Candidates that a rough look before the roll keeps for the full one.
-constexpr std::size_t Shortlist = 2;
 
 // splitmix64: the futures are drawn from the position itself, so a seed replays a game.
 class Sampler {
@@ -140,7 +136,7 @@ double NormalBelow(double x) {
 }
 
 // WinChance on worths already known.
-double ChanceOf(const Worths& worths, int count, int seat, double rounds) {
+double ChanceOf(const Worths& worths, int count, int seat, double rounds, double spread = RoundSpread) {
   const double mine = worths.w[static_cast<std::size_t>(seat)];
   if (rounds <= 0) {
     // The end valuation stores a result past the cash ceiling as the ceiling itself.
@@ -152,7 +148,7 @@ double ChanceOf(const Worths& worths, int count, int seat, double rounds) {
     }
     return 1;
   }
-  const double scale = 1 / (RoundSpread * std::sqrt(rounds));
+  const double scale = 1 / (spread * std::sqrt(rounds));
   double chance = 1;
   for (int k = 0; k < count; ++k) {
     if (k == seat) continue;
@@ -181,7 +177,7 @@ bool Held(const Position& pos, int firm) {
 // The free move that leaves the best chance of winning, from `levels` and the worths at them;
 // among equals the lower firm. Firms that nobody holds change no worth, so one stands for all.
 int BestFreeOn(const Position& pos, const FirmArray<int>& levels, const Worths& worths, int step, bool down,
-               double rounds, double& chance) {
+               double rounds, double spread, double& chance) {
   int best = 0;
   chance = -1;
   bool idleTried = false;
@@ -192,7 +188,7 @@ int BestFreeOn(const Position& pos, const FirmArray<int>& levels, const Worths& 
     idleTried = idleTried || idle;
     Worths moved = worths;
     MoveWorths(pos, moved, f, levels[f], to);
-    const double c = ChanceOf(moved, pos.Count, pos.Mover, rounds);
+    const double c = ChanceOf(moved, pos.Count, pos.Mover, rounds, spread);
     if (c > chance + 1e-12) {
       chance = c;
       best = f;
@@ -204,7 +200,7 @@ int BestFreeOn(const Position& pos, const FirmArray<int>& levels, const Worths& 
 // Before the roll: every outcome of the own roll, each with its best free move. A forced move
 // of a firm nobody holds changes no worth, so those outcomes are weighed once. A rough look
 // takes only the middle step 3 for the forced move and the steps 2 and 4 for the free one.
-double OwnRollValue(const Position& pos, bool rough) {
+double OwnRollValue(const Position& pos, bool rough, double spread) {
   const double rounds = Rounds(pos, pos.MovesMade);
   const Worths start = WorthsOf(pos);
   auto freeMoves = [&](const FirmArray<int>& levels, const Worths& worths) {
@@ -212,7 +208,7 @@ double OwnRollValue(const Position& pos, bool rough) {
     for (int step = 1; step <= 5; ++step) {
       if (rough && step % 2 != 0) continue;
       for (bool down : {false, true}) {
-        BestFreeOn(pos, levels, worths, step, down, rounds, c);
+        BestFreeOn(pos, levels, worths, step, down, rounds, spread, c);
         total += c;
       }
     }
@@ -241,22 +237,73 @@ double OwnRollValue(const Position& pos, bool rough) {
   return total / FirmCount;
 }
 
-// After the free move: the rivals' turns up to the own next pass, over the sampled rolls.
-double RivalsValue(const Position& pos, const std::vector<RollOutcome>& rolls, int rivalTurns) {
+std::vector<Target> Candidates(const Position& pos, bool afterRoll);
+
+// The pass before the roll of the player to move as "Компьютер+"'s rough look makes it.
+Target LikeSelfBeforeRoll(const Position& pos, double spread) {
+  Target chosen;
+  double best = -1;
+  for (const Target& t : Candidates(pos, false)) {
+    Position after = pos;
+    ApplyTarget(after, pos.Mover, t);
+    const double v = OwnRollValue(after, true, spread);
+    if (v > best + 1e-12) {
+      best = v;
+      chosen = t;
+    }
+  }
+  return chosen;
+}
+
+// After the free move: the rivals' turns up to the own next pass, over the sampled rolls. A rival
+// other than a classic computer may be modelled as playing as "Компьютер+" does: its pass before
+// the roll as its rough look makes it on the table as it is now (for the next rival that is the
+// table it will see), its free move for the best chance; the others by ModelTurn.
+double RivalsValue(const Position& pos, const std::vector<RollOutcome>& rolls, int rivalTurns, const StrongTuning& tuning) {
   const int me = pos.Mover;
+  const double spread = tuning.spread;
   const double rounds = Rounds(pos, pos.MovesMade + rivalTurns);
+  const int modelled = tuning.rivalsLikeSelf;
+  std::array<Target, MaxPlayers> before{};
+  std::array<bool, MaxPlayers> likeSelf{};
+  std::array<double, MaxPlayers> roundsThen{};
+  for (int t = 1; t <= std::min(rivalTurns, modelled); ++t) {
+    const auto k = static_cast<std::size_t>(t);
+    Position rival = pos;
+    rival.Mover = (me + t) % pos.Count;
+    if (pos.Classic[static_cast<std::size_t>(rival.Mover)]) continue;
+    rival.MovesMade = pos.MovesMade + t;
+    likeSelf[k] = true;
+    roundsThen[k] = Rounds(rival, rival.MovesMade);
+    before[k] = LikeSelfBeforeRoll(rival, spread);
+  }
   double total = 0;
   const int samples = static_cast<int>(rolls.size()) / std::max(rivalTurns, 1);
   for (int i = 0; i < samples; ++i) {
     Position future = pos;
     for (int t = 1; t <= rivalTurns; ++t) {
+      const auto k = static_cast<std::size_t>(t);
       future.Mover = (me + t) % pos.Count;
-      ModelTurn(future, rolls[static_cast<std::size_t>(i * rivalTurns + t - 1)]);
+      const RollOutcome& roll = rolls[static_cast<std::size_t>(i * rivalTurns + t - 1)];
+      if (!likeSelf[k]) {
+        ModelTurn(future, roll);
+        continue;
+      }
+      ApplyTarget(future, future.Mover, before[k]);
+      MoveFirm(future, roll.Firm, roll.Step, roll.Down);
+      double c = 0;
+      const int free = BestFreeOn(future, future.Level, WorthsOf(future), roll.FreeStep, roll.FreeDown, roundsThen[k], spread, c);
+      MoveFirm(future, free, roll.FreeStep, roll.FreeDown);
+      if (t < rivalTurns) {
+        Target after;
+        ReferencePlayer().PlanTrades(future, true, after);
+        ApplyTarget(future, future.Mover, after);
+      }
     }
     future.Mover = me;
-    total += WinChance(future, me, rounds);
+    total += ChanceOf(WorthsOf(future), future.Count, me, rounds, spread);
   }
-  return samples == 0 ? WinChance(pos, me, rounds) : total / samples;
+  return samples == 0 ? ChanceOf(WorthsOf(pos), pos.Count, me, rounds, spread) : total / samples;
 }
 
 // The ways of holding the worth that are weighed: all in one firm (the rest, past the cap, in
@@ -303,11 +350,11 @@ double WinChance(const Position& pos, int seat, double rounds) {
   return ChanceOf(WorthsOf(pos), pos.Count, seat, rounds);
 }
 
-std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll) {
+std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll, const StrongTuning& tuning) {
   const std::vector<Target> candidates = Candidates(pos, afterRoll);
   std::vector<RollOutcome> rolls;
   const int rivalTurns = RivalTurnsAhead(pos);
-  if (afterRoll && rivalTurns > 0) rolls = SampledRolls(Fingerprint(pos), static_cast<std::size_t>(RivalSamples * rivalTurns));
+  if (afterRoll && rivalTurns > 0) rolls = SampledRolls(Fingerprint(pos), static_cast<std::size_t>(tuning.rivalSamples * rivalTurns));
   // Before the roll a rough look keeps the few most promising candidates for the full one.
   std::vector<std::pair<double, std::size_t>> shortlist;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -317,21 +364,32 @@ std::vector<WeighedTarget> WeighTrades(const Position& pos, bool afterRoll) {
     }
     Position after = pos;
     ApplyTarget(after, pos.Mover, candidates[i]);
-    shortlist.emplace_back(-OwnRollValue(after, true), i);
+    shortlist.emplace_back(-OwnRollValue(after, true, tuning.spread), i);
   }
-  if (!afterRoll && shortlist.size() > Shortlist) {
+  if (!afterRoll && shortlist.size() > tuning.shortlist) {
     std::stable_sort(shortlist.begin(), shortlist.end());
-    shortlist.resize(Shortlist);
+    shortlist.resize(tuning.shortlist);
     std::sort(shortlist.begin(), shortlist.end(), [](auto& a, auto& b) { return a.second < b.second; });
   }
   std::vector<WeighedTarget> out;
   for (const auto& [rough, i] : shortlist) {
     Position after = pos;
     ApplyTarget(after, pos.Mover, candidates[i]);
-    const double v = afterRoll ? RivalsValue(after, rolls, rivalTurns) : OwnRollValue(after, false);
+    const double v = afterRoll ? RivalsValue(after, rolls, rivalTurns, tuning) : OwnRollValue(after, false, tuning.spread);
     out.push_back({candidates[i], v});
   }
   return out;
+}
+
+FirmArray<double> WeighFreeMoves(const Position& pos, int freeStep, bool freeDown, const StrongTuning& tuning) {
+  FirmArray<double> chance{};
+  const Worths start = WorthsOf(pos);
+  for (int f = 1; f <= FirmCount; ++f) {
+    Worths moved = start;
+    MoveWorths(pos, moved, f, pos.Level[f], Moved(pos.Level[f], freeStep, freeDown));
+    chance[f] = ChanceOf(moved, pos.Count, pos.Mover, Rounds(pos, pos.MovesMade), tuning.spread);
+  }
+  return chance;
 }
 
 std::size_t BestWeighed(const std::vector<WeighedTarget>& weighed) {
@@ -347,17 +405,19 @@ std::size_t BestWeighed(const std::vector<WeighedTarget>& weighed) {
 }
 
 void StrongPlayer::PlanTrades(const Position& pos, bool afterRoll, Target& target) {
-  const std::vector<WeighedTarget> weighed = WeighTrades(pos, afterRoll);
+  const std::vector<WeighedTarget> weighed = WeighTrades(pos, afterRoll, tuning_);
   if (!weighed.empty()) target = weighed[BestWeighed(weighed)].Trades;
 }
 
 int StrongPlayer::ChooseFree(const Position& pos, int freeStep, bool freeDown) {
   double chance = 0;
-  return BestFreeOn(pos, pos.Level, WorthsOf(pos), freeStep, freeDown, Rounds(pos, pos.MovesMade), chance);
+  return BestFreeOn(pos, pos.Level, WorthsOf(pos), freeStep, freeDown, Rounds(pos, pos.MovesMade), tuning_.spread, chance);
 }
 
-void StrongMoving(GameState& state, Rng& rng, TurnView& view) {
-  StrongPlayer player;
+void StrongMoving(GameState& state, Rng& rng, TurnView& view) { TunedStrongMoving(state, rng, view, StrongTuning{}); }
+
+void TunedStrongMoving(GameState& state, Rng& rng, TurnView& view, const StrongTuning& tuning) {
+  StrongPlayer player(tuning);
   PlannedTurn(state, rng, view, player);
 }
 

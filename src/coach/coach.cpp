@@ -40,10 +40,6 @@ uint64_t Fingerprint(const Position& pos) {
 // brings every tenth within 5 points in self-play's calibration (README).
 constexpr double Sharpness = 1.2;
 
-double RoundsAfterThis(const Position& pos) {
-  return static_cast<double>(pos.MovesLimit - pos.MovesMade) / pos.Count;
-}
-
 // The trades a Target makes on the position, with the same stops as the real pass.
 std::vector<Trade> StepsOf(const Position& pos, const Target& target) {
   Position after = pos;
@@ -98,15 +94,12 @@ Advice FreeAdvice(const Position& pos, int step, bool down) {
   advice.Firm = strong.ChooseFree(pos, step, down);
   advice.Down = down;
   advice.Text = FreeMoveText(advice.Firm, down);
-  const double rounds = RoundsAfterThis(pos);
+  // The chance after each move as "Компьютер+" weighs it when it chooses.
+  const FirmArray<double> chance = WeighFreeMoves(pos, step, down);
+  advice.Chance = chance[advice.Firm];
   for (int f = 1; f <= FirmCount; ++f) {
-    Position moved = pos;
-    moved.Level[f] = Moved(pos.Level[f], step, down);
-    const double chance = WinChance(moved, pos.Mover, rounds);
-    if (f == advice.Firm) {
-      advice.Chance = chance;
-    } else if (chance > advice.AlternativeChance) {
-      advice.AlternativeChance = chance;
+    if (f != advice.Firm && chance[f] > advice.AlternativeChance) {
+      advice.AlternativeChance = chance[f];
       advice.AlternativeText = FreeMoveText(f, down);
       advice.AlternativeFirm = f;
     }

@@ -30,9 +30,10 @@ struct ChanceEstimate {
 
 // The chances from a position between turns: CurrentPlayer is about to play turn MovesMade (the
 // state the turn loop shows before a turn), or the game is over (MovesMade past MovesLimit). How:
-// FutureSamples futures of the next round of turns, each player moved by the model "Компьютер+"
-// keeps of a rival (the classic computer's free move for "Компьютер", the reference player for
-// anyone else); each future is scored by "Компьютер+"'s own chance of winning (the lead in log
+// FutureSamples futures of the next round of turns, each player moved by ModelTurn, the cheap
+// model of a rival (the classic computer's free move for "Компьютер", the reference player for
+// anyone else): modelling every seat as "Компьютер+" models its rivals would cost tens of
+// milliseconds at eight players on the interface thread; each future is scored by "Компьютер+"'s own chance of winning (the lead in log
 // worth over each rival against the spread of the rounds still to come, or, with none to come,
 // the game's valuation); the seats' chances are averaged over the futures, sharpened by a power
 // fitted on self-play, and scaled to add up to 1.

@@ -35,6 +35,8 @@ std::unique_ptr<Seat> MakeComputerSeat();
 std::unique_ptr<Seat> MakeStrongSeat();
 // Self-play's one-ply reference player.
 std::unique_ptr<Seat> MakeReferenceSeat();
+// Self-play's Monte-Carlo player.
+std::unique_ptr<Seat> MakeMonteCarloSeat();
 
 // The seat of every player, decided once when a game is set up or loaded: the files keep no mark
 // of a kind but the stored name. A program's seat ("Программа") is the classic computer's here.

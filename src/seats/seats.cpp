@@ -1,6 +1,7 @@
 #include "seats/seat.h"
 
 #include "ai/computer.h"
+#include "ai/montecarlo.h"
 #include "ai/reference.h"
 #include "ai/strong.h"
 #include "seats/turn_loop.h"
@@ -44,12 +45,18 @@ class ReferenceSeat final : public Seat {
   void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { ReferenceMoving(state, rng, host); }
 };
 
+class MonteCarloSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override { MonteCarloMoving(state, rng, host); }
+};
+
 }  // namespace
 
 std::unique_ptr<Seat> MakePersonSeat() { return std::make_unique<PersonSeat>(); }
 std::unique_ptr<Seat> MakeComputerSeat() { return std::make_unique<ComputerSeat>(); }
 std::unique_ptr<Seat> MakeStrongSeat() { return std::make_unique<StrongSeat>(); }
 std::unique_ptr<Seat> MakeReferenceSeat() { return std::make_unique<ReferenceSeat>(); }
+std::unique_ptr<Seat> MakeMonteCarloSeat() { return std::make_unique<MonteCarloSeat>(); }
 
 Seats SeatsFor(const GameState& state) {
   Seats seats;

@@ -1,6 +1,7 @@
 // The self-play driver's command line, checked word by word; every refusal prints the usage.
 #include "selfplay/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -18,14 +19,17 @@ void Usage(const char* why) {
                "selfplay: %s\n"
                "usage: selfplay --games N (--players K | --seats SEATS) --seed S [--dir D] [--trace] [--log]\n"
                "                [--engine X=PROGRAM]... [--engine-timeout X=MS]...\n"
-               "       selfplay --tournament C,S,E,X=PROGRAM --games N [--seed S] [--jobs 2] [--engine-timeout X=MS]\n"
+               "       selfplay --tournament C,S,E,M,X=PROGRAM --games N [--seed S] [--jobs 2] [--sizes 2,4,8]\n"
+               "                [--engine-timeout X=MS]\n"
                "       selfplay --engine-serve C|E|S\n"
                "       selfplay --host [ADDRESS:]PORT --seats SEATS --games N --seed S [--away SECONDS] [--dir D]\n"
                "       selfplay --join HOST:PORT --code CODE --seat K [--as C|E|S|W] [--token T] [--patience SECONDS] [--echo]\n"
                "  N  games to play (1 or more; in a tournament, at each table size)\n"
                "  K  classic computer players per game (2 to 8)\n"
                "  SEATS  one letter a seat, 2 to 8: C classic computer, E reference player, S \"Компьютер+\",\n"
-               "         or a letter given a program with --engine\n"
+               "         M Monte-Carlo player, P the previous \"Компьютер+\", or a letter given a program\n"
+               "         with --engine\n"
+               "  --sizes  the tournament's table sizes, 2 to 8 players each (2,4 unless given)\n"
                "  PROGRAM  a program and its arguments, split into words without a shell\n"
                "  MS  a program's time for each decision in milliseconds (2000 unless given)\n"
                "  S  seed of the simulated clock (0 to 18446744073709551615)\n"
@@ -47,12 +51,12 @@ bool ParseNumber(std::string_view text, T& value) {
   return ec == std::errc() && ptr == end && !text.empty();
 }
 
-// X=PROGRAM: a letter other than C, E and S, and a command split without a shell.
+// X=PROGRAM: a letter other than C, E, M, P and S, and a command split without a shell.
 bool ParseEngine(std::string_view value, Options& o) {
   std::vector<std::string> argv;
-  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' ||
+  if (value.size() < 3 || value[1] != '=' || value[0] < 'A' || value[0] > 'Z' || value[0] == 'C' || value[0] == 'E' || value[0] == 'M' || value[0] == 'P' ||
       value[0] == 'S' || value[0] == 'R' || !engines::SplitCommand(value.substr(2), argv)) {
-    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E, R and S");
+    Usage("--engine takes X=PROGRAM, X a capital letter other than C, E, M, P, R and S");
     return false;
   }
   engines::EngineConfig& config = o.engines[value[0]];
@@ -68,10 +72,10 @@ bool ParseTournament(std::string_view value, Options& o) {
     const std::size_t comma = rest.find(',');
     const std::string_view entry = rest.substr(0, comma);
     rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (entry == "C" || entry == "E" || entry == "S") {
+    if (entry == "C" || entry == "E" || entry == "S" || entry == "M" || entry == "P") {
       // taken as it is
     } else if (entry.size() < 3 || entry[1] != '=' || !ParseEngine(entry, o)) {
-      Usage("--tournament takes C, E, S or X=PROGRAM, separated by commas");
+      Usage("--tournament takes C, E, S, M, P or X=PROGRAM, separated by commas");
       return false;
     }
     if (o.entrants.find(entry[0]) != std::string::npos) {
@@ -88,9 +92,28 @@ bool ParseTournament(std::string_view value, Options& o) {
   return true;
 }
 
+// --sizes 2,4,8: the tournament's table sizes, each once, 2 to 8 players.
+bool ParseSizes(std::string_view value, Options& o) {
+  o.sizes.clear();
+  std::string_view rest = value;
+  while (true) {
+    const std::size_t comma = rest.find(',');
+    int size = 0;
+    if (!ParseNumber(rest.substr(0, comma), size) || size < MinPlayers || size > MaxPlayers ||
+        std::find(o.sizes.begin(), o.sizes.end(), size) != o.sizes.end()) {
+      Usage("--sizes takes table sizes of 2 to 8 players, each once, separated by commas");
+      return false;
+    }
+    o.sizes.push_back(size);
+    if (comma == std::string_view::npos) break;
+    rest = rest.substr(comma + 1);
+  }
+  return true;
+}
+
 // What the words so far have given, for the checks once all are read.
 struct Given {
-  bool games = false, players = false, seed = false;
+  bool games = false, players = false, seed = false, sizes = false;
   std::map<char, int> timeouts;
 };
 
@@ -112,7 +135,7 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
     given.players = value.size() >= MinPlayers && value.size() <= MaxPlayers &&
                     value.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string_view::npos;
     if (!given.players) {
-      Usage("--seats takes 2 to 8 letters C, E, S or a program's letter");
+      Usage("--seats takes 2 to 8 letters C, E, S, M, P or a program's letter");
       return false;
     }
     o.seats = std::string(value);
@@ -133,6 +156,9 @@ bool ParseOption(std::string_view arg, std::string_view value, Options& o, Given
     o.serve = value[0];
   } else if (arg == "--tournament") {
     if (!ParseTournament(value, o)) return false;
+  } else if (arg == "--sizes") {
+    given.sizes = ParseSizes(value, o);
+    if (!given.sizes) return false;
   } else if (arg == "--jobs") {
     if (!ParseNumber(value, o.jobs) || o.jobs < 1 || o.jobs > 8) {
       Usage("--jobs takes 1 to 8");
@@ -224,9 +250,13 @@ std::optional<Options> CheckTogether(Options o, const Given& given) {
     Usage("--host needs seats marked R, and an R seat needs --host");
     return std::nullopt;
   }
+  if (given.sizes && o.entrants.empty()) {
+    Usage("--sizes belongs to --tournament");
+    return std::nullopt;
+  }
   if (!o.entrants.empty()) {
     if (!given.games || given.players || o.dir || o.trace || o.log) {
-      Usage("--tournament takes --games and optionally --seed, --jobs and --engine-timeout");
+      Usage("--tournament takes --games and optionally --seed, --jobs, --sizes and --engine-timeout");
       return std::nullopt;
     }
     return o;
@@ -236,8 +266,8 @@ std::optional<Options> CheckTogether(Options o, const Given& given) {
     return std::nullopt;
   }
   for (char kind : o.seats) {
-    if (kind != 'C' && kind != 'E' && kind != 'S' && kind != 'R' && o.engines.count(kind) == 0) {
-      Usage("a seat letter other than C, E and S needs --engine LETTER=PROGRAM");
+    if (kind != 'C' && kind != 'E' && kind != 'S' && kind != 'M' && kind != 'P' && kind != 'R' && o.engines.count(kind) == 0) {
+      Usage("a seat letter other than C, E, M, P and S needs --engine LETTER=PROGRAM");
       return std::nullopt;
     }
   }
@@ -267,7 +297,7 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
     }
     if (arg != "--games" && arg != "--players" && arg != "--seats" && arg != "--seed" && arg != "--dir" &&
         arg != "--engine" && arg != "--engine-timeout" && arg != "--engine-serve" && arg != "--tournament" &&
-        arg != "--jobs" && arg != "--host" && arg != "--join" && arg != "--code" && arg != "--token" &&
+        arg != "--jobs" && arg != "--sizes" && arg != "--host" && arg != "--join" && arg != "--code" && arg != "--token" &&
         arg != "--seat" && arg != "--as" && arg != "--away" && arg != "--patience") {
       Usage(("unknown argument " + std::string(arg)).c_str());
       return std::nullopt;

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engines/engine_seat.h"
 
@@ -15,7 +16,8 @@ namespace torvik::selfplay {
 struct Options {
   uint64_t games = 0;
   int players = 0;
-  // One letter a seat: C the classic computer, E the reference player, S "Компьютер+".
+  // One letter a seat: C the classic computer, E the reference player, S "Компьютер+", M the
+  // Monte-Carlo player, P the previous "Компьютер+".
   std::string seats;
   uint64_t seed = 0;
   std::optional<std::filesystem::path> dir;
@@ -27,6 +29,8 @@ struct Options {
   char serve = 0;
   // --tournament: the entrants' letters in the order given.
   std::string entrants;
+  // --sizes: the tournament's table sizes.
+  std::vector<int> sizes{2, 4};
   int jobs = 1;
   // Network play: --host [ADDRESS:]PORT hosts the R seats; --join HOST:PORT plays one seat.
   std::string host;

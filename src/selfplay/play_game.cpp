@@ -5,23 +5,38 @@
 #include <cstdio>
 #include <string>
 
+#include "ai/strong.h"
 #include "model/text.h"
 #include "seats/turn_loop.h"
 
 namespace torvik::selfplay {
 TPlayer SeatPlayer(char kind, bool program) {
-  if (kind == 'S' && !program) return NewStrongComputer();
+  // P is the previous "Компьютер+" and goes by its name.
+  if ((kind == 'S' || kind == 'P') && !program) return NewStrongComputer();
   TPlayer p = NewComputer();
   // A program plays as a computer (the classic one's bargain marks to start with) under a name
   // of its own, so that no player models it as the classic computer.
   if (program) p.Name = ToCp1251("Программа");
   if (kind == 'E' && !program) p.Name = ToCp1251("Эталон");
+  if (kind == 'M' && !program) p.Name = ToCp1251("Монте");
   return p;
 }
 
+namespace {
+// "Компьютер+" as it played before it modelled its rivals as itself.
+class PreviousStrongSeat final : public Seat {
+ public:
+  void PlayTurn(GameState& state, Rng& rng, TurnHost& host) override {
+    TunedStrongMoving(state, rng, host, StrongTuning::Previous());
+  }
+};
+}  // namespace
+
 std::unique_ptr<Seat> OwnSeat(char kind) {
+  if (kind == 'P') return std::make_unique<PreviousStrongSeat>();
   if (kind == 'S') return MakeStrongSeat();
   if (kind == 'E') return MakeReferenceSeat();
+  if (kind == 'M') return MakeMonteCarloSeat();
   return MakeComputerSeat();
 }
 

@@ -51,10 +51,10 @@ struct Table {
   std::vector<engines::TableSeat*> programs;  // by seat, nullptr for our own players
 };
 
-// The player at a seat of kind C, E or S, or of a program (or a network player) when `program`.
+// The player at a seat of kind C, E, M, P or S, or of a program (or a network player) when `program`.
 TPlayer SeatPlayer(char kind, bool program);
 
-// Our own player of kind C, E or S.
+// Our own player of kind C, E, M, P or S.
 std::unique_ptr<Seat> OwnSeat(char kind);
 
 // The run's summary lines: games, turns, results and speed, then each kind's share of wins.

@@ -64,7 +64,8 @@ struct Planned {
 
 std::vector<Planned> PlanGames(const Options& options) {
   std::vector<Planned> plan;
-  for (std::size_t size : {std::size_t{2}, std::size_t{4}}) {
+  for (const int players : options.sizes) {
+    const auto size = static_cast<std::size_t>(players);
     const std::vector<std::string> orders = SeatOrders(options.entrants, size);
     for (uint64_t i = 0; i < options.games; ++i) {
       plan.push_back({orders[i % orders.size()], Mix(options.seed ^ Mix(size * 1'000'003ull + i))});
@@ -123,13 +124,19 @@ void PrintRatings(const Options& options, const std::vector<engines::GameResult>
                   const std::vector<engines::Rating>& ratings) {
   const std::string& entrants = options.entrants;
   const int kinds = static_cast<int>(entrants.size());
-  std::printf("tournament: %llu games at 2 players and %llu at 4, every kind in every seat order\n",
-              static_cast<unsigned long long>(options.games), static_cast<unsigned long long>(options.games));
-  std::printf("kind  Elo     95%% interval      games 2p  wins 2p  games 4p  wins 4p\n");
+  const std::size_t sizes = options.sizes.size();
+  const auto games = static_cast<unsigned long long>(options.games);
+  std::printf("tournament: %llu games at %d players", games, options.sizes[0]);
+  for (std::size_t t = 1; t < sizes; ++t) std::printf("%s%llu at %d", t + 1 == sizes ? " and " : ", ", games, options.sizes[t]);
+  std::printf(", every kind in every seat order\n");
+  std::printf("kind  Elo     95%% interval    ");
+  for (const int size : options.sizes) std::printf("  games %dp  wins %dp", size, size);
+  std::printf("\n");
   for (int k = 0; k < kinds; ++k) {
-    uint64_t played[2] = {0, 0}, won[2] = {0, 0};
+    std::vector<uint64_t> played(sizes, 0), won(sizes, 0);
     for (const engines::GameResult& r : results) {
-      const int t = r.kinds.size() == 2 ? 0 : 1;
+      const auto t = static_cast<std::size_t>(
+          std::find(options.sizes.begin(), options.sizes.end(), static_cast<int>(r.kinds.size())) - options.sizes.begin());
       if (std::find(r.kinds.begin(), r.kinds.end(), k) == r.kinds.end()) continue;
       ++played[t];
       std::size_t best = 0;
@@ -139,9 +146,11 @@ void PrintRatings(const Options& options, const std::vector<engines::GameResult>
       if (r.kinds[best] == k) ++won[t];
     }
     const engines::Rating& e = ratings[static_cast<std::size_t>(k)];
-    std::printf("%c     %+6.0f  [%+6.0f, %+6.0f]  %8llu  %7llu  %8llu  %7llu\n", entrants[static_cast<std::size_t>(k)], e.elo,
-                e.low, e.high, static_cast<unsigned long long>(played[0]), static_cast<unsigned long long>(won[0]),
-                static_cast<unsigned long long>(played[1]), static_cast<unsigned long long>(won[1]));
+    std::printf("%c     %+6.0f  [%+6.0f, %+6.0f]", entrants[static_cast<std::size_t>(k)], e.elo, e.low, e.high);
+    for (std::size_t t = 0; t < sizes; ++t) {
+      std::printf("  %8llu  %7llu", static_cast<unsigned long long>(played[t]), static_cast<unsigned long long>(won[t]));
+    }
+    std::printf("\n");
   }
   std::printf("(Bradley-Terry over every pair at a table, the mean at 0; intervals from 200 resamplings of the games)\n");
 }

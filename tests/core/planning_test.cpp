@@ -1,7 +1,9 @@
-// The planning computer players: the reference player (E, self-play only) and "Компьютер+" (S).
+// The planning computer players: the reference player (E, self-play only), "Компьютер+" (S) and
+// the Monte-Carlo player (M, self-play only).
 #include <gtest/gtest.h>
 
 #include "ai/computer.h"
+#include "ai/montecarlo.h"
 #include "ai/reference.h"
 #include "ai/strong.h"
 #include "model/rules.h"
@@ -264,6 +266,89 @@ TEST(StrongPlayer, FreeMoveUpGoesToItsOwnFirmAndDownToTheRivals) {
   StrongPlayer s;
   EXPECT_EQ(s.ChooseFree(pos, 4, false), 3);
   EXPECT_EQ(s.ChooseFree(pos, 4, true), 6);
+}
+
+TEST(StrongPlayer, PlaysAClassicRivalAsThePreviousOneDid) {
+  // A classic computer is always modelled by its own free move, so against one the model of
+  // rivals as itself changes nothing; against anyone else it does change what is weighed.
+  struct Case {
+    int turn;
+    int rivalFirm;
+    int rivalLevel;
+    bool afterRoll;
+  };
+  const std::vector<Case> cases = {{21, 1, 1, true}, {30, 4, 6, true}, {45, 2, 12, false}, {11, 7, 3, true}};
+  for (const Case& c : cases) {
+    Position pos = CashTable(2, 0, c.turn, {20'000, 0});
+    pos.Level[c.rivalFirm] = c.rivalLevel;
+    Held(pos, 1, c.rivalFirm) = 25'000 / c.rivalLevel;
+    pos.Classic[1] = true;
+    const auto now = WeighTrades(pos, c.afterRoll);
+    const auto before = WeighTrades(pos, c.afterRoll, StrongTuning::Previous());
+    ASSERT_EQ(now.size(), before.size()) << c.turn;
+    for (std::size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i].Chance, before[i].Chance) << c.turn << " " << i;
+    if (!c.afterRoll) continue;
+    pos.Classic[1] = false;
+    const auto modelled = WeighTrades(pos, true);
+    const auto referenced = WeighTrades(pos, true, StrongTuning::Previous());
+    bool differs = false;
+    for (std::size_t i = 0; i < modelled.size(); ++i) differs = differs || modelled[i].Chance != referenced[i].Chance;
+    EXPECT_TRUE(differs) << c.turn;
+  }
+}
+
+// ---- the Monte-Carlo player ----
+
+TEST(MonteCarloPlayer, WeighsPlansThatMakeDifferentTables) {
+  Position pos = CashTable(3, 1, 20, {8'000, 9'000, 7'000});
+  pos.Level[2] = 1;
+  pos.Level[6] = 33;
+  Held(pos, 1, 2) = 400;
+  const std::vector<Target> plans = MonteCarloPlans(pos, false);
+  // What it holds, the reference's choice, cash and all in each firm, less the ones that repeat:
+  // all in firm 2 is what the reference player takes for a firm at the floor.
+  EXPECT_GE(plans.size(), 8u);
+  EXPECT_LE(plans.size(), std::size_t{FirmCount} + 3);
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    Position a = pos;
+    ApplyTarget(a, 1, plans[i]);
+    EXPECT_EQ(a.Worth(1), pos.Worth(1)) << i;  // a pass at today's prices keeps the worth
+    for (std::size_t j = 0; j < i; ++j) {
+      Position b = pos;
+      ApplyTarget(b, 1, plans[j]);
+      EXPECT_FALSE(a.Money[1] == b.Money[1] && a.Shares[1] == b.Shares[1]) << i << " repeats " << j;
+    }
+  }
+}
+
+TEST(MonteCarloPlayer, OnTheLastTurnBehindItTakesTheChanceOfAPush) {
+  // The same last turn as "Компьютер+" faces above: cash loses for sure.
+  Position pos = CashTable(2, 1, 50, {10'000, 9'500});
+  pos.Level[3] = 1;
+  pos.Level[5] = 30;
+  MonteCarloPlayer m;
+  Target t;
+  m.PlanTrades(pos, false, t);
+  int64_t invested = 0;
+  for (int f = 1; f <= FirmCount; ++f) invested += InFirm(pos, t, f);
+  EXPECT_GE(invested, 9'000);
+  EXPECT_EQ(t.Shares[5], 0);
+}
+
+TEST(MonteCarloPlayer, PushesItsOwnFirmUpAndTheRivalsDownTheSameWayEveryTime) {
+  Position pos = CashTable(2, 0, 45, {0, 0});
+  Held(pos, 0, 3) = 500;
+  Held(pos, 1, 6) = 500;
+  MonteCarloPlayer a, b;
+  EXPECT_EQ(a.ChooseFree(pos, 4, false), 3);
+  EXPECT_EQ(a.ChooseFree(pos, 4, true), 6);
+  for (bool afterRoll : {false, true}) {
+    Target ta, tb;
+    a.PlanTrades(pos, afterRoll, ta);
+    b.PlanTrades(pos, afterRoll, tb);
+    EXPECT_EQ(ta.Shares, tb.Shares);
+    EXPECT_EQ(ta.BuyOrder, tb.BuyOrder);
+  }
 }
 
 // ---- the stored name ----

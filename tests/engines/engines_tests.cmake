@@ -60,13 +60,22 @@ add_test(NAME engines.tournament_rates_every_kind
                  -P ${TORVIK_ENGINES_TEST_DIR}/check_tournament.cmake)
 set_tests_properties(engines.tournament_rates_every_kind PROPERTIES TIMEOUT 600)
 
+# The tournament at the sizes asked for: a pair of columns for each, in the order given.
+add_test(NAME engines.tournament_at_the_sizes_asked
+         COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
+                 -P ${TORVIK_ENGINES_TEST_DIR}/check_tournament_sizes.cmake)
+set_tests_properties(engines.tournament_at_the_sizes_asked PROPERTIES TIMEOUT 300)
+
 # Engine arguments the driver refuses with its usage and exit code 2.
 foreach(bad "--games;5;--seats;SX;--seed;1" "--games;5;--seats;SC;--seed;1;--engine;S=prog"
             "--games;5;--seats;CX;--seed;1;--engine;X=" "--games;5;--seats;CX;--seed;1;--engine;X='open"
             "--games;5;--seats;CX;--seed;1;--engine;X=a;--engine-timeout;Y=5"
             "--games;5;--seats;CX;--seed;1;--engine;X=a;--engine-timeout;X=0"
             "--engine-serve;Q" "--tournament;C;--games;5" "--tournament;C,C;--games;5"
-            "--tournament;C,S" "--tournament;C,S;--games;5;--players;3" "--tournament;C,S;--games;5;--jobs;0")
+            "--tournament;C,S" "--tournament;C,S;--games;5;--players;3" "--tournament;C,S;--games;5;--jobs;0"
+            "--tournament;C,M;--games;5;--sizes;9" "--tournament;C,M;--games;5;--sizes;2,2"
+            "--tournament;C,M;--games;5;--sizes;" "--games;5;--seats;SC;--seed;1;--sizes;2,4"
+            "--games;5;--seats;MX;--seed;1;--engine;M=prog")
   string(REPLACE ";" "_" name "${bad}")
   string(REGEX REPLACE "[^A-Za-z0-9_]" "" name "${name}")
   add_test(NAME engines.refuses_${name}

@@ -73,9 +73,10 @@ add_test(NAME selfplay.move_log
          COMMAND ${CMAKE_COMMAND} -DSELFPLAY=$<TARGET_FILE:selfplay>
                  -P ${TORVIK_SELFPLAY_TEST_DIR}/check_log.cmake)
 
-# Tables with the reference player (E) and "Компьютер+" (S): every limit kept after every turn,
-# the classic computers' turns among them still replayed by the independent checker.
-foreach(table "SE;20" "ECCS;8" "SSSS;2" "SECSECES;1")
+# Tables with the reference player (E), "Компьютер+" (S), the previous one (P) and the
+# Monte-Carlo player (M): every limit kept after every turn, the classic computers' turns among
+# them still replayed by the independent checker.
+foreach(table "SE;20" "ECCS;8" "SSSS;2" "SECSECES;1" "MS;1" "PMEC;1")
   list(GET table 0 seats)
   list(GET table 1 games)
   add_test(NAME selfplay.invariants_seats_${seats}
