@@ -7,7 +7,8 @@ add_executable(gui_tests
   tests/gui/flow_test.cpp tests/gui/dialogs_test.cpp tests/gui/dialogs_support.h tests/gui/records_dialog_test.cpp
   tests/gui/language_test.cpp tests/gui/language_screens_test.cpp tests/gui/language_support.h
   tests/gui/coach_test.cpp tests/gui/coach_programs_test.cpp tests/gui/coach_support.h
-  tests/gui/reach_test.cpp tests/gui/network_test.cpp tests/gui/joined_test.cpp)
+  tests/gui/reach_test.cpp tests/gui/reach_setup_test.cpp tests/gui/reach_support.h
+  tests/gui/network_test.cpp tests/gui/joined_test.cpp)
 target_link_libraries(gui_tests PRIVATE torvik_window Qt6::Test)
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
