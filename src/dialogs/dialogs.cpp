@@ -54,7 +54,9 @@ class PlacedBox final : public QMessageBox {
   // its short text cut the caption ("Info…ion"): the box is kept wide enough for both.
   void KeepCaptionRoom() {
     auto* grid = qobject_cast<QGridLayout*>(layout());
-    if (grid == nullptr) return;
+    // The same caption in the same layout (the turn change, every turn): the room stands.
+    if (grid == nullptr || (grid == roomLayout_ && room_ != nullptr && roomCaption_ == windowTitle())) return;
+    roomCaption_ = windowTitle();
     const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
     const int needed = title.horizontalAdvance(windowTitle()) + TitleBarButtons;
     // Qt lays the box out anew (and deletes the old room) when its icon changes.
@@ -123,6 +125,7 @@ class PlacedBox final : public QMessageBox {
   std::optional<QPoint> at_;
   QSpacerItem* room_ = nullptr;  // owned by the layout it was put into
   QPointer<QLayout> roomLayout_;
+  QString roomCaption_;  // the caption the room was measured for
   QEventLoop* waiting_ = nullptr;
   QPointer<QWindow> window_;
 };

@@ -52,6 +52,13 @@ void RadioGroup::AddItemUnder(const QString& text, int index) {
 
 int RadioGroup::ItemIndex() const { return group_->checkedId(); }
 
+int RadioGroup::IndexOf(const QWidget* widget) const {
+  for (int i = 0; i < items_.size(); ++i) {
+    if (items_[i] == widget) return i;
+  }
+  return -1;
+}
+
 void RadioGroup::ClearSelection() {
   QAbstractButton* chosen = group_->checkedButton();
   if (chosen == nullptr) return;
@@ -69,12 +76,13 @@ void RadioGroup::FocusFirst() {
 
 bool RadioGroup::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return QGroupBox::eventFilter(watched, event);
-  auto* from = qobject_cast<QRadioButton*>(watched);
+  const int index = watched->isWidgetType() ? IndexOf(static_cast<QWidget*>(watched)) : -1;
   const int key = static_cast<QKeyEvent*>(event)->key();
-  if (from == nullptr || !items_.contains(from) ||
+  if (index < 0 ||
       (key != Qt::Key_Left && key != Qt::Key_Right && key != Qt::Key_Up && key != Qt::Key_Down)) {
     return QGroupBox::eventFilter(watched, event);
   }
+  QRadioButton* from = items_[index];
   QRadioButton* next = Neighbour(from, key);
   if (next == nullptr) return true;  // the edge of the frame: the focus stays
   // An arrow from a chosen item chooses the next, as in any radio group; with nothing chosen yet

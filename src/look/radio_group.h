@@ -24,6 +24,8 @@ class RadioGroup final : public QGroupBox {
   QRadioButton* Item(int index) const { return items_.at(index); }
   // The chosen item, or -1.
   int ItemIndex() const;
+  // The index of `widget` among the items, or -1 when it is none of them.
+  int IndexOf(const QWidget* widget) const;
   // Leaves no item chosen, so that the next choice of any item is reported again.
   void ClearSelection();
   // Puts the keyboard's focus on the first item, where the choice starts.

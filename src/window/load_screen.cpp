@@ -79,24 +79,19 @@ void LoadScreen::LoadClick() {
 void LoadScreen::LeaveLoadScreen() { host_.ShowMenu(); }
 
 bool LoadScreen::EnterPresses(const QAbstractButton& button) const {
-  for (int i = 0; i < SlotGroup->Count(); ++i) {
-    if (SlotGroup->Item(i) == &button) return false;  // the screen's own Enter: choose and load
-  }
-  return true;
+  return SlotGroup->IndexOf(&button) < 0;  // on a slot the screen's own Enter chooses and loads
 }
 
 bool LoadScreen::Key(QKeyEvent& event) {
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
-    for (int i = 0; i < SlotGroup->Count(); ++i) {
-      QRadioButton* item = SlotGroup->Item(i);
-      if (item != window()->focusWidget() || !item->isVisible()) continue;
-      host_.Guarded([this, item] {
-        if (!item->isChecked()) item->click();
-        LoadClick();
-      });
-      return true;
-    }
-    return false;
+    const int focused = SlotGroup->IndexOf(window()->focusWidget());
+    if (focused < 0 || !SlotGroup->Item(focused)->isVisible()) return false;
+    QRadioButton* item = SlotGroup->Item(focused);
+    host_.Guarded([this, item] {
+      if (!item->isChecked()) item->click();
+      LoadClick();
+    });
+    return true;
   }
   if (event.key() != Qt::Key_Escape) return false;
   host_.Guarded([this] { LeaveLoadScreen(); });

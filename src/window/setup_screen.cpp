@@ -147,8 +147,8 @@ bool SetupScreen::Key(QKeyEvent& event) {
     CountUpDown->stepBy(event.key() == Qt::Key_Up ? 1 : -1);
     return true;
   }
-  const bool editing = qobject_cast<QLineEdit*>(window()->focusWidget()) != nullptr &&
-                       !static_cast<QLineEdit*>(window()->focusWidget())->text().isEmpty();
+  const auto* field = qobject_cast<QLineEdit*>(window()->focusWidget());
+  const bool editing = field != nullptr && !field->text().isEmpty();
   if (event.key() != Qt::Key_Escape && (event.key() != Qt::Key_Backspace || editing)) return false;
   host_.Guarded([this] { Back(); });
   return true;
