@@ -40,6 +40,7 @@ void SeatClient::Open() {
   ws->setReadBufferSize(2 * MaxMessageBytes);
   socket_ = ws;
   connect(ws, &QWebSocket::connected, this, [this, ws] {
+    reached_ = true;
     JoinLine j;
     j.version = 1;
     j.code = config_.code;
@@ -56,7 +57,8 @@ void SeatClient::Open() {
   connect(ws, &QWebSocket::disconnected, this, [this, ws] {
     if (ws == socket_) Lost();
   });
-  connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, ws](QAbstractSocket::SocketError) {
+  connect(ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, ws](QAbstractSocket::SocketError error) {
+    if (ws == socket_) lastError_ = error;
     if (ws == socket_ && ws->state() == QAbstractSocket::UnconnectedState) Lost();
   });
   QUrl url;
@@ -78,6 +80,7 @@ void SeatClient::Text(const QString& text) {
       log_("joined seat " + std::to_string(w->seat));
       return;
     }
+    if (line.rfind("refused join ", 0) == 0) refusal_ = line.substr(13, 120);
     log_(line.rfind("refused join ", 0) == 0 ? "the host " + line.substr(0, 200) : "the host did not welcome this seat");
     Finish(3);
     return;
@@ -106,6 +109,8 @@ void SeatClient::Lost() {
     log_("no seat yet (" + why + "); trying again");
   }
   if (socket_) {
+    // The socket may say it is disconnected before it says why.
+    if (socket_->error() != QAbstractSocket::UnknownSocketError) lastError_ = socket_->error();
     // Only once for each connection: the next one is made afresh.
     socket_->disconnect(this);
     socket_->deleteLater();

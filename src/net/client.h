@@ -3,6 +3,7 @@
 // comes back with the token until the host is there again or its patience ends.
 #pragma once
 
+#include <QAbstractSocket>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -47,6 +48,12 @@ class SeatClient final : public QObject {
   const std::string& Token() const { return config_.token; }
   // The host has given this client its seat (and not yet been lost since).
   bool Welcomed() const { return welcomed_; }
+  // A connection to the host was made at least once (something listens at the address).
+  bool Reached() const { return reached_; }
+  // How the last connection failed, for a window to say it in its own words.
+  QAbstractSocket::SocketError LastError() const { return lastError_; }
+  // The host's own words when it refused the join ("wrong code", ...), or empty.
+  const std::string& Refusal() const { return refusal_; }
 
  private:
   void Open();
@@ -59,6 +66,9 @@ class SeatClient final : public QObject {
   std::function<void(const std::string&)> log_;
   QPointer<QWebSocket> socket_;
   bool welcomed_ = false;
+  bool reached_ = false;
+  QAbstractSocket::SocketError lastError_ = QAbstractSocket::UnknownSocketError;
+  std::string refusal_;
   bool toldUnseated_ = false;  // a connection ended before the welcome has been said
   bool over_ = false;
   int rc_ = 1;

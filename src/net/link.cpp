@@ -60,29 +60,42 @@ bool LinkWire::Wait(int ms) {
   return !lines_.empty();
 }
 
-bool LinkWire::WaitForWelcome(int ms, std::string& why, const std::function<void()>& seated) {
+bool LinkWire::WaitForWelcome(int reachMs, int seatMs, JoinFailure& failure, const std::function<void()>& seated) {
   QElapsedTimer waited;
   waited.start();
   bool told = false;
+  failure = {};
   while (lines_.empty() && !over_) {
     if (stop && stop()) {
-      why = "the wait was given up";
+      failure.kind = JoinFailure::Kind::Stopped;
       return false;
     }
+    const bool reached = client_ != nullptr && client_->Reached();
     const bool welcomed = client_ != nullptr && client_->Welcomed();
     if (welcomed && !told) {
       told = true;
       if (seated) seated();
     }
-    const qint64 left = ms - waited.elapsed();
+    // A host that is not there is given up soon; one that answers may be busy seating others.
+    const qint64 left = (reached ? seatMs : reachMs) - waited.elapsed();
     if (!welcomed && left <= 0) {
-      why = "no answer from the host in time";
+      failure.kind = JoinFailure::Kind::NoAnswer;
+      if (!reached && client_ != nullptr) {
+        if (client_->LastError() == QAbstractSocket::HostNotFoundError) failure.kind = JoinFailure::Kind::NotFound;
+        if (client_->LastError() == QAbstractSocket::ConnectionRefusedError) failure.kind = JoinFailure::Kind::NotThere;
+      }
       return false;
     }
     Wait(welcomed ? 200 : static_cast<int>(std::min<qint64>(left, 200)));
   }
   if (!lines_.empty()) return true;
-  why = lastNote_;
+  if (client_ != nullptr && !client_->Refusal().empty()) {
+    failure.kind = JoinFailure::Kind::Refused;
+    failure.words = client_->Refusal();
+  } else {
+    failure.kind = JoinFailure::Kind::Lost;
+    failure.words = lastNote_;
+  }
   return false;
 }
 

@@ -17,6 +17,21 @@ class QEventLoop;
 
 namespace torvik::net {
 
+// Why a join did not reach the game, for the window to say in its own language.
+struct JoinFailure {
+  enum class Kind {
+    None,
+    Stopped,   // the player gave up the wait
+    NotFound,  // no computer of that name
+    NotThere,  // the computer answers, but no game listens at the port
+    NoAnswer,  // nothing answered within the limit
+    Refused,   // the host refused the seat (its words in `words`)
+    Lost,      // the connection broke off otherwise (its note in `words`)
+  };
+  Kind kind = Kind::None;
+  std::string words;
+};
+
 class LinkWire final : public QObject, public Wire {
   Q_OBJECT
 
@@ -26,11 +41,11 @@ class LinkWire final : public QObject, public Wire {
 
   // Connects and joins; the lines start coming once the host has welcomed the seat.
   void Start();
-  // Waits until the game's first lines have come; false with the reason (in the host's or the
-  // system's words) when the join is refused, the host is not reached within `ms`, or the wait
-  // is stopped. Once the host has given the seat the wait has no limit but `stop` (the host may
-  // still be waiting for other players), and `seated` is called.
-  bool WaitForWelcome(int ms, std::string& why, const std::function<void()>& seated = {});
+  // Waits until the game's first lines have come; false with the reason when the join is
+  // refused, nothing listening is reached within `reachMs`, the host does not give the seat
+  // within `seatMs`, or the wait is stopped. Once the host has given the seat the wait has no
+  // limit but `stop` (the host may still be waiting for other players), and `seated` is called.
+  bool WaitForWelcome(int reachMs, int seatMs, JoinFailure& failure, const std::function<void()>& seated = {});
 
   // Waits for a line without taking it; false when none will come.
   bool Await();

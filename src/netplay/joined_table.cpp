@@ -54,21 +54,24 @@ bool JoinedTable::Join() {
   connecting.show();
   link_->stop = [&connecting] { return connecting.wasCanceled(); };
   link_->Start();
+  net::JoinFailure failure;
   std::string why;
   GameState game;
   uint8_t mover = 0, move = 0;
   mirror_ = std::make_unique<net::MirrorTable>(*link_);
-  const bool welcomed = link_->WaitForWelcome(20000, why, [&connecting] {
+  // Five seconds to find a game at the address; a host that answers has longer to seat us.
+  const bool welcomed = link_->WaitForWelcome(5000, 20000, failure, [&connecting] {
     connecting.setLabelText(tr("Место за столом ваше. Ждём, когда хозяин начнёт игру…"));
   });
   const bool opened = welcomed && mirror_->Open(game, mover, move, why);
+  if (welcomed && !opened) failure = {net::JoinFailure::Kind::Lost, why};
   const bool canceled = connecting.wasCanceled();
   connecting.close();
   if (!opened) {
     link_->stop = nullptr;
     link_->Close();
     if (!canceled) {
-      boxes_.Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(address_, QString::fromStdString(why))));
+      boxes_.Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(address_, FailureText(failure))));
     }
     return false;
   }
@@ -88,6 +91,30 @@ bool JoinedTable::Join() {
   session_.SaveRecord.MovesMade = move;
   session_.Joined = true;
   return true;
+}
+
+QString JoinedTable::FailureText(const net::JoinFailure& failure) const {
+  using Kind = net::JoinFailure::Kind;
+  const QString host = config_.host;
+  switch (failure.kind) {
+    case Kind::NotFound: return tr("компьютер %1 не найден в сети.").arg(host);
+    case Kind::NotThere: return tr("на этом компьютере игра не открыта: хозяин ещё не начал её, или порт другой.");
+    case Kind::NoAnswer: return tr("хозяин игры не ответил за 5 секунд. Проверьте адрес и сеть.");
+    case Kind::Refused:
+      // The host's words are its protocol's; the ones it is known to say are told in the game's.
+      if (failure.words == "wrong code") return tr("код игры не тот.");
+      if (failure.words.rfind("protocol version", 0) == 0) return tr("у хозяина другая версия игры.");
+      if (failure.words == "no such seat for a network player") {
+        return tr("игрок %1 у хозяина не играет по сети.").arg(config_.seat + 1);
+      }
+      if (failure.words == "the seat is taken" || failure.words == "wrong seat token") return tr("это место уже занято.");
+      if (failure.words == "the seat waits for its player") return tr("это место ждёт своего игрока.");
+      return tr("хозяин игры отказал: %1").arg(QString::fromStdString(failure.words));
+    case Kind::None:
+    case Kind::Stopped:
+    case Kind::Lost: break;
+  }
+  return tr("связь с хозяином игры прервалась (%1).").arg(QString::fromStdString(failure.words));
 }
 
 void JoinedTable::Arrived() {

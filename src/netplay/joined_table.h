@@ -16,6 +16,7 @@ class QWidget;
 namespace torvik {
 namespace net {
 class LinkWire;
+struct JoinFailure;
 class MirrorTable;
 }  // namespace net
 
@@ -46,6 +47,8 @@ class JoinedTable final : public QObject {
   void Close();
 
  private:
+  // Why the join failed, in the game's language.
+  QString FailureText(const net::JoinFailure& failure) const;
   // A line came while nothing waited for one.
   void Arrived();
 

@@ -170,6 +170,8 @@ class NetworkTest : public QObject {
   void RoomWaitsForThePlayers_data();
   void RoomWaitsForThePlayers();
   void AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce();
+  void AJoinThatFindsNoGameGivesUpSoonAndSaysWhy_data();
+  void AJoinThatFindsNoGameGivesUpSoonAndSaysWhy();
 };
 
 }  // namespace torvik::guitest

@@ -1,8 +1,11 @@
 // The joined window against a host written out message by message: when the host, started again,
 // takes back the turn this window's person is deciding, the turn is played again at once from the
-// host's table, without waiting for another key.
+// host's table, without waiting for another key; a join that finds no game gives up soon and says
+// why in the game's words.
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -136,6 +139,67 @@ void NetworkTest::AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce() {
   QCOMPARE(stateAfterRestart, TurnState::sell);
   QCOMPARE(answers, std::vector<std::string>{"sell 3 10"});
   QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+}
+
+}  // namespace torvik::guitest
+
+namespace torvik::guitest {
+
+void NetworkTest::AJoinThatFindsNoGameGivesUpSoonAndSaysWhy_data() {
+  QTest::addColumn<QString>("host");  // "none", "silent" or the host's refusal
+  QTest::addColumn<QString>("why");
+  QTest::newRow("no game at the port") << "none" << "на этом компьютере игра не открыта: хозяин ещё не начал её, или порт другой.";
+  QTest::newRow("a listener that never answers") << "silent" << "хозяин игры не ответил за 5 секунд. Проверьте адрес и сеть.";
+  QTest::newRow("wrong code") << "wrong code" << "код игры не тот.";
+  QTest::newRow("seat taken") << "the seat is taken" << "это место уже занято.";
+  QTest::newRow("not a network seat") << "no such seat for a network player" << "игрок 2 у хозяина не играет по сети.";
+  QTest::newRow("other words") << "something new" << "хозяин игры отказал: something new";
+}
+
+void NetworkTest::AJoinThatFindsNoGameGivesUpSoonAndSaysWhy() {
+  QFETCH(QString, host);
+  QFETCH(QString, why);
+  const Settings before = LoadSettings();
+  const auto restore = qScopeGuard([before] { SaveSettings(before); });
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+  quint16 port = 0;
+  QTcpServer silent;
+  QWebSocketServer refusing(QStringLiteral("host"), QWebSocketServer::NonSecureMode);
+  if (host == QStringLiteral("none")) {
+    // A port just given up: nothing listens there.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+    port = probe.serverPort();
+    probe.close();
+  } else if (host == QStringLiteral("silent")) {
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    port = silent.serverPort();
+  } else {
+    QVERIFY(refusing.listen(QHostAddress::LocalHost, 0));
+    port = refusing.serverPort();
+    connect(&refusing, &QWebSocketServer::newConnection, &refusing, [&] {
+      QWebSocket* seat = refusing.nextPendingConnection();
+      connect(seat, &QWebSocket::textMessageReceived, seat, [seat, host](const QString&) {
+        seat->sendTextMessage(QString::fromStdString(net::WriteJoinRefused(host.toStdString())));
+        seat->close();
+      });
+    });
+  }
+  QElapsedTimer clock;
+  clock.start();
+  main.JoinGame(NetworkChoice{NetworkChoice::Kind::Join, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("ABCD2345"), 2});
+  const qint64 took = clock.elapsed();
+
+  QCOMPARE(boxes.shown.size(), std::size_t{1});
+  QCOMPARE(boxes.shown[0].text, QStringLiteral("Не удалось присоединиться к игре 127.0.0.1:%1:\r%2").arg(port).arg(why));
+  // Given up soon: five seconds to find a game, a little more for a slow machine.
+  QVERIFY2(took < 9000, qPrintable(QString::number(took)));
+  QVERIFY(main.Play() == nullptr);
 }
 
 }  // namespace torvik::guitest
