@@ -1480,7 +1480,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::RoomWindow</name>
     <message>
-        <location filename="../src/netplay/room_window.cpp" line="+22"/>
+        <location filename="../src/netplay/room_window.cpp" line="+24"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
@@ -1555,7 +1555,12 @@ This computer&apos;s address: %2</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+6"/>
+        <source>Во время игры это окно прячет и показывает снова клавиша F3.</source>
+        <translation>During the game, F3 hides this window and shows it again.</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Игроки по сети:</source>
         <translation>Network players:</translation>
     </message>

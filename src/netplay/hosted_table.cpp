@@ -160,8 +160,8 @@ GameSession::TableMaker HostedTable::Maker() {
 
 RoomWindow* HostedTable::Window() const { return window_; }
 
-void HostedTable::ShowWindow() {
-  if (window_ != nullptr) window_->show();
+void HostedTable::ShowWindow(const QRect& board, bool toggle) {
+  if (window_ != nullptr) window_->ShowBeside(board, toggle);
 }
 
 void HostedTable::ShowSeats() {

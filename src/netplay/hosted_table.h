@@ -14,6 +14,7 @@
 #include "netplay/table_screen.h"
 #include "session/game_session.h"
 
+class QRect;
 class QWidget;
 
 namespace torvik {
@@ -43,8 +44,9 @@ class HostedTable final : public QObject {
   bool Open(int port);
   // The session's table: the programs at their seats and, while the room is open, the network's.
   GameSession::TableMaker Maker();
-  // The room window comes up beside the play screen while the room is open.
-  void ShowWindow();
+  // The room window comes up clear of the board (screen coordinates) while the room is open;
+  // with `toggle`, it is hidden when it is up already.
+  void ShowWindow(const QRect& board, bool toggle = false);
   // The game is over or left: the room closed and its window gone.
   void Close();
   // The game's play is over: Close, and the room's file gone too once the game has ended.

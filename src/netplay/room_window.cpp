@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <string>
 
 #include "look/reader.h"
@@ -81,6 +83,10 @@ RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent) : QDialog
   buttons->addWidget(StartButton);
   buttons->addWidget(CancelButton);
   layout->addLayout(buttons);
+  auto* again = new QLabel(tr("Во время игры это окно прячет и показывает снова клавиша F3."), this);
+  again->setObjectName(QStringLiteral("RoomAgain"));
+  again->setWordWrap(true);
+  layout->addWidget(again);
   StartButton->hide();
   CancelButton->hide();
 }
@@ -161,6 +167,43 @@ bool RoomWindow::WaitForPlayers(const std::function<bool()>& allThere) {
   setWindowModality(Qt::NonModal);
   adjustSize();
   return begun;
+}
+
+QPoint PlaceClearOf(const QRect& board, const QSize& size, const QRect& screen) {
+  const int gap = 4;
+  const int centreX = std::clamp(board.center().x() - size.width() / 2, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+  const int centreY = std::clamp(board.center().y() - size.height() / 2, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  const QPoint places[] = {
+      {centreX, board.bottom() + 1 + gap},
+      {board.right() + 1 + gap, centreY},
+      {board.left() - gap - size.width(), centreY},
+      {centreX, board.top() - gap - size.height()},
+  };
+  for (const QPoint& at : places) {
+    if (screen.contains(QRect(at, size))) return at;
+  }
+  return {std::max(screen.left(), screen.right() + 1 - size.width()), std::max(screen.top(), screen.bottom() + 1 - size.height())};
+}
+
+void RoomWindow::ShowBeside(const QRect& board, bool toggle) {
+  if (toggle && isVisible()) {
+    hide();
+    return;
+  }
+  adjustSize();
+  QRect screen(board.topLeft(), QSize(4096, 4096));
+  if (const QScreen* on = QGuiApplication::screenAt(board.center()); on != nullptr) {
+    screen = on->availableGeometry();
+  } else if (const QScreen* primary = QGuiApplication::primaryScreen(); primary != nullptr) {
+    screen = primary->availableGeometry();
+  }
+  // The frame's own margins count too, where the window manager has told them.
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  move(PlaceClearOf(board, frame, screen));
+  // The keys stay with the board, where the question is answered.
+  setAttribute(Qt::WA_ShowWithoutActivating, true);
+  show();
+  raise();
 }
 
 void RoomWindow::SeatsChanged() {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <vector>
@@ -23,6 +26,11 @@ struct RoomSeat {
   bool handedOver = false;
 };
 
+// Where a window of `size` goes so as to leave `board` (both in screen coordinates) clear:
+// below it, right of it, left of it or above it, the first that fits on `screen`; else the
+// screen's bottom-right corner, over the least of the board's play.
+QPoint PlaceClearOf(const QRect& board, const QSize& size, const QRect& screen);
+
 class RoomWindow final : public QDialog {
   Q_OBJECT
 
@@ -37,6 +45,9 @@ class RoomWindow final : public QDialog {
   bool WaitForPlayers(const std::function<bool()>& allThere);
   // The seats changed: a wait for the players looks again.
   void SeatsChanged();
+  // During the game: shown clear of the board (screen coordinates), without taking the
+  // keyboard from it, or hidden when it is up already and `toggle` is set.
+  void ShowBeside(const QRect& board, bool toggle = false);
 
   QLineEdit* CodeEdit = nullptr;
   QPushButton* CopyButton = nullptr;

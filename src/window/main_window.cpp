@@ -214,7 +214,7 @@ void TMain::MainLoop() {
   PlayScreen* play = Swap(new PlayScreen(*this, this, std::move(pictures)));
   play_ = play;
   play->Open();
-  hosted_->ShowWindow();
+  hosted_->ShowWindow(play->BoardOnScreen());
   session_->Play();
   const bool hostGone = joined && session_->Joined && joined_->HostGone();
   hosted_->Finish();
@@ -227,6 +227,8 @@ void TMain::MainLoop() {
 }
 
 RoomWindow* TMain::Room() const { return hosted_->Window(); }
+
+void TMain::ToggleRoom(const QRect& board) { hosted_->ShowWindow(board, true); }
 
 void TMain::ShowNetwork() {
   const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, Port());

@@ -76,6 +76,7 @@ class TMain final : public QWidget, private ScreenHost {
   void ShowSetup() override;
   void ShowNetwork() override;
   bool Hosting() const override { return hosting_; }
+  void ToggleRoom(const QRect& board) override;
   void ShowLoad() override;
   void MainLoop() override;
   void ShowHelp(int context) override;

@@ -19,7 +19,8 @@ void PlayScreen::mousePressEvent(QMouseEvent* event) {
   if (QWindow* handle = window()->windowHandle()) handle->startSystemMove();
 }
 
-// Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window.
+// Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window,
+// F3 the room window of a hosted game.
 bool PlayScreen::Key(QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_M && event.modifiers().testFlag(Qt::ControlModifier)) {
@@ -28,6 +29,10 @@ bool PlayScreen::Key(QKeyEvent& event) {
   }
   if (key == Qt::Key_F2 && Panel != nullptr) {
     if (!event.isAutoRepeat()) Panel->Toggle();
+    return true;
+  }
+  if (key == Qt::Key_F3) {
+    if (!event.isAutoRepeat()) host_.ToggleRoom(BoardOnScreen());
     return true;
   }
   // H asks for the hint (the Russian layout's key in its place too).
@@ -65,6 +70,10 @@ bool PlayScreen::Key(QKeyEvent& event) {
 // focus (those take Space or a click).
 bool PlayScreen::EnterPresses(const QAbstractButton& button) const {
   return &button != Saveg && &button != Ext && &button != Again;
+}
+
+QRect PlayScreen::BoardOnScreen() const {
+  return {mapToGlobal(QPoint(0, 0)), QSize(layout::PlayWidth, layout::PlayHeight)};
 }
 
 bool PlayScreen::Do(Command command) {

@@ -44,6 +44,8 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
 
   // Draws the background and puts up the controls.
   void Open();
+  // The play area on the screen, for the windows that keep clear of it.
+  QRect BoardOnScreen() const;
 
   // b1..b10 are Keys[1..10] ("1".."9", "0").
   std::array<QPushButton*, 11> Keys{};

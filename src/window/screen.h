@@ -14,6 +14,7 @@ class QAbstractButton;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QRect;
 class QRegion;
 
 namespace torvik {
@@ -43,6 +44,8 @@ class ScreenHost {
   virtual void ShowNetwork() = 0;
   // The setup is for a game hosted here, whose seats may be played from other computers.
   virtual bool Hosting() const = 0;
+  // During a hosted game: the room window shown clear of `board` (screen coordinates), or hidden.
+  virtual void ToggleRoom(const QRect& board) = 0;
   virtual void ShowLoad() = 0;
   // The play screen, where the game is played to its end or until it is left.
   virtual void MainLoop() = 0;

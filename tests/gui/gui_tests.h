@@ -167,6 +167,8 @@ class NetworkTest : public QObject {
   void JoinDialogOffersToHostAndRemembersTheAddress();
   void MenuHostsASetupWithSeatsForTheNetwork();
   void RoomShowsTheSeatsAndHandsOverAnAwayOne();
+  void RoomWindowKeepsClearOfTheBoard_data();
+  void RoomWindowKeepsClearOfTheBoard();
   void RoomWaitsForThePlayers_data();
   void RoomWaitsForThePlayers();
   void AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce();

@@ -292,6 +292,43 @@ void NetworkTest::MenuHostsASetupWithSeatsForTheNetwork() {
   QCOMPARE(boxes.shown.size(), std::size_t{1});
 }
 
+void NetworkTest::RoomWindowKeepsClearOfTheBoard_data() {
+  QTest::addColumn<QRect>("board");
+  QTest::addColumn<QRect>("screen");
+  QTest::addColumn<QPoint>("at");
+  // A window of 300 x 200 beside the 812 x 605 play area.
+  QTest::newRow("below, centred under the board") << QRect(0, 0, 812, 605) << QRect(0, 0, 1280, 1024) << QPoint(255, 609);
+  QTest::newRow("right on a wide, low screen") << QRect(0, 0, 812, 605) << QRect(0, 0, 1366, 700) << QPoint(816, 202);
+  QTest::newRow("left of a board at the right") << QRect(500, 0, 812, 605) << QRect(0, 0, 1312, 700) << QPoint(196, 202);
+  QTest::newRow("above a board at the bottom") << QRect(0, 300, 812, 605) << QRect(0, 0, 812, 905) << QPoint(255, 96);
+  QTest::newRow("no room: the screen's corner") << QRect(0, 0, 1024, 768) << QRect(0, 0, 1024, 768) << QPoint(724, 568);
+  QTest::newRow("a screen that does not start at 0") << QRect(1920, 0, 812, 605) << QRect(1920, 0, 1280, 1024) << QPoint(2175, 609);
+}
+
+void NetworkTest::RoomWindowKeepsClearOfTheBoard() {
+  QFETCH(QRect, board);
+  QFETCH(QRect, screen);
+  QFETCH(QPoint, at);
+  const QSize size(300, 200);
+  const QPoint placed = PlaceClearOf(board, size, screen);
+  QCOMPARE(placed, at);
+  QVERIFY(screen.contains(QRect(placed, size)));
+  if (screen.width() > board.width() || screen.height() > board.height()) QVERIFY(!board.intersects(QRect(placed, size)));
+
+  // Shown during the game it leaves the keyboard with the board, and F3's toggle hides it again.
+  RoomWindow room(47319, QStringLiteral("ABCD2345"));
+  const QRect playArea(0, 0, 812, 605);
+  room.ShowBeside(playArea);
+  QVERIFY(room.isVisible());
+  QVERIFY(room.testAttribute(Qt::WA_ShowWithoutActivating));
+  QVERIFY(!room.geometry().intersects(playArea) || QGuiApplication::primaryScreen()->availableGeometry().height() <= 605 + room.height());
+  room.ShowBeside(playArea, true);
+  QVERIFY(!room.isVisible());
+  room.ShowBeside(playArea, true);
+  QVERIFY(room.isVisible());
+  QVERIFY(room.findChild<QLabel*>(QStringLiteral("RoomAgain"))->text().contains(QStringLiteral("F3")));
+}
+
 void NetworkTest::RoomShowsTheSeatsAndHandsOverAnAwayOne() {
   RoomWindow room(47319, QStringLiteral("ABCD2345"));
   QCOMPARE(room.CodeEdit->text(), QStringLiteral("ABCD2345"));
