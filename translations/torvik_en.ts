@@ -269,6 +269,11 @@
     </message>
     <message>
         <location line="+1"/>
+        <source>Не хватает денег: нужно %1, у вас %2, можно купить до %3</source>
+        <translation>Not enough money: you need %1 and have %2; you can buy up to %3</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Не хватает денег: нужно %1, у вас %2</source>
         <translation>Not enough money: you need %1 and have %2</translation>
     </message>
@@ -316,7 +321,7 @@
         </translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+106"/>
         <source>Игрок %1</source>
         <translation>Player %1</translation>
     </message>

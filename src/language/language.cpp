@@ -78,7 +78,7 @@ constexpr const char* Context = "GameText";
 
 // The core's texts with numbers or file names in them: the Russian with %1, %2 where the core
 // puts its figures. `words` marks the arguments that are themselves texts of the catalogue (a
-// file error's cause); the others (numbers, file names) go in as they are. One or two arguments.
+// file error's cause); the others (numbers, file names) go in as they are. One to three arguments.
 struct Pattern {
   const char* source;
   unsigned words = 0;  // bit k: argument k+1 is translated too
@@ -87,6 +87,7 @@ struct Pattern {
 const std::vector<Pattern>& Patterns() {
   static const std::vector<Pattern> patterns = {
       {QT_TRANSLATE_NOOP("GameText", "Фирмы %1 нет: номер фирмы от 1 до 8")},
+      {QT_TRANSLATE_NOOP("GameText", "Не хватает денег: нужно %1, у вас %2, можно купить до %3")},
       {QT_TRANSLATE_NOOP("GameText", "Не хватает денег: нужно %1, у вас %2")},
       {QT_TRANSLATE_NOOP("GameText", "Больше 900000 акций одной фирмы нельзя: у вас %1")},
       {QT_TRANSLATE_NOOP("GameText", "Игра сохранена: Игра %1")},
@@ -146,7 +147,9 @@ QString TranslateText(const QString& russian) {
     }
     // All at once, so that a "%2" inside a file name is not taken for the next argument.
     const QString text = QCoreApplication::translate(Context, pattern.source);
-    return arguments.size() == 1 ? text.arg(arguments[0]) : text.arg(arguments[0], arguments.value(1));
+    if (arguments.size() == 1) return text.arg(arguments[0]);
+    if (arguments.size() == 2) return text.arg(arguments[0], arguments[1]);
+    return text.arg(arguments[0], arguments.value(1), arguments.value(2));
   }
   return russian;
 }

@@ -117,9 +117,18 @@ std::string RefusalStatus(const GameState& state, TradeResult result, int firm, 
              std::to_string(firm);
     }
     case TradeResult::NotEnoughCash: {
-      const int64_t cost = firm >= 1 && firm <= FirmCount ? int64_t{count} * Price(state, firm) : 0;
-      return ToCp1251("Не хватает денег: нужно ") + std::to_string(cost) + ToCp1251(", у вас ") +
-             std::to_string(mover.Money);
+      const bool known = firm >= 1 && firm <= FirmCount;
+      const int64_t price = known ? Price(state, firm) : 0;
+      const int64_t cost = int64_t{count} * price;
+      std::string text = ToCp1251("Не хватает денег: нужно ") + std::to_string(cost) + ToCp1251(", у вас ") +
+                         std::to_string(mover.Money);
+      // What the money does buy, so that the next try can be the right one.
+      if (price > 0 && mover.Money >= price) {
+        const int64_t room = ShareCap - int64_t{mover.Shares[static_cast<std::size_t>(firm)]};
+        const int64_t most = std::min(int64_t{mover.Money} / price, room);
+        if (most > 0) text += ToCp1251(", можно купить до ") + std::to_string(most);
+      }
+      return text;
     }
     case TradeResult::OverCap: {
       const int32_t held = firm >= 1 && firm <= FirmCount ? mover.Shares[static_cast<std::size_t>(firm)] : 0;

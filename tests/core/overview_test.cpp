@@ -252,12 +252,18 @@ TEST(StatusLine, RefusalsAndSavesInWords) {
       {TradeResult::NotEnoughShares, 2, 9, "У вас только 1 акция фирмы 2"},
       {TradeResult::NotEnoughShares, 4, 90, "У вас только 22 акции фирмы 4"},
       {TradeResult::NotEnoughShares, 1, 90, "У вас только 3 акции фирмы 1"},
-      {TradeResult::NotEnoughCash, 1, 51, "Не хватает денег: нужно 5100, у вас 5000"},
+      {TradeResult::NotEnoughCash, 1, 51, "Не хватает денег: нужно 5100, у вас 5000, можно купить до 50"},
+      // Near the cap the cap is what limits the purchase.
+      {TradeResult::NotEnoughCash, 5, 60, "Не хватает денег: нужно 6000, у вас 5000, можно купить до 10"},
       {TradeResult::OverCap, 5, 11, "Больше 900000 акций одной фирмы нельзя: у вас 899990"},
       {TradeResult::TooMuchMoney, 5, 899990, "Денег стало бы больше 2147483647: продайте меньше"},
   };
   for (const Case& c : cases) EXPECT_EQ(FromCp1251(RefusalStatus(s, c.result, c.firm, c.count)), c.text);
   EXPECT_EQ(FromCp1251(SavedStatus(3)), "Игра сохранена: Игра 3");
+
+  // Without the money for one share, nothing is offered.
+  s.Players[0].Money = 50;
+  EXPECT_EQ(FromCp1251(RefusalStatus(s, TradeResult::NotEnoughCash, 1, 51)), "Не хватает денег: нужно 5100, у вас 50");
 
   s.Players[0].Shares[6] = 11;
   EXPECT_EQ(FromCp1251(RefusalStatus(s, TradeResult::NotEnoughShares, 6, 12)), "У вас только 11 акций фирмы 6");
@@ -287,7 +293,7 @@ TEST(StatusLine, TheDialogueReportsRefusedTrades) {
   YesClick(s, rng, view);
   // Each refusal is said, and each accepted entry after it clears the line.
   EXPECT_EQ(view.statuses, (std::vector<std::string>{"", "У вас только 3 акции фирмы 3", "", "",
-                                                     "Не хватает денег: нужно 5100, у вас 5000"}));
+                                                     "Не хватает денег: нужно 5100, у вас 5000, можно купить до 50"}));
 }
 
 }  // namespace

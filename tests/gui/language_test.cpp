@@ -98,6 +98,8 @@ void LanguageTest::CoreTextsHaveTheirEnglish() {
     QVERIFY2(!shown.isEmpty() && !HasCyrillic(shown), qPrintable(FromGame(text) + QStringLiteral(" -> ") + shown));
   }
   QCOMPARE(GameText(SavedStatus(7)), QStringLiteral("Game saved: Game 7"));
+  QCOMPARE(GameText(RefusalStatus(game, TradeResult::NotEnoughCash, 2, 9)),
+           QStringLiteral("Not enough money: you need 900 and have 700; you can buy up to 7"));
   QCOMPARE(GameText(RefusalStatus(game, TradeResult::NotEnoughShares, 4, 9)),
            QStringLiteral("You have only 1 share of firm 4"));
   QCOMPARE(GameText(RefusalStatus(game, TradeResult::NotEnoughShares, 5, 9)),

@@ -75,7 +75,7 @@ void PanelTest::PanelFollowsAPersonAndTheComputers() {
     ClickNamed(main, "Yes");
     Type(main, QStringLiteral("60"));
     ClickNamed(main, "Yes");
-    QCOMPARE(panel->Status(), QStringLiteral("Не хватает денег: нужно 6000, у вас 5100"));
+    QCOMPARE(panel->Status(), QStringLiteral("Не хватает денег: нужно 6000, у вас 5100, можно купить до 51"));
     const QImage drawn = panel->grab().toImage();
     QVERIFY(CountColour(drawn, layout::FirmColour(1)) > 20);  // the firms in their colours
     QVERIFY(CountColour(drawn, layout::FirmColour(8)) > 20);
