@@ -200,6 +200,20 @@ void QtDialogs::Show(const Box& box) {
   message.Run();
 }
 
+bool QtDialogs::Confirm(const QString& text) {
+  QWidget* parent = owner_ != nullptr && owner_->isVisible() ? owner_.data() : nullptr;
+  const std::unique_ptr<PlacedBox> question(NewBox(parent));
+  Fill(*question, Box{Box::Kind::Plain, QCoreApplication::translate("Dialogs", "Торвик"), text, std::nullopt});
+  question->setIcon(QMessageBox::Question);
+  question->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  question->button(QMessageBox::Yes)->setText(QCoreApplication::translate("Dialogs", "Да"));
+  question->button(QMessageBox::No)->setText(QCoreApplication::translate("Dialogs", "Нет"));
+  question->setDefaultButton(QMessageBox::Yes);
+  question->setEscapeButton(QMessageBox::No);
+  question->Run();
+  return question->clickedButton() == question->button(QMessageBox::Yes);
+}
+
 std::string ChooseProgramFor(Dialogs& boxes, int seat) {
   const int number = seat + 1;
   const QString path = boxes.ChooseProgram(

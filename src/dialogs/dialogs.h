@@ -55,6 +55,9 @@ class Dialogs {
   // "Сетевая игра": to host a game or to join one; nothing when the player cancels (as a service
   // that cannot ask does).
   virtual std::optional<NetworkChoice> AskNetwork(const QString& /*lastAddress*/, int /*port*/) { return std::nullopt; }
+  // A question with "Да" and "Нет" ("\r" breaks a line); true for "Да". One that cannot ask
+  // answers "Нет", which leaves everything as it was.
+  virtual bool Confirm(const QString& /*text*/) { return false; }
 };
 
 // Asks for the program of a program's seat (`seat` from 0): its file, absolute and in the
@@ -70,6 +73,7 @@ class QtDialogs final : public Dialogs {
   void Show(const Box& box) override;
   QString ChooseProgram(const QString& caption) override;
   std::optional<NetworkChoice> AskNetwork(const QString& lastAddress, int port) override;
+  bool Confirm(const QString& text) override;
 
  private:
   QPointer<QWidget> owner_;

@@ -219,9 +219,12 @@ void TMain::MainLoop() {
   const bool hostGone = joined && session_->Joined && joined_->HostGone();
   hosted_->Finish();
   if (joined_ != nullptr) joined_->Close();
+  const bool toMenu = std::exchange(menuAfterPlay_, false);
   if (hostGone && isVisible()) {
     // The host stopped or could not be reached again: this table cannot go on by itself.
     dialogs_->Show(ErrorBox(tr("Связь с хозяином игры потеряна.\rКогда он снова начнёт игру, присоединитесь к ней ещё раз.")));
+    ShowMenu();
+  } else if (toMenu && isVisible()) {
     ShowMenu();
   }
 }
@@ -319,6 +322,11 @@ void TMain::ToggleFullScreen(bool remember) {
   if (!remember) return;
   settings_->fullScreen = windowState().testFlag(Qt::WindowFullScreen);
   KeepSettings();
+}
+
+void TMain::MenuAfterPlay() {
+  KeepForLater();
+  menuAfterPlay_ = true;
 }
 
 void TMain::Quit() {

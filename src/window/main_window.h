@@ -77,6 +77,7 @@ class TMain final : public QWidget, private ScreenHost {
   void ShowNetwork() override;
   bool Hosting() const override { return hosting_; }
   void ToggleRoom(const QRect& board) override;
+  void MenuAfterPlay() override;
   void ShowLoad() override;
   void MainLoop() override;
   void ShowHelp(int context) override;
@@ -121,6 +122,7 @@ class TMain final : public QWidget, private ScreenHost {
   WindowKeys keys_;
   // The setup is for a hosted game.
   bool hosting_ = false;
+  bool menuAfterPlay_ = false;  // Ctrl+N in a game: the menu once the game is left
   // The table of a game played here (its programs; a hosted game's room), and a joined game's.
   std::unique_ptr<HostedTable> hosted_;
   std::unique_ptr<JoinedTable> joined_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "dialogs/dialogs.h"
 #include "panel/exchange_panel.h"
 #include "window/play_screen.h"
 
@@ -77,6 +78,17 @@ QRect PlayScreen::BoardOnScreen() const {
 }
 
 bool PlayScreen::Do(Command command) {
+  // Ctrl+N in the middle of a game: back to the menu, asked first; the game is kept for
+  // "Продолжить" as when the program is left.
+  if (command == Command::NewGame && Again == nullptr && !left_ && Game.State != TurnState::endg) {
+    host_.Guarded([this] {
+      if (!host_.Boxes().Confirm(tr("Выйти в главное меню?\rИгра сохранится, и «Продолжить» в меню вернёт к ней."))) return;
+      if (left_ || Game.State == TurnState::endg) return;
+      host_.MenuAfterPlay();
+      Leave();
+    });
+    return true;
+  }
   QPushButton* button = command == Command::Save ? Saveg : command == Command::NewGame ? Again : nullptr;
   if (button == nullptr || !button->isEnabled() || !button->isVisible()) return false;
   button->click();

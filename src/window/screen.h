@@ -39,6 +39,9 @@ class ScreenHost {
   virtual void KeepSettings() = 0;
   // The screens that follow one another.
   virtual void ShowMenu() = 0;
+  // The game being played is kept for "Продолжить" and left for the menu once its turn loop
+  // has let go.
+  virtual void MenuAfterPlay() = 0;
   virtual void ShowSetup() = 0;
   // "Сетевая игра": host a game for players on other computers, or join one.
   virtual void ShowNetwork() = 0;

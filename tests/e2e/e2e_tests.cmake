@@ -26,7 +26,7 @@ if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_IMPORT AND TORVIK_E2E_XCB_FOUND
   # The keyboard alone, from the intro to the records.
   add_test(NAME e2e_keys_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/keys_game.sh $<TARGET_FILE:torvik>)
-  set_tests_properties(e2e_keys_game PROPERTIES TIMEOUT 300 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
+  set_tests_properties(e2e_keys_game PROPERTIES TIMEOUT 400 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0;LC_ALL=C.UTF-8")
   # Two windows, one hosting and one joined over the loopback, play a game to its end.
   add_test(NAME e2e_network_game
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/network_game.sh $<TARGET_FILE:torvik>)

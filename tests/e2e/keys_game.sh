@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A whole game with the keyboard alone, on a virtual X display: the intro passed with Enter, the
-# menu's "Новая игра" with Enter, the setup typed (two players: a person, then "Компьютер" by an
-# arrow and Enter), and every one of the person's 25 turns answered with keys (Escape for "Нет", a digit and
-# Enter for the free move), every "Переход хода!" box closed with Enter, to the records and Ctrl+Q.
+# menu's "Новая игра" with Enter, the setup typed (three players: a person, then "Компьютер" by an
+# arrow and Enter, then "Компьютер+" by the arrow down and Space), and every one of the person's 25
+# turns answered with keys (Tab twice first, as a player who wanders off the keypad does, then
+# Escape for "Нет", a digit and Enter for the free move), every "Переход хода!" box closed with
+# Enter, to the records and Ctrl+Q. Not one of those keys may save: no save slot is written.
 # No mouse event is sent at all; xdotool only gives the keyboard to the window that asks for it,
 # as a window manager would.
 # Usage: keys_game.sh <path to torvik> [folder to keep the screenshots in]
@@ -12,7 +14,7 @@ game="$(readlink -f "$1")"
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=e2e_lib.sh
 source "$here/e2e_lib.sh"
-e2e_in_display 280 120 1280x1024x24 bash "$0" "$@"
+e2e_in_display 380 120 1280x1024x24 bash "$0" "$@"
 E2E_KEEP="${2:-}"
 e2e_workdir
 export XDG_CONFIG_HOME="$work/config"
@@ -35,10 +37,11 @@ keys "$intro" Return
 menu="$(wait_window '^Торвик - главное меню$')"
 sleep 0.3
 keys "$menu" Return
-# The setup: the count, a person by Enter, the name, the computer by the arrow and Enter, "ВСЁ!" by Enter.
+# The setup: the count, a person by Enter, the name, the computer by the arrow and Enter, the
+# strong computer by the arrow down and Space, "ВСЁ!" by Enter.
 setup="$(wait_window '^Торвик - новая игра$')"
 sleep 0.3
-keys "$setup" ctrl+a 2 Return
+keys "$setup" ctrl+a 3 Return
 sleep 0.3
 keys "$setup" Return
 sleep 0.3
@@ -47,6 +50,8 @@ keys "$setup" Return
 sleep 0.3
 shot setup-kinds.png
 keys "$setup" Right Return
+sleep 0.3
+keys "$setup" Down space
 sleep 0.3
 shot setup-ready.png
 keys "$setup" Return
@@ -58,7 +63,7 @@ play="$(wait_window '^Play$' 30)"
 # buying (the roll), firm 1 and Enter for the free move, "Нет" twice.
 turns=0
 boxes=0
-deadline=$((SECONDS + 220))
+deadline=$((SECONDS + 320))
 while [ ! -f cwd/Records.tvk ]; do
   [ "$SECONDS" -lt "$deadline" ] || fail "the game did not end in time ($turns turns of the person, $boxes boxes)"
   e2e_alive
@@ -73,7 +78,9 @@ while [ ! -f cwd/Records.tvk ]; do
     continue
   fi
   if person_waits 0; then
-    keys "$play" Escape Escape 1 Return Escape Escape
+    # The focus wanders to the buttons first; Enter still answers, and "4" + Enter is the free
+    # move, not "Сохранить".
+    keys "$play" Tab Tab Escape Escape 4 Return Escape Escape
     turns=$((turns + 1))
     [ "$turns" -eq 1 ] && shot first-turn.png
     sleep 0.3
@@ -95,6 +102,9 @@ want="$(pixel "bmp:$images/TOfRec.tvk" 3 3)"
 [ "$(pixel end.png 259 192)" = "$want" ] || fail "no records sheet on the end screen"
 records_hold cwd/Records.tvk Anna Компьютер ||
   fail "neither player in the records"
+# Not one key saved the game: no slot and no slots' index was written.
+saved="$(cd cwd && find . -maxdepth 1 \( -name 'Save[1-8].tvk' -o -name Saves.tvk \) -printf '%f ')"
+[ -z "$saved" ] || fail "the keys saved the game: $saved"
 
 # Ctrl+Q ends the program.
 keys "$play" ctrl+q
@@ -102,4 +112,4 @@ status=0
 e2e_ended "$pid" || status=$?
 [ "$status" -ne 124 ] || fail "the game is still running after Ctrl+Q"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-echo "keys-only game played: 25 turns of the person, end screen, records file of 120 bytes"
+echo "keys-only game played: a person, Компьютер and Компьютер+; 25 turns of the person, end screen, records file of 120 bytes, no slot written"

@@ -283,4 +283,45 @@ void FlowTest::ContinueResumesTheLeftGameAtItsQuestion() {
   QVERIFY(boxes.shown.empty());
 }
 
+void FlowTest::CtrlNInAGameGoesBackToTheMenuAskingFirst() {
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  GameState asked, left;
+  QTimer::singleShot(0, &main, [&] {
+    ClickNamed(main, "No");  // no sale
+    // "Нет" to the question: the game goes on where it was.
+    Key(main, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(boxes.questions.size(), std::size_t{1});
+    QVERIFY(boxes.questions[0].startsWith(QStringLiteral("Выйти в главное меню?")));
+    QCOMPARE(Pager(main), QStringLiteral("Покупаешь?"));
+    asked = main.Session().Game;
+    // "Да": the menu, with the game kept for "Продолжить" and no slot written.
+    boxes.confirm = true;
+    Key(main, Qt::Key_N, Qt::ControlModifier);
+    left = main.Session().Game;
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(boxes.questions.size(), std::size_t{2});
+  QCOMPARE(asked.State, TurnState::buy);
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QVERIFY(main.Play() == nullptr);
+  QVERIFY(Button(main, "Continue")->isEnabled());
+  QVERIFY(!QFile::exists(QStringLiteral("Saves.tvk")));
+  QVERIFY(boxes.shown.empty());
+  // "Продолжить" takes it up at the same question.
+  GameState resumed;
+  QTimer::singleShot(0, &main, [&] {
+    resumed = main.Session().Game;
+    QCOMPARE(Pager(main), QStringLiteral("Покупаешь?"));
+    ClickNamed(main, "Ext");
+  });
+  ClickNamed(main, "Continue");
+  QCOMPARE(resumed.State, TurnState::buy);
+  QCOMPARE(resumed.Players, asked.Players);
+  QCOMPARE(int{resumed.MovesMade}, int{asked.MovesMade});
+}
+
 }  // namespace torvik::guitest

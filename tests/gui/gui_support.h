@@ -74,6 +74,13 @@ class Recorder final : public Dialogs {
     programs.erase(programs.begin());
     return path;
   }
+  // A question with "Да" and "Нет": remembered, and answered with `confirm`.
+  bool Confirm(const QString& text) override {
+    questions.push_back(text);
+    return confirm;
+  }
+  std::vector<QString> questions;
+  bool confirm = false;
   std::vector<Box> shown;
   std::function<void(const Box&)> onShow;
   // "Сетевая игра": remembers what the dialog was given and answers with `network` (nothing, as

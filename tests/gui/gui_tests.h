@@ -78,6 +78,7 @@ class FlowTest : public QObject {
   void PanelWindowKeepsClearOfTheBoard();
   void NewGameAfterTheEnd();
   void ContinueResumesTheLeftGameAtItsQuestion();
+  void CtrlNInAGameGoesBackToTheMenuAskingFirst();
 };
 
 class ReachTest : public QObject {
