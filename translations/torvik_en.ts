@@ -6,11 +6,12 @@
     <message>
         <location filename="../src/dialogs/dialogs.cpp" line="+28"/>
         <location line="+12"/>
+        <location line="+166"/>
         <source>Торвик</source>
         <translation>Torvik</translation>
     </message>
     <message>
-        <location line="-8"/>
+        <location line="-174"/>
         <source>Error</source>
         <translation>Error</translation>
     </message>
@@ -25,7 +26,17 @@
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+31"/>
+        <location line="+34"/>
+        <source>Да</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Нет</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
         <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
     </message>
@@ -1442,6 +1453,11 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <source>Переход хода!</source>
         <translation>Next turn!</translation>
     </message>
+    <message>
+        <location filename="../src/window/play_keys.cpp" line="+85"/>
+        <source>Выйти в главное меню?<byte value="xd"/>Игра сохранится, и «Продолжить» в меню вернёт к ней.</source>
+        <translation>Go back to the main menu?<byte value="xd"/>The game is kept, and “Continue” on the menu takes it up again.</translation>
+    </message>
 </context>
 <context>
     <name>torvik::RecordsDialog</name>
@@ -1954,7 +1970,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Game</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+18"/>
         <source>Связь с хозяином игры потеряна.<byte value="xd"/>Когда он снова начнёт игру, присоединитесь к ней ещё раз.</source>
         <translation>The connection to the host is lost.<byte value="xd"/>When the host starts the game again, join it once more.</translation>
     </message>
