@@ -105,19 +105,6 @@ void BoardScaleTest::BoardFillsTheWindow() {
     PlayScreen* play = main.Play();
     QVERIFY(play != nullptr);
     const layout::BoardFit fit = layout::FitBoard(window.width(), window.height());
-    QVERIFY(fit.scale > 1);
-    QCOMPARE(play->Fit(), fit);
-
-    // The canvas is the board at the screen's resolution times the scale: as sharp as the screen.
-    const QImage& canvas = play->Canvas();
-    QCOMPARE(canvas.devicePixelRatio(), screen * fit.scale);
-    QCOMPARE(canvas.deviceIndependentSize().toSize(), QSize(layout::PlayWidth, layout::PlayHeight));
-    // Its pictures are the finer ones drawn for that ratio, not the 1x ones blown up.
-    const double ratio = layout::PictureRatioFor(screen * fit.scale);
-    QVERIFY(ratio > 1);
-    QCOMPARE(play->TabloBitmap.devicePixelRatio(), ratio);
-    QCOMPARE(play->BackBitmap.devicePixelRatio(), ratio);
-
     // The price board shows at its scaled place: the window there is the picture resampled to
     // the place's size (exactly the picture where the canvas is at the picture's own ratio).
     const QRect tablo = Scaled(fit, QRect(layout::ToQPoint(layout::TabloAt), QSize(470, 180)));
@@ -125,8 +112,8 @@ void BoardScaleTest::BoardFillsTheWindow() {
     const QImage picture = play->TabloBitmap.convertToFormat(QImage::Format_RGB32)
                                .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double difference = MeanDifference(shown, picture);
-    QVERIFY2(difference < 12, qPrintable(QString::number(difference)));
-    if (screen * fit.scale == ratio) {
+    QVERIFY2(difference < 8, qPrintable(QString::number(difference)));
+    if (screen * fit.scale == layout::PictureRatioFor(screen * fit.scale)) {
       QCOMPARE(MeanDifference(shown, play->TabloBitmap.convertToFormat(QImage::Format_RGB32)), 0.0);
     }
     // Every firm's marker is red in the middle of its scaled place.
@@ -140,6 +127,19 @@ void BoardScaleTest::BoardFillsTheWindow() {
     }
     // The mover's name is written at its scaled place.
     QVERIFY(RedPixels(Shown(main, Scaled(fit, QRect(layout::ToQPoint(layout::MoverNameAt), QSize(60, 20))))) > 40);
+
+    QVERIFY(fit.scale > 1);
+    QCOMPARE(play->Fit(), fit);
+
+    // The canvas is the board at the screen's resolution times the scale: as sharp as the screen.
+    const QImage& canvas = play->Canvas();
+    QCOMPARE(canvas.devicePixelRatio(), screen * fit.scale);
+    QCOMPARE(canvas.deviceIndependentSize().toSize(), QSize(layout::PlayWidth, layout::PlayHeight));
+    // Its pictures are the finer ones drawn for that ratio, not the 1x ones blown up.
+    const double ratio = layout::PictureRatioFor(screen * fit.scale);
+    QVERIFY(ratio > 1);
+    QCOMPARE(play->TabloBitmap.devicePixelRatio(), ratio);
+    QCOMPARE(play->BackBitmap.devicePixelRatio(), ratio);
 
     // The controls stand where the board shows them, their texts and pictures scaled with them.
     const auto check = [&](const char* name, const layout::Rect& board) {
@@ -193,7 +193,7 @@ void BoardScaleTest::KeysArePressedWhereTheyAreDrawn() {
     // A scale of 1.5, where a key's edges fall between the board's pixels.
     Resize(main, QSize(1218 + layout::PanelBand, 908));
     QVERIFY(main.Play() != nullptr);
-    const layout::BoardFit fit = main.Play()->Fit();
+    const layout::BoardFit fit = layout::FitBoard(main.width(), main.height());
     QVERIFY(std::abs(fit.scale - 1.5) < 0.01);
     const auto press = [&](const layout::Rect& board) {
       // The mouse on the window, at the middle of the key as drawn: Qt finds the control there.
