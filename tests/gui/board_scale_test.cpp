@@ -29,6 +29,7 @@ class BoardScaleTest : public QObject {
   void BoardFillsTheWindow();
   void KeysArePressedWhereTheyAreDrawn();
   void OwnWindowLooksAsBefore();
+  void EndScreenScalesWithTheBoard();
 };
 
 namespace {
@@ -53,7 +54,7 @@ void Resize(TMain& main, QSize size) {
 }
 
 // What the window shows over a rectangle of window pixels, in the screen's pixels.
-QImage Shown(TMain& main, const QRect& window) {
+QImage Shown(QWidget& main, const QRect& window) {
   return main.grab(window).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -267,6 +268,51 @@ void BoardScaleTest::OwnWindowLooksAsBefore() {
   });
   ClickNamed(main, "All");
   QVERIFY(checked);
+}
+
+
+void BoardScaleTest::EndScreenScalesWithTheBoard() {
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  ClickNamed(main, "All");
+  QCOMPARE(boxes.Count(TurnChangeText), 50);
+  PlayScreen* play = main.Play();
+  QVERIFY(play != nullptr);
+  QVERIFY(!play->RecordsBitmap.isNull());
+
+  // The records sheet and the winner's name, drawn once at the end, are drawn again on the
+  // canvas made for a new scale. (The play screen alone is resized here: the window's resize
+  // also uncovers it, and an uncovered play screen shows its layers without them, as always.)
+  // What the window had still to do after the game (its exposes among it) is done first.
+  QCoreApplication::processEvents();
+  const QSize window(1920, 1080);
+  play->resize(window);
+  const double screen = main.devicePixelRatioF();
+  const layout::BoardFit fit = layout::FitBoard(window.width(), window.height());
+  QCOMPARE(play->Fit(), fit);
+  QCOMPARE(play->RecordsBitmap.devicePixelRatio(), layout::PictureRatioFor(screen * fit.scale));
+  QVERIFY(RedPixels(Shown(*play, Scaled(fit, QRect(layout::WinnerAt.x, layout::WinnerAt.y, 40, 16)))) > 20);
+  // The sheet's lower right corner, where no line of the table is written.
+  const QSize sheet = play->RecordsBitmap.deviceIndependentSize().toSize();
+  const QRect corner(layout::RecordsAt.x + sheet.width() - 14, layout::RecordsAt.y + sheet.height() - 14, 12, 12);
+  const QImage shown = Shown(*play, Scaled(fit, corner));
+  const double r = play->RecordsBitmap.devicePixelRatio();
+  const QImage picture = play->RecordsBitmap.convertToFormat(QImage::Format_RGB32)
+                             .copy(QRectF((sheet.width() - 14) * r, (sheet.height() - 14) * r, 12 * r, 12 * r).toAlignedRect())
+                             .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // (Its gilt edge is in the corner: resampled, its sharp lines move by a fraction of a pixel.)
+  const double difference = MeanDifference(shown, picture);
+  QVERIFY2(difference < 12, qPrintable(QString::number(difference)));
+  // "Новая игра" beside "Выход", scaled with it.
+  QAbstractButton* again = Button(main, "Again");
+  QVERIFY(again != nullptr);
+  QCOMPARE(again->geometry(), Scaled(fit, QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
+                                                 layout::ExitButton.y, 66, layout::ExitButton.height)));
+  QCOMPARE(play->childAt(again->geometry().center()), again);
 }
 
 }  // namespace torvik::guitest
