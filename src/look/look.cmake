@@ -2,6 +2,7 @@
 # the screen reader's labels and the keyboard's focus frame.
 add_library(torvik_look STATIC
   src/look/focus_frame.cpp src/look/focus_frame.h
+  src/look/board_places.cpp src/look/board_places.h
   src/look/fonts.cpp src/look/fonts.h
   src/look/painting.cpp src/look/painting.h
   src/look/pictures.cpp src/look/pictures.h

@@ -11,6 +11,7 @@
 #include <array>
 
 #include "language/game_text.h"
+#include "layout/board_fit.h"
 #include "language/language.h"
 #include "look/reader.h"
 #include "turns/chronicle.h"
@@ -100,7 +101,10 @@ void ExchangePanel::SayAll() {
 
 void ExchangePanel::Place() {
   if (playWindow_ == nullptr) return;
-  const int band = playWindow_->width() - PlayWidth;
+  // The board fills a larger window as far as it leaves the panel its band; the band is what
+  // lies right of it.
+  const layout::BoardFit board = layout::FitBoard(playWindow_->width(), playWindow_->height());
+  const int band = playWindow_->width() - board.Right();
   const bool wide = band >= MinimumWidth;
   if (wide) {
     if (!docked_ || parentWidget() != playWindow_) {
@@ -110,8 +114,10 @@ void ExchangePanel::Place() {
     edgeButton_->hide();
     // Back from a narrow band: the compact view gives way to the panel.
     if (compact_ != nullptr) compact_->hide();
-    // A taller window (full screen) gives the band its whole height.
-    setGeometry(PlayWidth, 0, std::min(band, 640), std::max(PlayHeight, playWindow_->height()));
+    // A taller window (full screen) gives the band its whole height; beside a scaled board the
+    // panel takes the whole band.
+    const int width = board.scale == 1 ? std::min(band, 640) : band;
+    setGeometry(board.Right(), 0, width, std::max(PlayHeight, playWindow_->height()));
     show();
     return;
   }
@@ -125,7 +131,7 @@ void ExchangePanel::Place() {
     setVisible(wasVisible);
   }
   PlaceWindow();
-  edgeButton_->setGeometry(PlayWidth + 4, 4, std::max(band - 8, 60), 22);
+  edgeButton_->setGeometry(board.Right() + 4, 4, std::max(band - 8, 60), 22);
   edgeButton_->setVisible(band >= 60);
   edgeButton_->raise();
   if (compact_ == nullptr) {
@@ -138,7 +144,7 @@ void ExchangePanel::Place() {
     label->setMargin(6);
     compact_ = label;
   }
-  compact_->setGeometry(PlayWidth + 4, 30, std::max(band - 8, 0), PlayHeight - 34);
+  compact_->setGeometry(board.Right() + 4, 30, std::max(band - 8, 0), board.height - 34);
   compact_->setVisible(band >= CompactWidth);
   UpdateCompact();
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "coach/coach.h"
+#include "layout/board_fit.h"
 #include "layout/layout.h"
 #include "model/game_state.h"
 
@@ -33,7 +34,7 @@ class ExchangePanel final : public QWidget {
   static constexpr int PlayWidth = layout::PlayWidth;
   static constexpr int PlayHeight = layout::PlayHeight;
   // The band must be at least this wide to hold the panel; below it the panel gets a window.
-  static constexpr int MinimumWidth = 308;
+  static constexpr int MinimumWidth = layout::PanelBand;
   static constexpr int WindowWidth = 468;
   // On a narrow screen the panel's window keeps right of the notes and the price board and below
   // the banner, where the play area shows only the desk, when there is room for it there.

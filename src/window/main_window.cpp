@@ -317,7 +317,7 @@ void TMain::KeepForLater() {
 
 void TMain::ToggleFullScreen(bool remember) {
   if (play_ == nullptr) return;
-  // The play area keeps its place and size; the band beside it takes the room.
+  // The play screen scales the board to the new size; the band beside it takes the rest.
   setWindowState(windowState() ^ Qt::WindowFullScreen);
   if (!remember) return;
   settings_->fullScreen = windowState().testFlag(Qt::WindowFullScreen);

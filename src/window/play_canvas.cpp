@@ -122,12 +122,13 @@ void PlayScreen::Pant() {
   QRegion touched;
   {
     QPainter painter(&canvas_);
+    Prepare(painter);
     DrawLayers(painter, &touched);
   }
   SayFigures();
   // Shown at once (a computer turn handles no events until it is over), but only where the
   // layers were drawn: the buttons and the rest of the picture stay as they are.
-  repaint(touched);
+  repaint(ToWindow(touched));
   // A computer's turn is over in a moment: the panel shows it whole when the turn-change box
   // comes up, rather than after each of its steps.
   if (Panel != nullptr && !(Game.CurrentPlayer < Game.PlayerCount() && IsComputer(Game.Mover()))) Panel->Refresh();
@@ -139,8 +140,10 @@ void PlayScreen::Pant() {
 void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
   {
     QPainter painter(&canvas_);
+    Prepare(painter);
     paint(painter);
   }
+  endDrawings_.push_back(paint);
   repaint();
 }
 
@@ -153,7 +156,7 @@ void PlayScreen::RecordLine(QPainter& painter, int line, const QString& name, in
 }
 
 void PlayScreen::ShowRecordsSheet() {
-  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"), Ratio());
+  RecordsBitmap = LoadPicture(QStringLiteral("Images/TOfRec.tvk"), CanvasRatio());
   DrawNow([this](QPainter& painter) { painter.drawImage(layout::ToQPoint(layout::RecordsAt), RecordsBitmap); });
 }
 
@@ -165,20 +168,20 @@ void PlayScreen::ShowFinalStandings() {
 }
 
 void PlayScreen::ShowWinner(const std::string& cp1251Name) {
-  DrawNow([&](QPainter& painter) {
-    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, ShownPlayerName(cp1251Name), GameFont(QStringLiteral("TimesNewRoman"), 12, true),
+  DrawNow([this, name = ShownPlayerName(cp1251Name)](QPainter& painter) {
+    TextOut(painter, layout::WinnerAt.x, layout::WinnerAt.y, name, GameFont(QStringLiteral("TimesNewRoman"), 12, true),
             layout::ToQColor(Palette().winner.ink), layout::ToQColor(Palette().winner.fill));
   });
   SayRecords(tr("Игра окончена. Победитель: %1").arg(ShownPlayerName(cp1251Name)));
 }
 
 void PlayScreen::ShowFirstRecord(const std::string& cp1251Name, int32_t score) {
-  DrawNow([&](QPainter& painter) { RecordLine(painter, 1, ShownPlayerName(cp1251Name), score); });
+  DrawNow([this, name = ShownPlayerName(cp1251Name), score](QPainter& painter) { RecordLine(painter, 1, name, score); });
   SayRecords(tr("Новый рекорд: %1 - %2").arg(ShownPlayerName(cp1251Name)).arg(score));
 }
 
 void PlayScreen::ShowRecords(const TRecords& table) {
-  DrawNow([&](QPainter& painter) {
+  DrawNow([this, table](QPainter& painter) {
     for (int k = 1; k <= 8; ++k) RecordLine(painter, k, ShownPlayerName(table.Name(k)), table.Scores[k]);
   });
   QStringList lines;
@@ -188,9 +191,10 @@ void PlayScreen::ShowRecords(const TRecords& table) {
 
 void PlayScreen::SayRecords(const QString& text) {
   if (RecordsText == nullptr) {
-    const QSize size = RecordsBitmap.isNull() ? QSize(300, 220) : RecordsBitmap.size();
+    const QSize size = RecordsBitmap.isNull() ? QSize(300, 220) : RecordsBitmap.deviceIndependentSize().toSize();
     RecordsText = new ReaderText(this, "RecordsText", QRect(layout::ToQPoint(layout::RecordsAt), size));
     RecordsText->SetLive(true);
+    places_.Add(RecordsText);
   }
   RecordsText->Say(text);
 }
@@ -212,6 +216,7 @@ void PlayScreen::GameEnding() {
   Again = MakeButton("Again", tr("Новая игра"), QRect(layout::ExitButton.x + layout::ExitButton.width + 4,
                                                                    layout::ExitButton.y, 66, layout::ExitButton.height),
                      tr("Начать новую игру (Ctrl+N)"), [this] { host_.ShowSetup(); });
+  places_.Add(Again);
 }
 
 }  // namespace torvik

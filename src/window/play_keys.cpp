@@ -74,7 +74,8 @@ bool PlayScreen::EnterPresses(const QAbstractButton& button) const {
 }
 
 QRect PlayScreen::BoardOnScreen() const {
-  return {mapToGlobal(QPoint(0, 0)), QSize(layout::PlayWidth, layout::PlayHeight)};
+  const layout::BoardFit& fit = Fit();
+  return {mapToGlobal(QPoint(fit.origin.x, fit.origin.y)), QSize(fit.width, fit.height)};
 }
 
 bool PlayScreen::Do(Command command) {

@@ -42,7 +42,11 @@ PlayScreen::Pictures PlayScreen::LoadPictures(double screenRatio) {
 }
 
 PlayScreen::PlayScreen(ScreenHost& host, QWidget* window, Pictures pictures)
-    : Screen(host, window), session_(host.Session()), Game(host.Session().Game), pictures_(std::move(pictures)) {
+    : Screen(host, window),
+      session_(host.Session()),
+      Game(host.Session().Game),
+      pictures_(std::move(pictures)),
+      pictureRatio_(layout::PictureRatioFor(Ratio())) {
   setObjectName(QStringLiteral("PlayScreen"));
   session_.Attach(this);
 }
@@ -57,6 +61,7 @@ void PlayScreen::Open() {
   BackBitmap = pictures_.play;
   {
     QPainter painter(&canvas_);
+    Prepare(painter);
     painter.drawImage(0, 0, BackBitmap);
   }
   repaint();
@@ -99,6 +104,7 @@ void PlayScreen::Open() {
   for (QPushButton* button : findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) button->setFocusPolicy(Qt::TabFocus);
   setFocusPolicy(Qt::ClickFocus);
   setFocus();
+  PlaceOnBoard();
   if (session_.Joined) {
     // A game joined on another computer is saved by its host alone.
     Saveg->setEnabled(false);
@@ -171,11 +177,10 @@ void PlayScreen::BuildPager() {
   QPalette lime = PagerEdit->palette();
   lime.setColor(QPalette::Base, Lime);
   PagerEdit->setPalette(lime);
-  QFont pagerFont = font();
-  pagerFont.setPixelSize(PointsToPixels(13));
+  pagerFont_ = font();
+  pagerFont_.setPixelSize(PointsToPixels(13));
   PagerEdit->setTextMargins(0, 0, 0, 0);
-  // Narrowed until the longest question of the dialogue fits the display whole.
-  PagerEdit->setFont(FitFont(pagerFont, PagerRoom(*PagerEdit), PagerTexts()));
+  FitPager();
   PagerEdit->setText(GameText(Game.PagerText));
   PagerEdit->setCursorPosition(0);
   PagerEdit->show();

@@ -10,9 +10,11 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <vector>
 
 #include "coach/coach.h"
 #include "layout/layout.h"
+#include "look/board_places.h"
 #include "netplay/table_screen.h"
 #include "window/screen.h"
 #include "session/game_session.h"
@@ -144,6 +146,8 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
  protected:
   void FormPaint(QPainter& painter) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void Refitted(QPainter& painter) override;
 
  private:
   void BuildKeypad();
@@ -161,6 +165,15 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   // The hint worked out for the latest ask (`ticket`) from the copy `asked` of the game.
   void HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice);
   void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
+  // The board scaled to fill the window as it is now (play_scale.cpp): the canvas, the pictures
+  // for the new scale and the controls over the board.
+  void FitToWindow();
+  // The pictures drawn for a canvas at `ratio`; the ones in hand stay when they cannot be read.
+  void TakePictures(double ratio);
+  // The controls over the board follow it from now on.
+  void PlaceOnBoard();
+  // The pager's font fitted again to the pager's width at the board's scale.
+  void FitPager();
   // One step of the game end, drawn into the canvas and shown at once.
   void DrawNow(const std::function<void(QPainter&)>& paint);
   void RecordLine(QPainter& painter, int line, const QString& name, int32_t score);
@@ -170,6 +183,13 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   GameSession& session_;
   const GameState& Game;
   Pictures pictures_;
+  // The ratio the pictures in hand were drawn for.
+  double pictureRatio_ = 1;
+  BoardPlaces places_;
+  // The pager's font before it was fitted to the pager.
+  QFont pagerFont_;
+  // What the game's end drew over the layers, drawn again on a canvas made for a new scale.
+  std::vector<std::function<void(QPainter&)>> endDrawings_;
   QEventLoop* waitLoop_ = nullptr;
   QEventLoop* programLoop_ = nullptr;  // while a program decides
   bool left_ = false;                  // the game was left: nothing is waited for any more

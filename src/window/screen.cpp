@@ -23,19 +23,20 @@ Screen::Screen(ScreenHost& host, QWidget* window) : QWidget(window), host_(host)
 }
 
 QSize Screen::CanvasSize() const {
-  if (ratio_ == 1) return canvas_.size();
+  if (CanvasRatio() == 1) return canvas_.size();
   return canvas_.deviceIndependentSize().toSize();
 }
 
 QImage Screen::NewCanvas(QSize size) const {
-  if (ratio_ == 1) {
+  const double ratio = CanvasRatio();
+  if (ratio == 1) {
     QImage canvas(size, QImage::Format_RGB32);
     canvas.fill(palette().color(QPalette::Window));
     return canvas;
   }
   // Texts and markers are drawn into it at the screen's own resolution, not scaled up after.
-  QImage canvas(QSizeF(QSizeF(size) * ratio_).toSize(), QImage::Format_RGB32);
-  canvas.setDevicePixelRatio(ratio_);
+  QImage canvas(QSizeF(QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+  canvas.setDevicePixelRatio(ratio);
   canvas.fill(palette().color(QPalette::Window));
   return canvas;
 }
@@ -46,38 +47,85 @@ void Screen::FormPaint(QPainter& painter) {
   if (!BackBitmap.isNull()) painter.drawImage(0, 0, BackBitmap);
 }
 
-void Screen::SystemPaint(const QRegion& region) {
+void Screen::Prepare(QPainter& painter) const {
+  if (fit_.scale != 1) painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QRegion Screen::ToWindow(const QRegion& board) const {
+  if (fit_ == layout::BoardFit{}) return board;
+  QRegion window;
+  const double s = fit_.scale;
+  for (const QRect& r : board) {
+    window += QRectF(fit_.origin.x + r.x() * s, fit_.origin.y + r.y() * s, r.width() * s, r.height() * s).toAlignedRect();
+  }
+  return window;
+}
+
+QRegion Screen::ToBoard(const QRegion& window) const {
+  if (fit_ == layout::BoardFit{}) return window;
+  QRegion board;
+  const double s = fit_.scale;
+  for (const QRect& r : window) {
+    board += QRectF((r.x() - fit_.origin.x) / s, (r.y() - fit_.origin.y) / s, r.width() / s, r.height() / s)
+                 .toAlignedRect();
+  }
+  return board & QRect(QPoint(0, 0), CanvasSize());
+}
+
+void Screen::SystemPaint(const QRegion& region) { PaintCanvas(ToBoard(region)); }
+
+void Screen::PaintCanvas(const QRegion& board) {
   {
     QPainter painter(&canvas_);
-    painter.setClipRegion(region);
-    painter.fillRect(region.boundingRect(), palette().color(QPalette::Window));
+    Prepare(painter);
+    painter.setClipRegion(board);
+    painter.fillRect(board.boundingRect(), palette().color(QPalette::Window));
     FormPaint(painter);
   }
-  update(region);
+  update(ToWindow(board));
 }
 
 void Screen::RepaintNow() {
-  SystemPaint(QRegion(QRect(QPoint(0, 0), CanvasSize())));
+  PaintCanvas(QRegion(QRect(QPoint(0, 0), CanvasSize())));
   repaint();
+}
+
+void Screen::SetFit(const layout::BoardFit& fit) {
+  if (fit == fit_) return;
+  const QSize size = CanvasSize();
+  fit_ = fit;
+  canvas_ = NewCanvas(size);
+  {
+    QPainter painter(&canvas_);
+    Prepare(painter);
+    FormPaint(painter);
+    Refitted(painter);
+  }
+  update();
 }
 
 void Screen::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect drawn(QPoint(0, 0), CanvasSize());
+  // The canvas's pixels are the screen's: at the board's own size in the corner, or scaled with
+  // the board to its place in a larger window.
+  const QPoint origin(fit_.origin.x, fit_.origin.y);
+  const QRect drawn(origin, (QSizeF(canvas_.size()) / ratio_).toSize());
+  const bool plain = CanvasRatio() == 1 && origin.isNull();
   for (const QRect& rect : event->region()) {
     const QRect inside = rect & drawn;
     // Clipped to one rectangle the copy is a plain blit; under the whole region's clip Qt would
     // blend it span by span on its thread pool.
-    if (!inside.isEmpty() && ratio_ == 1) {
+    if (!inside.isEmpty() && plain) {
       painter.setClipRect(inside);
       painter.drawImage(inside.topLeft(), canvas_, inside);
       painter.setClipping(false);
     } else if (!inside.isEmpty()) {
       // The canvas's whole pixels over the rectangle, so the copy stays a blit at a ratio such
       // as 1.5 where a window pixel's edge falls inside a canvas pixel.
-      const QRect source = QRectF(inside.x() * ratio_, inside.y() * ratio_, inside.width() * ratio_,
-                                  inside.height() * ratio_).toAlignedRect() & canvas_.rect();
-      const QRectF target(source.x() / ratio_, source.y() / ratio_, source.width() / ratio_, source.height() / ratio_);
+      const QRect source = QRectF((inside.x() - origin.x()) * ratio_, (inside.y() - origin.y()) * ratio_,
+                                  inside.width() * ratio_, inside.height() * ratio_).toAlignedRect() & canvas_.rect();
+      const QRectF target(origin.x() + source.x() / ratio_, origin.y() + source.y() / ratio_, source.width() / ratio_,
+                          source.height() / ratio_);
       painter.setClipRect(inside);
       painter.drawImage(target, canvas_, source);
       painter.setClipping(false);
@@ -101,7 +149,7 @@ void Screen::resizeEvent(QResizeEvent* event) {
   canvas_ = std::move(grown);
   // The new part is uncovered as far as the screen is concerned: draw it now, even where the
   // platform sends no expose of its own.
-  SystemPaint(uncovered);
+  PaintCanvas(uncovered);
 }
 
 void Screen::Wire(QAbstractButton* button, std::function<void()> handler) {

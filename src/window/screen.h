@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "layout/board_fit.h"
+
 class QAbstractButton;
 class QKeyEvent;
 class QLabel;
@@ -87,9 +89,13 @@ class Screen : public QWidget {
   // What the screen shows, pixel for pixel, beneath its controls: on a screen scaled by a device
   // pixel ratio, that many more pixels (its devicePixelRatio says so), drawn in window pixels.
   const QImage& Canvas() const { return canvas_; }
-  // The device pixel ratio the canvas and the pictures are made for: the screen's when the
-  // window was made (1 on a plain screen).
+  // The device pixel ratio of the screen the window was on when it was made (1 on a plain screen).
   double Ratio() const { return ratio_; }
+  // The canvas's pixels to a board pixel: the screen's ratio times the board's scale.
+  double CanvasRatio() const { return ratio_ * fit_.scale; }
+  // Where the canvas lies in the window and at what scale (the board at its own size in the
+  // top-left corner unless a screen fits it to a larger window).
+  const layout::BoardFit& Fit() const { return fit_; }
   // Erases and redraws what the system uncovered (window coordinates).
   void SystemPaint(const QRegion& region);
   // Erases and redraws the whole canvas and shows it at once.
@@ -108,13 +114,26 @@ class Screen : public QWidget {
                                  std::function<void()> handler);
   QLabel* MakeLabel(const char* name, const QString& caption, QPoint at);
 
-  // The canvas's size in window pixels.
+  // The canvas's size in board pixels (window pixels while the board is at its own size).
   QSize CanvasSize() const;
-  // A canvas of `size` window pixels at the screen's ratio, filled with the window's colour.
+  // A canvas of `size` board pixels at the canvas's ratio, filled with the window's colour.
   QImage NewCanvas(QSize size) const;
+  // Shows the canvas under `fit` from now on: a new canvas at the new ratio, drawn whole.
+  void SetFit(const layout::BoardFit& fit);
+  // Draws the canvas again where `board` says (board pixels) and asks the window to show it.
+  void PaintCanvas(const QRegion& board);
+  // Board pixels to window pixels and back (the latter rounded outwards).
+  QRegion ToWindow(const QRegion& board) const;
+  QRegion ToBoard(const QRegion& window) const;
+  // A painter's set-up for the canvas: a picture drawn for another ratio than the canvas's is
+  // resampled smoothly, never by dropping or doubling pixels.
+  void Prepare(QPainter& painter) const;
+  // After a new fit's canvas was drawn by FormPaint: what a screen drew besides its layers.
+  virtual void Refitted(QPainter& /*painter*/) {}
 
   ScreenHost& host_;
   double ratio_ = 1;
+  layout::BoardFit fit_;
   QImage canvas_;
 };
 

@@ -14,3 +14,20 @@ foreach(scale 1 2 1.5)
     TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;QT_SCALE_FACTOR=${scale}")
 endforeach()
+
+# The board scaled to fill a larger window (full screen): one program, run as the screen is and
+# again under Qt's scale factor 2.
+add_executable(gui_board_scale_tests tests/gui/board_scale_test.cpp tests/gui/gui_support.h)
+target_link_libraries(gui_board_scale_tests PRIVATE torvik_window Qt6::Test)
+target_include_directories(gui_board_scale_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
+target_compile_definitions(gui_board_scale_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}")
+set_target_properties(gui_board_scale_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui AUTOMOC ON)
+if(TARGET torvik_images)
+  add_dependencies(gui_board_scale_tests torvik_images)
+endif()
+foreach(scale 1 2)
+  add_test(NAME gui_board_scale_tests_${scale} COMMAND gui_board_scale_tests)
+  set_tests_properties(gui_board_scale_tests_${scale} PROPERTIES
+    TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;QT_SCALE_FACTOR=${scale}")
+endforeach()
