@@ -165,11 +165,6 @@ void ExchangePanel::PlaceWindow() {
   setGeometry(WindowPlace(area, playWindow_->mapToGlobal(QPoint(0, 0))));
 }
 
-bool ExchangePanel::StatusSeen() const {
-  if (docked_) return isVisible();
-  return (compact_ != nullptr && compact_->isVisible()) || isVisible();
-}
-
 void ExchangePanel::UpdateCompact() {
   if (compact_ == nullptr || !compact_->isVisible()) return;
   QString html;

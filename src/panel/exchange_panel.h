@@ -85,9 +85,6 @@ class ExchangePanel final : public QWidget {
   // Where the panel's own window goes on a screen with this room for windows, for a play window
   // whose top-left corner is at `playOrigin`.
   static QRect WindowPlace(const QRect& available, QPoint playOrigin);
-  // Where a status is seen at this width: the panel, the compact view, or neither (the play
-  // screen then shows it by the keypad).
-  bool StatusSeen() const;
 
  signals:
   // The hint's button was pressed.

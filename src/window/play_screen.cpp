@@ -353,8 +353,8 @@ void PlayScreen::Status(std::string_view cp1251) {
   const QString text = GameText(cp1251);
   if (Panel != nullptr) Panel->SetStatus(text);
   if (StatusNote == nullptr) return;
-  // Where the panel's status line is out of sight, the reason shows by the keypad instead.
-  const bool note = !text.isEmpty() && (Panel == nullptr || !Panel->StatusSeen());
+  // The reason shows by the keypad too, where the player types and looks, whatever the panel shows.
+  const bool note = !text.isEmpty();
   if (note) StatusNote->setText(text);
   if (note != StatusNote->isVisible()) StatusNote->setVisible(note);
 }

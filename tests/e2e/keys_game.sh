@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A whole game with the keyboard alone, on a virtual X display: the intro passed with Enter, the
 # menu's "Новая игра" with Enter, the setup typed (three players: a person, then "Компьютер" by an
-# arrow and Enter, then "Компьютер+" by the arrow down and Space), and every one of the person's 25
+# arrow and Enter, then "Компьютер+" by two arrows and Space), and every one of the person's 25
 # turns answered with keys (Tab twice first, as a player who wanders off the keypad does, then
 # Escape for "Нет", a digit and Enter for the free move), every "Переход хода!" box closed with
 # Enter, to the records and Ctrl+Q. Not one of those keys may save: no save slot is written.
@@ -38,7 +38,7 @@ menu="$(wait_window '^Торвик - главное меню$')"
 sleep 0.3
 keys "$menu" Return
 # The setup: the count, a person by Enter, the name, the computer by the arrow and Enter, the
-# strong computer by the arrow down and Space, "ВСЁ!" by Enter.
+# strong computer by two arrows (right, down) and Space, "ВСЁ!" by Enter.
 setup="$(wait_window '^Торвик - новая игра$')"
 sleep 0.3
 keys "$setup" ctrl+a 3 Return
@@ -51,7 +51,7 @@ sleep 0.3
 shot setup-kinds.png
 keys "$setup" Right Return
 sleep 0.3
-keys "$setup" Down space
+keys "$setup" Right Down space
 sleep 0.3
 shot setup-ready.png
 keys "$setup" Return

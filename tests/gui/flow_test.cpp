@@ -156,7 +156,7 @@ void FlowTest::RefusalsAreSaidAtEveryWidth_data() {
   QTest::addColumn<QString>("where");
   QTest::newRow("wide: the panel") << 1280 << QStringLiteral("panel");
   QTest::newRow("1024: the compact view") << 1024 << QStringLiteral("compact");
-  QTest::newRow("no band: by the keypad") << 812 << QStringLiteral("note");
+  QTest::newRow("no band: the keypad alone") << 812 << QStringLiteral("note");
 }
 
 void FlowTest::RefusalsAreSaidAtEveryWidth() {
@@ -177,12 +177,10 @@ void FlowTest::RefusalsAreSaidAtEveryWidth() {
     ClickNamed(main, "Yes");
     QCOMPARE(Pager(main), QStringLiteral("12"));  // the question stays
     QCOMPARE(panel->Status(), reason);
-    if (where == QStringLiteral("note")) {
-      QVERIFY(note->isVisible());
-      QCOMPARE(note->text(), reason);
-    } else {
-      QVERIFY(!note->isVisible());
-    }
+    // By the keypad at every width, where the digits were typed.
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), reason);
+    QVERIFY(note->geometry().right() < main.Play()->Fit().X(layout::PlayWidth / 2));
     if (where == QStringLiteral("compact")) {
       QVERIFY(panel->Compact() != nullptr && panel->Compact()->isVisible());
       QVERIFY(static_cast<QLabel*>(panel->Compact())->text().contains(reason.toHtmlEscaped()));
