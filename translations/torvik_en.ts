@@ -622,7 +622,7 @@
 <context>
     <name>torvik::ExchangePanel</name>
     <message>
-        <location filename="../src/panel/exchange_panel.cpp" line="+26"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="+27"/>
         <source>Биржа ▸ F2</source>
         <translation>Exchange ▸ F2</translation>
     </message>
@@ -717,12 +717,12 @@
         <translation>Status: </translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>Торвик - биржа</source>
         <translation>Torvik - Exchange</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+45"/>
         <source>&lt;b&gt;Ход %1 из %2&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
     </message>
@@ -1291,7 +1291,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>The pager is empty</translation>
     </message>
     <message>
-        <location line="+54"/>
+        <location line="+57"/>
         <source>Игра окончена. Победитель: %1</source>
         <translation>Game over. Winner: %1</translation>
     </message>
@@ -1311,7 +1311,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>High scores: </translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+27"/>
         <source>Новая игра</source>
         <translation>New game</translation>
     </message>
@@ -1321,7 +1321,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Start a new game (Ctrl+N)</translation>
     </message>
     <message>
-        <location filename="../src/window/play_screen.cpp" line="+72"/>
+        <location filename="../src/window/play_screen.cpp" line="+77"/>
         <source>Подсказка</source>
         <translation>Help</translation>
     </message>
@@ -1362,7 +1362,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Play another tune</translation>
     </message>
     <message>
-        <location line="+25"/>
+        <location line="+26"/>
         <source>Сетевую игру сохраняет тот, кто её создал</source>
         <translation>A network game is saved by its host</translation>
     </message>
@@ -1444,7 +1444,12 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>The game&apos;s question; answer with the keypad, Enter - Yes, Escape - No</translation>
     </message>
     <message>
-        <location line="+228"/>
+        <location line="+215"/>
+        <source>Ваш ход, %1!</source>
+        <translation>Your turn, %1!</translation>
+    </message>
+    <message>
+        <location line="+18"/>
         <source>Автосохранение не записано: %1</source>
         <translation>Autosave not written: %1</translation>
     </message>
@@ -1454,7 +1459,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Next turn!</translation>
     </message>
     <message>
-        <location filename="../src/window/play_keys.cpp" line="+85"/>
+        <location filename="../src/window/play_keys.cpp" line="+86"/>
         <source>Выйти в главное меню?<byte value="xd"/>Игра сохранится, и «Продолжить» в меню вернёт к ней.</source>
         <translation>Go back to the main menu?<byte value="xd"/>The game is kept, and “Continue” on the menu takes it up again.</translation>
     </message>

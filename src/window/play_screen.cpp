@@ -383,6 +383,12 @@ void PlayScreen::WaitForPerson() {
   QEventLoop loop;
   waitLoop_ = &loop;
   UpdateHintButton();
+  if (session_.Joined) {
+    // At a table joined from afar no box passes the keyboard on: the turn is said by the keypad,
+    // and the desktop is asked to draw the player's eye to the window.
+    Status(ToGame(tr("Ваш ход, %1!").arg(FromGame(Game.Mover().Name))));
+    QApplication::alert(window());
+  }
   loop.exec();
   waitLoop_ = nullptr;
   UpdateHintButton();

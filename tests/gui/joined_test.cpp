@@ -3,6 +3,7 @@
 // host's table, without waiting for another key; a join that finds no game gives up soon and says
 // why in the game's words.
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -93,6 +94,7 @@ void NetworkTest::AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce() {
   int step = 0;
   int32_t soldHere = -1, afterRestart = -1;
   TurnState stateAfterRestart = TurnState::None;
+  QString yourTurn;
   QElapsedTimer clock;
   clock.start();
   QTimer driver;
@@ -100,6 +102,7 @@ void NetworkTest::AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce() {
     const GameState& game = main.Session().Game;
     PlayScreen* play = main.Play();
     if (step == 0 && play != nullptr && game.CurrentPlayer == 1 && game.State == TurnState::sell) {
+      yourTurn = play->StatusNote->isVisible() ? play->StatusNote->text() : QString();
       play->YesClick();
       play->b3Click();
       play->YesClick();
@@ -133,6 +136,8 @@ void NetworkTest::AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce() {
   driver.stop();
 
   QCOMPARE(step, 3);
+  // No box passes the keyboard at a joined table: the turn is said by the keypad.
+  QCOMPARE(yourTurn, QStringLiteral("Ваш ход, Аня!"));
   QCOMPARE(soldHere, start.Players[1].Shares[3] - 10);
   // Played again from the host's table at once: the holdings it began with, its first question.
   QCOMPARE(afterRestart, start.Players[1].Shares[3]);
