@@ -21,7 +21,7 @@ void PlayScreen::mousePressEvent(QMouseEvent* event) {
 }
 
 // Digits, Enter, Escape and Backspace press the enabled keys; F2 shows or hides the panel's window,
-// F3 the room window of a hosted game.
+// F3 the room window of a hosted game, F9 the settings.
 bool PlayScreen::Key(QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_M && event.modifiers().testFlag(Qt::ControlModifier)) {
@@ -30,6 +30,12 @@ bool PlayScreen::Key(QKeyEvent& event) {
   }
   if (key == Qt::Key_F2 && Panel != nullptr) {
     if (!event.isAutoRepeat()) Panel->Toggle();
+    return true;
+  }
+  if (key == Qt::Key_F9) {
+    // The settings in the middle of a game: music, full screen, the coach; another language
+    // speaks from the next screen on.
+    if (!event.isAutoRepeat()) host_.Guarded([this] { host_.ShowSettings(); });
     return true;
   }
   if (key == Qt::Key_F3) {

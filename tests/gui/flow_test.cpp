@@ -1,14 +1,17 @@
 // The flow of play around the classic screens: the desktop's keys, the way back from the setup
 // and the load screen, who plays before the start, refusals said at every width, and a new game
 // after the end.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include "gui_support.h"
 #include "gui_tests.h"
 #include "panel/exchange_panel.h"
 #include "dialogs/help_window.h"
+#include "dialogs/settings.h"
 #include "storage/saves.h"
 
 namespace torvik::guitest {
@@ -320,6 +323,34 @@ void FlowTest::CtrlNInAGameGoesBackToTheMenuAskingFirst() {
   QCOMPARE(resumed.State, TurnState::buy);
   QCOMPARE(resumed.Players, asked.Players);
   QCOMPARE(int{resumed.MovesMade}, int{asked.MovesMade});
+}
+
+void FlowTest::F9InAGameOpensTheSettings() {
+  const Settings before = LoadSettings();
+  const auto restore = qScopeGuard([before] { SaveSettings(before); });
+  Workdir work;
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QString opened;
+  QString pagerAfter;
+  QTimer::singleShot(0, &main, [&] {
+    // The dialog is closed from the event loop it runs in.
+    QTimer::singleShot(50, &main, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = modal->objectName();
+        modal->close();
+      }
+    });
+    Key(main, Qt::Key_F9);
+    pagerAfter = Pager(main);
+    ClickNamed(main, "Ext");
+  });
+  ClickNamed(main, "All");
+  QCOMPARE(opened, QStringLiteral("SettingsDialog"));
+  // Closed without a change: the game goes on at its question.
+  QCOMPARE(pagerAfter, QStringLiteral("Продаёшь?"));
 }
 
 }  // namespace torvik::guitest

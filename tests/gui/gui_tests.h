@@ -79,6 +79,7 @@ class FlowTest : public QObject {
   void NewGameAfterTheEnd();
   void ContinueResumesTheLeftGameAtItsQuestion();
   void CtrlNInAGameGoesBackToTheMenuAskingFirst();
+  void F9InAGameOpensTheSettings();
 };
 
 class ReachTest : public QObject {
