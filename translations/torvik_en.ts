@@ -4,7 +4,7 @@
 <context>
     <name>Dialogs</name>
     <message>
-        <location filename="../src/screens/dialogs.cpp" line="+19"/>
+        <location filename="../src/dialogs/dialogs.cpp" line="+28"/>
         <location line="+12"/>
         <source>Торвик</source>
         <translation>Torvik</translation>
@@ -20,23 +20,27 @@
         <translation>Information</translation>
     </message>
     <message>
-        <location line="+112"/>
+        <location line="+139"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
+        <location line="+31"/>
         <source>Торвик - программа игрока %1 (отмена: играет Компьютер)</source>
         <translation>Torvik - program for player %1 (Cancel: Computer plays)</translation>
     </message>
     <message>
+        <location line="+4"/>
         <source>Программа игрока %1 не выбрана</source>
         <translation>No program was chosen for player %1</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>Файл «%1» не запускается как программа</source>
         <translation>The file “%1” cannot be run as a program</translation>
     </message>
     <message>
+        <location line="+1"/>
         <source>: за этого игрока играет Компьютер.</source>
         <translation>: Computer plays for this player.</translation>
     </message>
@@ -44,7 +48,7 @@
 <context>
     <name>GameText</name>
     <message>
-        <location filename="../src/screens/language.cpp" line="+31"/>
+        <location filename="../src/language/language.cpp" line="+34"/>
         <source>Продаёшь?</source>
         <translation>Sell?</translation>
     </message>
@@ -312,7 +316,7 @@
         </translation>
     </message>
     <message>
-        <location line="+90"/>
+        <location line="+104"/>
         <source>Игрок %1</source>
         <translation>Player %1</translation>
     </message>
@@ -507,7 +511,7 @@
 <context>
     <name>Pictures</name>
     <message>
-        <location filename="../src/screens/pictures.cpp" line="+41"/>
+        <location filename="../src/look/pictures.cpp" line="+41"/>
         <source>Не удалось загрузить картинку %1: файл не найден</source>
         <translation>Could not load the picture %1: file not found</translation>
     </message>
@@ -602,7 +606,7 @@
 <context>
     <name>torvik::ExchangePanel</name>
     <message>
-        <location filename="../src/screens/exchange_panel.cpp" line="+26"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="+26"/>
         <source>Биржа ▸ F2</source>
         <translation>Exchange ▸ F2</translation>
     </message>
@@ -707,17 +711,17 @@
         <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+73"/>
-        <source>Компьютер+: %1. Шанс на победу после этого: %2.</source>
-        <translation>Computer+: %1. Chance of winning after it: %2.</translation>
+        <location line="+86"/>
+        <source>Лучшее другое — %1: тот же шанс</source>
+        <translation>Best other way — %1: the same chance</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Лучшее другое: %1 — %2.</source>
-        <translation>Best other way: %1 — %2.</translation>
+        <location line="+6"/>
+        <source>Компьютер+: %1</source>
+        <translation>Computer+: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
         <source>исход ясен с начала</source>
         <translation>decided from the start</translation>
     </message>
@@ -737,7 +741,7 @@
         <translation>costliest own move: %1, −%2%</translation>
     </message>
     <message>
-        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+300"/>
+        <location filename="../src/panel/exchange_panel_sheets.cpp" line="+50"/>
         <source>Итоги игры</source>
         <translation>Final results</translation>
     </message>
@@ -772,18 +776,18 @@
         <translation>Recent moves</translation>
     </message>
     <message>
-        <location filename="../src/screens/exchange_panel.cpp" line="-203"/>
-        <location filename="../src/screens/exchange_panel_sheets.cpp" line="+36"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="-216"/>
+        <location filename="../src/panel/exchange_panel_sheets.cpp" line="+40"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
     </message>
     <message>
-        <location filename="../src/screens/exchange_panel_sheets.cpp" line="-36"/>
+        <location filename="../src/panel/exchange_panel_sheets.cpp" line="-40"/>
         <source>Подсказка: что сделал бы Компьютер+</source>
         <translation>Hint: what Computer+ would do</translation>
     </message>
     <message>
-        <location line="+46"/>
+        <location line="+50"/>
         <source>Ходит: %1 — %2-й ход из %3</source>
         <translation>Moving: %1 — turn %2 of %3</translation>
     </message>
@@ -834,12 +838,12 @@
         <translation>  — winner</translation>
     </message>
     <message>
-        <location line="+126"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="+192"/>
         <source>Шанс на победу после этого: %1</source>
         <translation>Chance of winning after this: %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Лучшее другое — %1: %2</source>
         <translation>Best other way — %1: %2</translation>
     </message>
@@ -847,7 +851,7 @@
 <context>
     <name>torvik::HelpWindow</name>
     <message>
-        <location filename="../src/screens/help_window.cpp" line="+22"/>
+        <location filename="../src/dialogs/help_window.cpp" line="+22"/>
         <source>Правила игры</source>
         <translation>Rules of the game</translation>
     </message>
@@ -865,14 +869,17 @@
 <context>
     <name>torvik::HostedTable</name>
     <message>
+        <location filename="../src/netplay/hosted_table.cpp" line="+75"/>
         <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
         <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
     </message>
     <message>
+        <location line="+41"/>
         <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
         <translation>Player %1 (%2) is away: waiting %3 s more</translation>
     </message>
     <message>
+        <location line="+35"/>
         <source>Сбой программы игрока %1: за неё играет Компьютер</source>
         <translation>Player %1&apos;s program failed: Computer plays for it</translation>
     </message>
@@ -880,7 +887,7 @@
 <context>
     <name>torvik::IntroScreen</name>
     <message>
-        <location filename="../src/screens/intro_screen.cpp" line="+27"/>
+        <location filename="../src/window/intro_screen.cpp" line="+27"/>
         <source>Щёлкните, чтобы начать игру</source>
         <translation>Click to start the game</translation>
     </message>
@@ -908,34 +915,42 @@
 <context>
     <name>torvik::JoinedTable</name>
     <message>
+        <location filename="../src/netplay/joined_table.cpp" line="+29"/>
         <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
         <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
     </message>
     <message>
+        <location line="+20"/>
         <source>Подключение к %1…</source>
         <translation>Connecting to %1…</translation>
     </message>
     <message>
+        <location line="+0"/>
         <source>Отмена</source>
         <translation>Cancel</translation>
     </message>
     <message>
+        <location line="+2"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
     <message>
+        <location line="+11"/>
         <source>Место за столом ваше. Ждём, когда хозяин начнёт игру…</source>
         <translation>The seat is yours. Waiting for the host to start the game…</translation>
     </message>
     <message>
+        <location line="+9"/>
         <source>Не удалось присоединиться к игре %1:<byte value="xd"/>%2</source>
         <translation>Could not join the game at %1:<byte value="xd"/>%2</translation>
     </message>
     <message>
+        <location line="-27"/>
         <source>Связь с хозяином игры прервалась: подключаемся снова…</source>
         <translation>The connection to the host dropped: reconnecting…</translation>
     </message>
     <message>
+        <location line="+39"/>
         <source>Хозяин игры: %1</source>
         <translation>The host: %1</translation>
     </message>
@@ -943,7 +958,7 @@
 <context>
     <name>torvik::LoadScreen</name>
     <message>
-        <location filename="../src/screens/load_screen.cpp" line="+23"/>
+        <location filename="../src/window/load_screen.cpp" line="+23"/>
         <source>Выбирайте </source>
         <translation>Choose </translation>
     </message>
@@ -953,7 +968,7 @@
         <translation>This one</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>Игра %1%2</source>
         <translation>Game %1%2</translation>
     </message>
@@ -963,7 +978,7 @@
         <translation> (last)</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+20"/>
         <source>%1 · ход %2 из %3 · %4</source>
         <translation>%1 · move %2 of %3 · %4</translation>
     </message>
@@ -971,7 +986,7 @@
 <context>
     <name>torvik::MenuScreen</name>
     <message>
-        <location filename="../src/screens/menu_screen.cpp" line="+15"/>
+        <location filename="../src/window/menu_screen.cpp" line="+15"/>
         <source>Новая игра</source>
         <translation>New Game</translation>
     </message>
@@ -1054,7 +1069,7 @@
 <context>
     <name>torvik::NetworkDialog</name>
     <message>
-        <location filename="../src/screens/network_windows.cpp" line="+35"/>
+        <location filename="../src/dialogs/network_dialog.cpp" line="+29"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
@@ -1157,7 +1172,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+20"/>
         <source>Адрес пишется так: компьютер:порт, например 192.168.1.5:%1</source>
         <translation>Write the address as computer:port, for example 192.168.1.5:%1</translation>
     </message>
@@ -1170,7 +1185,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::PlayScreen</name>
     <message>
-        <location filename="../src/screens/play_canvas.cpp" line="+93"/>
+        <location filename="../src/window/play_canvas.cpp" line="+93"/>
         <source>Ходит: %1</source>
         <translation>Moving: %1</translation>
     </message>
@@ -1240,7 +1255,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Start a new game (Ctrl+N)</translation>
     </message>
     <message>
-        <location filename="../src/screens/play_screen.cpp" line="+71"/>
+        <location filename="../src/window/play_screen.cpp" line="+72"/>
         <source>Подсказка</source>
         <translation>Help</translation>
     </message>
@@ -1363,12 +1378,12 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>The game&apos;s question; answer with the keypad, Enter - Yes, Escape - No</translation>
     </message>
     <message>
-        <location line="+248"/>
+        <location line="+228"/>
         <source>Автосохранение не записано: %1</source>
         <translation>Autosave not written: %1</translation>
     </message>
     <message>
-        <location line="+17"/>
+        <location line="+13"/>
         <source>Переход хода!</source>
         <translation>Next turn!</translation>
     </message>
@@ -1376,7 +1391,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::RecordsDialog</name>
     <message>
-        <location filename="../src/screens/records_dialog.cpp" line="+56"/>
+        <location filename="../src/dialogs/records_dialog.cpp" line="+56"/>
         <source>Рекорды</source>
         <translation>Records</translation>
     </message>
@@ -1415,7 +1430,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::RoomWindow</name>
     <message>
-        <location filename="../src/screens/network_windows.cpp" line="+22"/>
+        <location filename="../src/netplay/room_window.cpp" line="+22"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
@@ -1523,7 +1538,7 @@ This computer&apos;s address: %2</translation>
 <context>
     <name>torvik::SettingsDialog</name>
     <message>
-        <location filename="../src/screens/settings_dialog.cpp" line="+22"/>
+        <location filename="../src/dialogs/settings_dialog.cpp" line="+22"/>
         <location line="+16"/>
         <source>Музыка</source>
         <translation>Music</translation>
@@ -1650,12 +1665,12 @@ This computer&apos;s address: %2</translation>
 <context>
     <name>torvik::SetupScreen</name>
     <message>
-        <location filename="../src/screens/setup_screen.cpp" line="+27"/>
+        <location filename="../src/window/setup_screen.cpp" line="+27"/>
         <source>Количество игроков (2-8) :</source>
         <translation>Number of players (2-8) :</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+76"/>
         <source>Количество игроков</source>
         <translation>Number of players</translation>
     </message>
@@ -1675,7 +1690,7 @@ This computer&apos;s address: %2</translation>
         <translation>The arrows change the number in the number of players field</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="-83"/>
         <source>Игрок :</source>
         <translation>Player :</translation>
     </message>
@@ -1746,12 +1761,12 @@ This computer&apos;s address: %2</translation>
     </message>
     <message>
         <location line="+4"/>
-        <location line="+145"/>
+        <location line="+225"/>
         <source>Как Вас называть?</source>
         <translation>What is your name?</translation>
     </message>
     <message>
-        <location line="-140"/>
+        <location line="-220"/>
         <source>Имя игрока</source>
         <translation>Player&apos;s name</translation>
     </message>
@@ -1783,12 +1798,12 @@ This computer&apos;s address: %2</translation>
 Computer+ - strong: weighs the rivals&apos; moves.</translation>
     </message>
     <message>
-        <location line="+72"/>
+        <location line="+147"/>
         <source>Русским языком написано было -<byte value="xd"/>КОЛИЧЕСТВО игроков 2-8<byte value="xd"/>Игра начнётся с 2-мя игроками</source>
         <translation>It says in plain English -<byte value="xd"/>the NUMBER of players, 2-8<byte value="xd"/>The game will start with 2 players</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+29"/>
         <source>В имени «%1» есть буквы, которых игра не может сохранить:<byte value="xd"/>имена хранятся в кодировке Windows-1251.<byte value="xd"/>Напишите имя русскими или латинскими буквами.</source>
         <translation>The name “%1” has letters the game cannot save:<byte value="xd"/>names are stored in the Windows-1251 encoding.<byte value="xd"/>Please write the name in Russian or Latin letters.</translation>
     </message>
@@ -1813,7 +1828,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Player :%1</translation>
     </message>
     <message>
-        <location line="+19"/>
+        <location line="+16"/>
         <source>компьютер+</source>
         <translation>computer+</translation>
     </message>
@@ -1848,7 +1863,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
 <context>
     <name>torvik::TMain</name>
     <message>
-        <location filename="../src/screens/main_window.cpp" line="+128"/>
+        <location filename="../src/window/main_window.cpp" line="+115"/>
         <source>Торвик - введение</source>
         <translation>Torvik - Introduction</translation>
     </message>
@@ -1869,7 +1884,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Load Game</translation>
     </message>
     <message>
-        <location line="+30"/>
+        <location line="+32"/>
         <source>Play</source>
         <translation>Torvik</translation>
     </message>
@@ -1879,7 +1894,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
         <translation>Torvik - Game</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+17"/>
         <source>Связь с хозяином игры потеряна.<byte value="xd"/>Когда он снова начнёт игру, присоединитесь к ней ещё раз.</source>
         <translation>The connection to the host is lost.<byte value="xd"/>When the host starts the game again, join it once more.</translation>
     </message>
