@@ -138,9 +138,14 @@ bool GameSession::Autosave(AutosaveFlush flush) {
   const auto now = std::chrono::steady_clock::now();
   const bool toDisk = flush == AutosaveFlush::Now || now - autosaveFlushed_ >= std::chrono::seconds(1);
   WriteAutosave(folder_, game, progress, toDisk ? fileio::Flush::Now : fileio::Flush::Later);
-  const TSaveGame record = SaveRecordOf(game);
-  WriteChancesFile(AutosaveChancesFile(folder_), Saved(Chances), record.PlayerCount, record.MovesMade,
-                   Fingerprint(EncodeSaveGame(record)), toDisk);
+  // The chances' side file costs about what the autosave does to write (core_bench's
+  // ChancesSideFile), so quick computers' turns write it only with the autosave's flush, at most
+  // once a second; a game left, and a turn that took a person longer, have it whole.
+  if (toDisk) {
+    const TSaveGame record = SaveRecordOf(game);
+    WriteChancesFile(AutosaveChancesFile(folder_), Saved(Chances), record.PlayerCount, record.MovesMade,
+                     Fingerprint(EncodeSaveGame(record)), flush == AutosaveFlush::Now);
+  }
   if (toDisk) autosaveFlushed_ = now;
   autosaveWaiting_ = !toDisk;
   return true;

@@ -108,8 +108,9 @@ class GameSession final : public TurnHost {
 
   // The coach's chances after every move of this game, as the panel shows them. A point for a
   // move already held replaces it and those after it. Save and Autosave keep them in the
-  // chances' side file beside their file, Load and LoadAutosave take them from it (none when it
-  // does not belong to the save), and a new game starts with none.
+  // chances' side file beside their file (a paced autosave only when it flushes, at most once a
+  // second), Load and LoadAutosave take them from it (none when it does not belong to the save),
+  // and a new game starts with none.
   std::vector<coach::ChancePoint> Chances;
   void KeepChance(const coach::ChancePoint& point);
 
