@@ -3,12 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "ai/computer.h"
 #include "coach/coach.h"
 #include "model/game_state.h"
 #include "model/random.h"
+#include "storage/chances_file.h"
 #include "storage/slot_codec.h"
 #include "turns/game_end.h"
 #include "seats/turn_loop.h"
@@ -101,6 +103,19 @@ void SaveRecordCodec(benchmark::State& bench) {
   }
 }
 BENCHMARK(SaveRecordCodec);
+
+// The chances' side file the autosave writes at every turn change, at its largest: eight players
+// at the last move, 201 points, written as the paced autosave is (without the flush to disk).
+void ChancesSideFile(benchmark::State& bench) {
+  std::vector<SavedChance> points;
+  for (int turn = 0; turn <= 200; ++turn) points.push_back({turn, turn == 0 ? -1 : (turn - 1) % 8, std::vector<double>(8, 0.125)});
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "torvik-bench-chances";
+  std::filesystem::create_directories(dir);
+  for (auto _ : bench) WriteChancesFile(AutosaveChancesFile(dir), points, 8, 200, 1, false);
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(ChancesSideFile)->Unit(benchmark::kMicrosecond);
 
 // A table of `players` computers some way into its game (turn 10 of 25 for every seat).
 GameState MidGame(int players) {

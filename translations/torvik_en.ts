@@ -727,17 +727,17 @@
         <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
     </message>
     <message>
-        <location line="+73"/>
-        <source>Компьютер+: %1. Шанс на победу после этого: %2.</source>
-        <translation>Computer+: %1. Chance of winning after it: %2.</translation>
+        <location line="+91"/>
+        <source>Лучшее другое — %1: тот же шанс</source>
+        <translation>Best other way — %1: the same chance</translation>
     </message>
     <message>
-        <location line="+4"/>
-        <source>Лучшее другое: %1 — %2.</source>
-        <translation>Best other way: %1 — %2.</translation>
+        <location line="+6"/>
+        <source>Компьютер+: %1</source>
+        <translation>Computer+: %1</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+8"/>
         <source>исход ясен с начала</source>
         <translation>decided from the start</translation>
     </message>
@@ -792,7 +792,7 @@
         <translation>Recent moves</translation>
     </message>
     <message>
-        <location filename="../src/panel/exchange_panel.cpp" line="-203"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="-221"/>
         <location filename="../src/panel/exchange_panel_sheets.cpp" line="+40"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
@@ -854,12 +854,12 @@
         <translation>  — winner</translation>
     </message>
     <message>
-        <location line="+93"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="+197"/>
         <source>Шанс на победу после этого: %1</source>
         <translation>Chance of winning after this: %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+4"/>
         <source>Лучшее другое — %1: %2</source>
         <translation>Best other way — %1: %2</translation>
     </message>
@@ -1362,7 +1362,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Play another tune</translation>
     </message>
     <message>
-        <location line="+26"/>
+        <location line="+28"/>
         <source>Сетевую игру сохраняет тот, кто её создал</source>
         <translation>A network game is saved by its host</translation>
     </message>
@@ -1444,22 +1444,22 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>The game&apos;s question; answer with the keypad, Enter - Yes, Escape - No</translation>
     </message>
     <message>
-        <location line="+215"/>
+        <location line="+218"/>
         <source>Ваш ход, %1!</source>
         <translation>Your turn, %1!</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+27"/>
         <source>Автосохранение не записано: %1</source>
         <translation>Autosave not written: %1</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+10"/>
         <source>Переход хода!</source>
         <translation>Next turn!</translation>
     </message>
     <message>
-        <location filename="../src/window/play_keys.cpp" line="+86"/>
+        <location filename="../src/window/play_keys.cpp" line="+92"/>
         <source>Выйти в главное меню?<byte value="xd"/>Игра сохранится, и «Продолжить» в меню вернёт к ней.</source>
         <translation>Go back to the main menu?<byte value="xd"/>The game is kept, and “Continue” on the menu takes it up again.</translation>
     </message>

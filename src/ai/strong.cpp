@@ -73,19 +73,23 @@ int ClassicFree(const Position& pos, int step, bool down) {
 
 }  // namespace
 
-void ModelTurn(Position& pos, const RollOutcome& roll) {
+void ModelTurn(Position& pos, const RollOutcome& roll) { ModelRestOfTurn(pos, roll, TurnPart::Start); }
+
+void ModelRestOfTurn(Position& pos, const RollOutcome& roll, TurnPart from) {
   const bool classic = pos.Classic[static_cast<std::size_t>(pos.Mover)];
   ReferencePlayer reference;
   Target target;
-  if (!classic) {
+  if (!classic && from == TurnPart::Start) {
     reference.PlanTrades(pos, false, target);
     ApplyTarget(pos, pos.Mover, target);
   }
-  MoveFirm(pos, roll.Firm, roll.Step, roll.Down);
-  const int free = classic ? ClassicFree(pos, roll.FreeStep, roll.FreeDown)
-                           : ReferenceFreeChoice(pos, roll.FreeStep, roll.FreeDown);
-  if (free != 0) MoveFirm(pos, free, roll.FreeStep, roll.FreeDown);
-  if (!classic) {
+  if (from <= TurnPart::Rolling) MoveFirm(pos, roll.Firm, roll.Step, roll.Down);
+  if (from <= TurnPart::FreeMove) {
+    const int free = classic ? ClassicFree(pos, roll.FreeStep, roll.FreeDown)
+                             : ReferenceFreeChoice(pos, roll.FreeStep, roll.FreeDown);
+    if (free != 0) MoveFirm(pos, free, roll.FreeStep, roll.FreeDown);
+  }
+  if (!classic && from <= TurnPart::LastPass) {
     reference.PlanTrades(pos, true, target);
     ApplyTarget(pos, pos.Mover, target);
   }

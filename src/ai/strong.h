@@ -23,6 +23,10 @@ double WinChance(const Position& pos, int seat, double rounds);
 // for a classic computer, the reference player for anyone else. "Компьютер+" plays a classic
 // rival so; the coach's futures play every seat so.
 void ModelTurn(Position& pos, const RollOutcome& roll);
+// The same turn taken up part of the way through: `from` says what of it is done already. After
+// the forced move the roll's free step and direction are still `roll`'s.
+enum class TurnPart { Start, Rolling, FreeMove, LastPass, Done };
+void ModelRestOfTurn(Position& pos, const RollOutcome& roll, TurnPart from);
 
 // `count` rolls drawn from `seed` the way the search draws its futures.
 std::vector<RollOutcome> SampledRolls(uint64_t seed, std::size_t count);

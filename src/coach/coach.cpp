@@ -56,6 +56,134 @@ std::vector<Trade> StepsOf(const Position& pos, const Target& target) {
   return steps;
 }
 
+// Where the futures take up the mover's turn after a way at decision `at` is taken.
+TurnPart PartAfter(Decision at) {
+  switch (at) {
+    case Decision::FreeMove: return TurnPart::LastPass;
+    case Decision::AfterRoll: return TurnPart::Done;
+    default: return TurnPart::Rolling;
+  }
+}
+
+// Every seat's chance of winning at the end of each future.
+struct Futures {
+  int Count = 0;
+  int Samples = 0;
+  bool Exact = false;
+  int Ahead = 0;
+  std::vector<double> Raw;  // Samples rows of Count
+};
+
+// The futures of `start` up to the end of the round, its mover's turn taken up at `from` (with
+// the roll's free step and direction when the roll is made), every turn after it by ModelTurn.
+// The rolls come from `seed` alone, so that the ways of one decision meet the same futures.
+Futures PlayFutures(const Position& start, uint64_t seed, TurnPart from, int freeStep, bool freeDown, int samples) {
+  Futures out;
+  const int count = start.Count;
+  out.Count = count;
+  if (count == 0) return out;
+  const int toCome = std::max(0, start.MovesLimit - start.MovesMade + 1);
+  if (toCome == 0) {
+    out.Exact = true;
+    out.Samples = 1;
+    for (int k = 0; k < count; ++k) out.Raw.push_back(WinChance(start, k, 0));
+    return out;
+  }
+  const int ahead = std::min(toCome, count);
+  out.Ahead = ahead;
+  out.Exact = ahead == toCome;
+  out.Samples = samples;
+  out.Raw.reserve(static_cast<std::size_t>(samples) * static_cast<std::size_t>(count));
+  const double rounds = static_cast<double>(toCome - ahead) / count;
+  const std::vector<RollOutcome> rolls =
+      SampledRolls(seed, static_cast<std::size_t>(samples) * static_cast<std::size_t>(ahead));
+  for (int i = 0; i < samples; ++i) {
+    Position future = start;
+    for (int t = 0; t < ahead; ++t) {
+      future.Mover = (start.Mover + t) % count;
+      future.MovesMade = start.MovesMade + t;
+      RollOutcome roll = rolls[static_cast<std::size_t>(i * ahead + t)];
+      if (t > 0) {
+        ModelTurn(future, roll);
+        continue;
+      }
+      if (from >= TurnPart::FreeMove) {
+        roll.FreeStep = freeStep;
+        roll.FreeDown = freeDown;
+      }
+      ModelRestOfTurn(future, roll, from);
+    }
+    future.MovesMade = start.MovesMade + ahead - 1;
+    for (int k = 0; k < count; ++k) out.Raw.push_back(WinChance(future, k, rounds));
+  }
+  return out;
+}
+
+// The seats' chances from the futures' sums (leaving future `skip` out, for the jackknife): each
+// raised to the power and scaled to add up to 1.
+std::vector<double> SharesOf(std::vector<double> sum, int count) {
+  for (double& c : sum) c = std::pow(c, Sharpness);
+  double total = 0;
+  for (double c : sum) total += c;
+  for (double& c : sum) c = total > 0 ? c / total : 1.0 / count;
+  return sum;
+}
+
+std::vector<double> Sums(const Futures& f) {
+  std::vector<double> sum(static_cast<std::size_t>(f.Count), 0.0);
+  for (int i = 0; i < f.Samples; ++i) {
+    for (int k = 0; k < f.Count; ++k) sum[static_cast<std::size_t>(k)] += f.Raw[static_cast<std::size_t>(i * f.Count + k)];
+  }
+  return sum;
+}
+
+std::vector<double> Shares(const Futures& f) { return SharesOf(Sums(f), f.Count); }
+
+// The shares with future `i` left out.
+std::vector<double> SharesWithout(const Futures& f, const std::vector<double>& sums, int i) {
+  std::vector<double> sum = sums;
+  for (int k = 0; k < f.Count; ++k) sum[static_cast<std::size_t>(k)] -= f.Raw[static_cast<std::size_t>(i * f.Count + k)];
+  return SharesOf(std::move(sum), f.Count);
+}
+
+// The jackknife's standard error of a figure worked out from the futures of each estimate, the
+// i-th value of `leftOut` being the figure with future i left out.
+double Jackknife(const std::vector<double>& leftOut) {
+  const auto n = static_cast<double>(leftOut.size());
+  if (leftOut.size() < 2) return 0;
+  double mean = 0;
+  for (double v : leftOut) mean += v;
+  mean /= n;
+  double squares = 0;
+  for (double v : leftOut) squares += (v - mean) * (v - mean);
+  return std::sqrt((n - 1) / n * squares);
+}
+
+// The standard error of each seat's share.
+std::vector<double> ErrorsOf(const Futures& f) {
+  std::vector<double> error(static_cast<std::size_t>(f.Count), 0.0);
+  if (f.Samples < 2) return error;
+  const std::vector<double> sums = Sums(f);
+  std::vector<std::vector<double>> leftOut(error.size());
+  for (int i = 0; i < f.Samples; ++i) {
+    const std::vector<double> s = SharesWithout(f, sums, i);
+    for (std::size_t k = 0; k < error.size(); ++k) leftOut[k].push_back(s[k]);
+  }
+  for (std::size_t k = 0; k < error.size(); ++k) error[k] = Jackknife(leftOut[k]);
+  return error;
+}
+
+// The standard error of seat `seat`'s share in `a` less its share in `b`, two estimates on the
+// same futures: what the futures share cancels out.
+double DifferenceError(const Futures& a, const Futures& b, int seat) {
+  if (a.Samples != b.Samples || a.Samples < 2) return 0;
+  const std::vector<double> sumsA = Sums(a), sumsB = Sums(b);
+  std::vector<double> leftOut;
+  const auto k = static_cast<std::size_t>(seat);
+  for (int i = 0; i < a.Samples; ++i) leftOut.push_back(SharesWithout(a, sumsA, i)[k] - SharesWithout(b, sumsB, i)[k]);
+  return Jackknife(leftOut);
+}
+
 // "акцию", "акции" or "акций" after a count.
 const char* SharesWord(int64_t n) {
   const int64_t last = n % 10, lastTwo = n % 100;
@@ -64,85 +192,107 @@ const char* SharesWord(int64_t n) {
   return "акций";
 }
 
-Advice TradeAdvice(const Position& pos, bool afterRoll) {
+// The way "Компьютер+" takes and the best other one it weighs, with its own values for them
+// (which only rank them: the chances shown are measured afterwards, as the panel's are).
+struct Ways {
   Advice advice;
+  double bestValue = 0;
+  double otherValue = -1;
+  Target otherTrades;
+};
+
+Ways TradeWays(const Position& pos, bool afterRoll) {
+  Ways ways;
+  Advice& advice = ways.advice;
   advice.At = afterRoll ? Decision::AfterRoll : Decision::BeforeRoll;
   const std::vector<WeighedTarget> weighed = WeighTrades(pos, afterRoll);
-  if (weighed.empty()) return advice;
+  if (weighed.empty()) return ways;
   const std::size_t best = BestWeighed(weighed);
   advice.Trades = weighed[best].Trades;
   advice.Steps = StepsOf(pos, advice.Trades);
   advice.Text = TradesText(advice.Steps);
-  advice.Chance = weighed[best].Chance;
+  ways.bestValue = weighed[best].Chance;
   // The best other way that trades differently (two ways can come to the same trades).
   for (std::size_t i = 0; i < weighed.size(); ++i) {
     if (i == best) continue;
     const std::vector<Trade> steps = StepsOf(pos, weighed[i].Trades);
     const std::string text = TradesText(steps);
-    if (text == advice.Text || weighed[i].Chance <= advice.AlternativeChance) continue;
-    advice.AlternativeChance = weighed[i].Chance;
+    if (text == advice.Text || weighed[i].Chance <= ways.otherValue) continue;
+    ways.otherValue = weighed[i].Chance;
+    ways.otherTrades = weighed[i].Trades;
     advice.AlternativeText = text;
     advice.AlternativeSteps = steps;
   }
-  return advice;
+  return ways;
 }
 
-Advice FreeAdvice(const Position& pos, int step, bool down) {
-  Advice advice;
+Ways FreeWays(const Position& pos, int step, bool down) {
+  Ways ways;
+  Advice& advice = ways.advice;
   advice.At = Decision::FreeMove;
   StrongPlayer strong;
   advice.Firm = strong.ChooseFree(pos, step, down);
   advice.Down = down;
   advice.Text = FreeMoveText(advice.Firm, down);
-  // The chance after each move as "Компьютер+" weighs it when it chooses.
-  const FirmArray<double> chance = WeighFreeMoves(pos, step, down);
-  advice.Chance = chance[advice.Firm];
+  // Each move as "Компьютер+" weighs it when it chooses.
+  const FirmArray<double> value = WeighFreeMoves(pos, step, down);
+  ways.bestValue = value[advice.Firm];
   for (int f = 1; f <= FirmCount; ++f) {
-    if (f != advice.Firm && chance[f] > advice.AlternativeChance) {
-      advice.AlternativeChance = chance[f];
+    if (f != advice.Firm && value[f] > ways.otherValue) {
+      ways.otherValue = value[f];
       advice.AlternativeText = FreeMoveText(f, down);
       advice.AlternativeFirm = f;
     }
   }
-  return advice;
+  return ways;
 }
 
 }  // namespace
 
-ChanceEstimate Chances(const GameState& state) {
-  const Position start = PositionOf(state);
+namespace {
+
+ChanceEstimate EstimateOf(const Futures& futures, bool withError) {
   ChanceEstimate out;
-  const int count = start.Count;
-  const auto seats = static_cast<std::size_t>(count);
-  out.Chance.assign(seats, 0.0);
-  if (count == 0) return out;
-  const int toCome = std::max(0, start.MovesLimit - start.MovesMade + 1);
-  if (toCome == 0) {
-    out.Exact = true;
-    for (int k = 0; k < count; ++k) out.Chance[static_cast<std::size_t>(k)] = WinChance(start, k, 0);
-    return out;
-  }
-  const int ahead = std::min(toCome, count);
-  out.TurnsAhead = ahead;
-  out.Exact = ahead == toCome;
-  const double rounds = static_cast<double>(toCome - ahead) / count;
-  const std::vector<RollOutcome> rolls =
-      SampledRolls(Fingerprint(start), static_cast<std::size_t>(FutureSamples) * static_cast<std::size_t>(ahead));
-  for (int i = 0; i < FutureSamples; ++i) {
-    Position future = start;
-    for (int t = 0; t < ahead; ++t) {
-      future.Mover = (start.Mover + t) % count;
-      future.MovesMade = start.MovesMade + t;
-      ModelTurn(future, rolls[static_cast<std::size_t>(i * ahead + t)]);
-    }
-    future.MovesMade = start.MovesMade + ahead - 1;
-    for (int k = 0; k < count; ++k) out.Chance[static_cast<std::size_t>(k)] += WinChance(future, k, rounds);
-  }
-  for (double& c : out.Chance) c = std::pow(c, Sharpness);
-  double total = 0;
-  for (double c : out.Chance) total += c;
-  for (double& c : out.Chance) c = total > 0 ? c / total : 1.0 / count;
+  out.Exact = futures.Exact;
+  out.TurnsAhead = futures.Ahead;
+  if (futures.Count == 0) return out;
+  out.Chance = Shares(futures);
+  if (withError) out.Error = ErrorsOf(futures);
   return out;
+}
+
+// The futures of the position after a way at decision `at`, on the decision's own rolls.
+Futures FuturesAfter(const Position& pos, Decision at, int step, bool down, const Target& trades, int firm,
+                     int samples) {
+  Position then = pos;
+  if (at == Decision::FreeMove) {
+    then.Level[firm] = Moved(then.Level[firm], step, down);
+  } else {
+    ApplyTarget(then, pos.Mover, trades);
+  }
+  return PlayFutures(then, Fingerprint(pos), PartAfter(at), step, down, samples);
+}
+
+Ways WaysAt(const GameState& state, Decision at, const Position& pos) {
+  return at == Decision::FreeMove ? FreeWays(pos, state.FreeStep, state.FreeDown)
+                                  : TradeWays(pos, at == Decision::AfterRoll);
+}
+
+}  // namespace
+
+ChanceEstimate Chances(const GameState& state, int samples, bool withError) {
+  const Position start = PositionOf(state);
+  return EstimateOf(PlayFutures(start, Fingerprint(start), TurnPart::Start, 1, false, std::max(samples, 1)), withError);
+}
+
+ChanceEstimate ChancesAt(const GameState& state, int samples, bool withError) {
+  const Decision at = DecisionOf(state);
+  if (at == Decision::None) return Chances(state, samples, withError);
+  const Position pos = PositionOf(state);
+  const Ways ways = WaysAt(state, at, pos);
+  return EstimateOf(FuturesAfter(pos, at, state.FreeStep, state.FreeDown, ways.advice.Trades, ways.advice.Firm,
+                                 std::max(samples, 1)),
+                    withError);
 }
 
 ChancePoint PointAfterLastMove(const GameState& state) {
@@ -203,8 +353,33 @@ Advice Hint(const GameState& state) {
   const Decision at = DecisionOf(state);
   if (at == Decision::None) return Advice{};
   const Position pos = PositionOf(state);
-  if (at == Decision::FreeMove) return FreeAdvice(pos, state.FreeStep, state.FreeDown);
-  return TradeAdvice(pos, at == Decision::AfterRoll);
+  Ways ways = WaysAt(state, at, pos);
+  Advice& advice = ways.advice;
+  const auto after = [&](const Target& trades, int firm) {
+    return FuturesAfter(pos, at, state.FreeStep, state.FreeDown, trades, firm, HintSamples);
+  };
+  const Futures best = after(advice.Trades, advice.Firm);
+  const auto me = static_cast<std::size_t>(pos.Mover);
+  advice.Now = Shares(best);
+  advice.Chance = advice.Now[me];
+  advice.ChanceError = ErrorsOf(best)[me];
+  if (ways.otherValue >= 0) {
+    const Futures other = after(ways.otherTrades, advice.AlternativeFirm);
+    advice.AlternativeChance = Shares(other)[me];
+    const double difference = std::abs(advice.Chance - advice.AlternativeChance);
+    advice.DifferenceError = DifferenceError(best, other, pos.Mover);
+    advice.AlternativeDiffers = difference > 2 * advice.DifferenceError && difference >= SmallestShown;
+  }
+  return advice;
+}
+
+int ShownDecimals(const Advice& advice) {
+  if (advice.AlternativeChance < 0 || !advice.AlternativeDiffers) return 0;
+  int decimals = 0;
+  for (double scale = 100; decimals < 2; scale *= 10, ++decimals) {
+    if (std::llround(advice.Chance * scale) != std::llround(advice.AlternativeChance * scale)) break;
+  }
+  return decimals;
 }
 
 std::string TradesText(const std::vector<Trade>& steps) {

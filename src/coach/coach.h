@@ -17,8 +17,11 @@
 
 namespace torvik::coach {
 
-// Futures sampled for one estimate; each plays one round of turns.
+// Futures sampled for one estimate of the panel; each plays one round of turns.
 inline constexpr int FutureSamples = 64;
+// Futures the hint weighs its ways on, off the interface thread. The panel's futures are the
+// first of them, so the hint's chance at a decision refines the panel's rather than drawing anew.
+inline constexpr int HintSamples = 128;
 
 struct ChanceEstimate {
   std::vector<double> Chance;  // by seat, adding up to 1
@@ -26,6 +29,9 @@ struct ChanceEstimate {
   // valuation decides each future, so with the game over the chances are 1 and 0.
   bool Exact = false;
   int TurnsAhead = 0;  // turns played forward in each future
+  // By seat, the standard error of Chance from the spread of the futures (jackknife); filled
+  // only when asked for, and 0 for an exact estimate.
+  std::vector<double> Error;
 };
 
 // The chances from a position between turns: CurrentPlayer is about to play turn MovesMade (the
@@ -37,7 +43,16 @@ struct ChanceEstimate {
 // worth over each rival against the spread of the rounds still to come, or, with none to come,
 // the game's valuation); the seats' chances are averaged over the futures, sharpened by a power
 // fitted on self-play, and scaled to add up to 1.
-ChanceEstimate Chances(const GameState& state);
+// `samples` futures are played (the first FutureSamples of them are always the same ones); with
+// `withError` each chance's standard error comes with it.
+ChanceEstimate Chances(const GameState& state, int samples = FutureSamples, bool withError = false);
+// The chances at the decision the player to move is at (DecisionOf), when the player takes the
+// way "Компьютер+" would take there: the position after it as Chances measures one in the
+// middle of a turn (what is done of the turn stays done, the futures play the rest of it and of
+// the round by the same model), on the decision's own futures. It is what the hint's chance
+// after its way is measured with, and what the panel shows while the hint is up. Between turns,
+// Chances.
+ChanceEstimate ChancesAt(const GameState& state, int samples = FutureSamples, bool withError = false);
 
 // One point of the chances' history, after turn `Turn` by seat `Mover` (Turn 0 and Mover -1 for
 // the start of the game).
@@ -83,10 +98,20 @@ struct Advice {
   int Firm = 0;
   bool Down = false;
   std::string Text;  // code page 1251, as the game writes
-  double Chance = 0;  // the player's chance of winning after it
+  // The player's chance of winning after it, as ChancesAt measures it on HintSamples futures,
+  // and its standard error.
+  double Chance = 0;
+  double ChanceError = 0;
+  // Every seat's chance at the decision when the player takes this way (ChancesAt, on the same
+  // futures): what the panel shows while the hint is up.
+  std::vector<double> Now;
   // The best of the other ways "Компьютер+" looks at; -1 when there is none. Its trades or its
   // firm are kept beside its words, so that a window can say it in another language.
+  // Both ways are weighed on the same futures, so their difference is known far better than
+  // either chance: it counts only when it is above twice its own standard error.
   double AlternativeChance = -1;
+  double DifferenceError = 0;  // the standard error of Chance less AlternativeChance
+  bool AlternativeDiffers = false;
   std::string AlternativeText;
   std::vector<Trade> AlternativeSteps;
   int AlternativeFirm = 0;
@@ -95,6 +120,12 @@ struct Advice {
 // What "Компьютер+" would do at the current decision of the player to move; At is None when
 // there is no decision to make.
 Advice Hint(const GameState& state);
+
+// The decimals of a point a hint's two chances are shown with: none, unless the two differ and
+// would read the same in whole points; at most two. Two chances that do not differ by more than
+// twice the error of their difference, or by a hundredth of a point, are said to be the same.
+inline constexpr double SmallestShown = 0.0001;
+int ShownDecimals(const Advice& advice);
 
 // The words of a pass's trades and of a free move, as Hint writes them (code page 1251).
 std::string TradesText(const std::vector<Trade>& steps);

@@ -183,7 +183,9 @@ void ExchangePanel::UpdateCompact() {
                 .arg(chance >= 0 ? QStringLiteral(" · %1%").arg(qRound(chance * 100)) : QString())
                 .arg(standing.Mover ? QStringLiteral("</b>") : QString());
   }
-  if (HintCurrent()) html += QStringLiteral("<br><i>%1</i>").arg(HintText().toHtmlEscaped());
+  if (HintCurrent()) {
+    html += QStringLiteral("<br><i>%1</i>").arg(HintText().toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")));
+  }
   if (!status_.isEmpty()) html += QStringLiteral("<br><span style=\"color:#a00000\">%1</span>").arg(status_.toHtmlEscaped());
   static_cast<QLabel*>(compact_)->setText(html);
 }
@@ -201,15 +203,24 @@ void ExchangePanel::AddChance(const coach::ChancePoint& point) {
   Refresh();
 }
 
+void ExchangePanel::SetChanceHistory(std::vector<coach::ChancePoint> history) {
+  chances_ = std::move(history);
+  Refresh();
+}
+
 double ExchangePanel::ChanceOf(int seat) const {
+  // The hint's chances are those at the decision it answers, the same measure as its figures.
+  if (HintCurrent() && seat >= 0 && static_cast<std::size_t>(seat) < hint_.Now.size()) {
+    return hint_.Now[static_cast<std::size_t>(seat)];
+  }
   if (chances_.empty() || seat < 0 || static_cast<std::size_t>(seat) >= chances_.back().Chance.size()) return -1;
   return chances_.back().Chance[static_cast<std::size_t>(seat)];
 }
 
-QString ExchangePanel::HintPercent(double chance) {
-  // Two ways a few tenths apart would both read "51%": the tenths are shown, after a comma in
-  // Russian and a point in English.
-  QString number = QString::number(chance * 100, 'f', 1);
+QString ExchangePanel::HintPercent(double chance, int decimals) {
+  // Whole points, unless two different chances would read the same so; after a comma in Russian
+  // and a point in English.
+  QString number = QString::number(chance * 100, 'f', decimals);
   if (CurrentLanguage() == Language::Russian) number.replace(QLatin1Char('.'), QLatin1Char(','));
   return number + QLatin1Char('%');
 }
@@ -217,39 +228,46 @@ QString ExchangePanel::HintPercent(double chance) {
 void ExchangePanel::SetHintsAllowed(bool allowed) {
   hintsAllowed_ = allowed;
   hintButton_->setVisible(allowed && !final_);
-  if (!allowed) hintMove_ = -1;
+  if (!allowed) hintAsked_.reset();
   Refresh();
 }
 
 void ExchangePanel::SetHintEnabled(bool enabled) {
   hintButton_->setEnabled(enabled && hintsAllowed_);
-  if (!enabled && hintMove_ >= 0 && !HintCurrent()) {
-    hintMove_ = -1;
+  if (!enabled && hintAsked_ && !HintCurrent()) {
+    hintAsked_.reset();
     Refresh();
   }
 }
 
-void ExchangePanel::ShowHint(const coach::Advice& advice) {
+void ExchangePanel::ShowHint(const coach::Advice& advice, const GameState& asked) {
   hint_ = advice;
-  hintMove_ = game_.MovesMade;
+  hintAsked_ = asked;
+  // Only the decision is compared; the history and the journal would only take room.
+  hintAsked_->History = GameHistory{};
+  hintAsked_->Journal = TurnJournal{};
   Refresh();
 }
 
 bool ExchangePanel::HintCurrent() const {
-  return hintsAllowed_ && hintMove_ == game_.MovesMade && hint_.At != coach::Decision::None &&
-         hint_.At == coach::DecisionOf(game_) && !final_;
+  return hintsAllowed_ && hintAsked_ && hint_.At != coach::Decision::None && !final_ &&
+         coach::SameDecision(*hintAsked_, game_);
+}
+
+QStringList ExchangePanel::HintChanceLines() const {
+  const int decimals = coach::ShownDecimals(hint_);
+  QStringList lines{tr("Шанс на победу после этого: %1").arg(HintPercent(hint_.Chance, decimals))};
+  if (hint_.AlternativeChance < 0) return lines;
+  // Two ways whose difference is within the futures' error are as good as each other.
+  lines << (hint_.AlternativeDiffers
+                ? tr("Лучшее другое — %1: %2").arg(ShownAlternative(hint_), HintPercent(hint_.AlternativeChance, decimals))
+                : tr("Лучшее другое — %1: тот же шанс").arg(ShownAlternative(hint_)));
+  return lines;
 }
 
 QString ExchangePanel::HintText() const {
   if (!HintCurrent()) return {};
-  const auto percent = [](double chance) { return HintPercent(chance); };
-  QString text = tr("Компьютер+: %1. Шанс на победу после этого: %2.")
-                     .arg(ShownHint(hint_))
-                     .arg(percent(hint_.Chance));
-  if (hint_.AlternativeChance >= 0) {
-    text += QLatin1Char(' ') + tr("Лучшее другое: %1 — %2.").arg(ShownAlternative(hint_)).arg(percent(hint_.AlternativeChance));
-  }
-  return text;
+  return (QStringList{tr("Компьютер+: %1").arg(ShownHint(hint_))} + HintChanceLines()).join(QLatin1Char('\n'));
 }
 
 QStringList ExchangePanel::ReviewLines() const {

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "coach/coach.h"
@@ -60,13 +61,18 @@ class ExchangePanel final : public QWidget {
   bool ChancesShown() const { return chancesShown_; }
   // The point after a move (or the start); a point for a move already held replaces it.
   void AddChance(const coach::ChancePoint& point);
+  // The whole history at once (a game taken up again brings the one kept with it).
+  void SetChanceHistory(std::vector<coach::ChancePoint> history);
   const std::vector<coach::ChancePoint>& ChanceHistory() const { return chances_; }
   // The hint: its button in the band, shown when hints are allowed and enabled only while a
-  // person decides; the answer stays on show for the decision it was given at.
+  // person decides; the answer, worked out from `asked`, stays on show while the game is still
+  // at that decision (coach::SameDecision), and goes once the decision is made. While it is up
+  // the standings show the chances at the decision that come with it, the hint's own measure.
   void SetHintsAllowed(bool allowed);
   void SetHintEnabled(bool enabled);
-  void ShowHint(const coach::Advice& advice);
-  // The words of the hint on show for the current decision (empty when there is none).
+  void ShowHint(const coach::Advice& advice, const GameState& asked);
+  // The words of the hint on show for the current decision, a line each: what to do, the chance
+  // after it, the best other way and its chance (empty when there is none).
   QString HintText() const;
   QPushButton* HintButton() const { return hintButton_; }
   // The review's line for each seat, in seat order, once the game is over (for the tests too).
@@ -112,8 +118,10 @@ class ExchangePanel final : public QWidget {
   void PaintLog(QPainter& p, const QRect& in);
   void PaintStatus(QPainter& p, const QRect& box);
   void PaintHint(QPainter& p, const QRect& in);
-  // A chance in the hint's words: "51,3%".
-  static QString HintPercent(double chance);
+  // A chance in the hint's words with `decimals` decimals of a point: "51%", "51,3%".
+  static QString HintPercent(double chance, int decimals);
+  // The hint's lines after its way: the chance after it, the best other way's.
+  QStringList HintChanceLines() const;
   // The hint on show is the one for the decision at hand.
   bool HintCurrent() const;
   bool ReviewShown() const { return final_ && chancesShown_ && !chances_.empty(); }
@@ -176,7 +184,8 @@ class ExchangePanel final : public QWidget {
   QPushButton* hintButton_ = nullptr;
   bool hintsAllowed_ = true;
   coach::Advice hint_;
-  int hintMove_ = -1;
+  // The decision the hint on show answers (the game without its history); none when none is up.
+  std::optional<GameState> hintAsked_;
 };
 
 }  // namespace torvik

@@ -272,7 +272,6 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
 }
 
 void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
-  const auto percent = [](double chance) { return HintPercent(chance); };
   QRect rest = in;
   const auto paragraph = [&p, &rest](const QString& text, const QFont& font, const QColor& colour) {
     p.setFont(font);
@@ -284,11 +283,9 @@ void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
   p.save();
   p.setClipRect(in);
   paragraph(ShownHint(hint_), PanelFont(12, true), Ink);
-  paragraph(tr("Шанс на победу после этого: %1").arg(percent(hint_.Chance)), PanelFont(11), Up);
-  if (hint_.AlternativeChance >= 0) {
-    paragraph(tr("Лучшее другое — %1: %2").arg(ShownAlternative(hint_), percent(hint_.AlternativeChance)),
-              PanelFont(11), Faint);
-  }
+  const QStringList chances = HintChanceLines();
+  paragraph(chances.value(0), PanelFont(11), Up);
+  if (chances.size() > 1) paragraph(chances[1], PanelFont(11), Faint);
   p.restore();
 }
 

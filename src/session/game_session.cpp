@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "storage/autosave.h"
+#include "storage/chances_file.h"
 #include "storage/history_file.h"
 #include "turns/dialogue.h"
 #include "turns/game_end.h"
@@ -12,6 +13,29 @@ namespace torvik {
 
 GameSession::GameSession(Clock& clock, std::string folder) : folder_(std::move(folder)), rng_(clock) {}
 
+namespace {
+
+std::vector<SavedChance> Saved(const std::vector<coach::ChancePoint>& points) {
+  std::vector<SavedChance> out;
+  out.reserve(points.size());
+  for (const coach::ChancePoint& p : points) out.push_back({p.Turn, p.Mover, p.Chance});
+  return out;
+}
+
+std::vector<coach::ChancePoint> Restored(const std::vector<SavedChance>& points) {
+  std::vector<coach::ChancePoint> out;
+  out.reserve(points.size());
+  for (const SavedChance& p : points) out.push_back({p.Turn, p.Mover, p.Chance});
+  return out;
+}
+
+}  // namespace
+
+void GameSession::KeepChance(const coach::ChancePoint& point) {
+  while (!Chances.empty() && Chances.back().Turn >= point.Turn) Chances.pop_back();
+  Chances.push_back(point);
+}
+
 GameSession::~GameSession() {
   if (autosaveWaiting_) FlushAutosave(folder_);
 }
@@ -19,6 +43,7 @@ GameSession::~GameSession() {
 void GameSession::NewGame() {
   // Nothing of an earlier game at this table is carried into the next.
   Game = GameState{};
+  Chances.clear();
   Programs.clear();
   Remote.clear();
   Joined = false;
@@ -39,6 +64,8 @@ LoadResult GameSession::Load(int slot) {
   std::optional<SavedProgress> progress;
   const LoadResult result = LoadSlotWithProgress(folder_, slot, SaveRecord, Game, progress);
   if (result == LoadResult::Loaded) {
+    Chances = Restored(ReadChancesFile(ChancesFile(folder_, slot), SaveRecord.PlayerCount, SaveRecord.MovesMade,
+                                       Fingerprint(EncodeSaveGame(SaveRecord))));
     Programs.clear();
     Remote.clear();
     Joined = false;
@@ -96,7 +123,10 @@ int GameSession::Save() {
   SavedProgress progress;
   if (!Position(game, progress.Turn)) throw std::logic_error("there is no game to save");
   progress.SavedAt = SaveClock();
-  return SaveGameWithProgress(folder_, game, progress, SaveRecord, LastSlot);
+  const int slot = SaveGameWithProgress(folder_, game, progress, SaveRecord, LastSlot);
+  WriteChancesFile(ChancesFile(folder_, slot), Saved(Chances), SaveRecord.PlayerCount, SaveRecord.MovesMade,
+                   Fingerprint(EncodeSaveGame(SaveRecord)));
+  return slot;
 }
 
 bool GameSession::Autosave(AutosaveFlush flush) {
@@ -108,6 +138,14 @@ bool GameSession::Autosave(AutosaveFlush flush) {
   const auto now = std::chrono::steady_clock::now();
   const bool toDisk = flush == AutosaveFlush::Now || now - autosaveFlushed_ >= std::chrono::seconds(1);
   WriteAutosave(folder_, game, progress, toDisk ? fileio::Flush::Now : fileio::Flush::Later);
+  // The chances' side file costs about what the autosave does to write (core_bench's
+  // ChancesSideFile), so quick computers' turns write it only with the autosave's flush, at most
+  // once a second; a game left, and a turn that took a person longer, have it whole.
+  if (toDisk) {
+    const TSaveGame record = SaveRecordOf(game);
+    WriteChancesFile(AutosaveChancesFile(folder_), Saved(Chances), record.PlayerCount, record.MovesMade,
+                     Fingerprint(EncodeSaveGame(record)), flush == AutosaveFlush::Now);
+  }
   if (toDisk) autosaveFlushed_ = now;
   autosaveWaiting_ = !toDisk;
   return true;
@@ -121,6 +159,8 @@ LoadResult GameSession::LoadAutosave() {
   std::optional<Autosaved> saved = ReadAutosave(folder_);
   if (!saved) return LoadResult::Broken;
   SaveRecord = saved->Record;
+  Chances = Restored(ReadChancesFile(AutosaveChancesFile(folder_), SaveRecord.PlayerCount, SaveRecord.MovesMade,
+                                     Fingerprint(EncodeSaveGame(SaveRecord))));
   Game.Players = std::move(saved->Game.Players);
   Game.Board = saved->Game.Board;
   Game.History = std::move(saved->Game.History);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "coach/coach.h"
 #include "model/game_state.h"
 #include "model/random.h"
 #include "seats/seat.h"
@@ -104,6 +105,14 @@ class GameSession final : public TurnHost {
 
   // Seconds since the epoch when a game is saved (the save list shows it); tests fix it.
   std::function<int64_t()> SaveClock = SystemSeconds;
+
+  // The coach's chances after every move of this game, as the panel shows them. A point for a
+  // move already held replaces it and those after it. Save and Autosave keep them in the
+  // chances' side file beside their file (a paced autosave only when it flushes, at most once a
+  // second), Load and LoadAutosave take them from it (none when it does not belong to the save),
+  // and a new game starts with none.
+  std::vector<coach::ChancePoint> Chances;
+  void KeepChance(const coach::ChancePoint& point);
 
   // The save slots; both throw IoError where the files fail. A save writes the game as it
   // stands with how far its turn has gone (the progress side file): in the middle of a person's

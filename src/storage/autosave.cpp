@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "storage/byte_io.h"
+#include "storage/chances_file.h"
 #include "storage/history_file.h"
 
 namespace torvik {
@@ -89,7 +90,10 @@ void WriteAutosave(const std::filesystem::path& dir, const GameState& state, con
   fileio::ReplaceFile(AutosaveFile(dir), EncodeAutosave(state, progress), flush);
 }
 
-void FlushAutosave(const std::filesystem::path& dir) { fileio::FlushFile(AutosaveFile(dir)); }
+void FlushAutosave(const std::filesystem::path& dir) {
+  fileio::FlushFile(AutosaveFile(dir));
+  fileio::FlushFile(AutosaveChancesFile(dir));
+}
 
 std::optional<Autosaved> ReadAutosave(const std::filesystem::path& dir) {
   std::vector<uint8_t> data;
@@ -100,6 +104,7 @@ std::optional<Autosaved> ReadAutosave(const std::filesystem::path& dir) {
 void RemoveAutosave(const std::filesystem::path& dir) {
   std::error_code ec;
   std::filesystem::remove(AutosaveFile(dir), ec);
+  std::filesystem::remove(AutosaveChancesFile(dir), ec);
 }
 
 }  // namespace torvik

@@ -50,7 +50,8 @@ void WriteAutosave(const std::filesystem::path& dir, const GameState& state, con
 void FlushAutosave(const std::filesystem::path& dir);
 // The autosave of the folder when there is a sound one. Never throws.
 std::optional<Autosaved> ReadAutosave(const std::filesystem::path& dir);
-// The game is over: there is nothing to go on with. Never throws.
+// The game is over: there is nothing to go on with (the chances' side file beside it goes too).
+// Never throws.
 void RemoveAutosave(const std::filesystem::path& dir);
 
 }  // namespace torvik

@@ -90,6 +90,8 @@ void PlayScreen::Open() {
   Panel = new ExchangePanel(Game, this);
   Panel->SetChancesShown(host_.Preferences().coachChances);
   Panel->SetHintsAllowed(host_.Preferences().coachHints);
+  // A loaded or continued game brings the chances kept with it.
+  Panel->SetChanceHistory(session_.Chances);
   connect(Panel, &ExchangePanel::HintAsked, this, [this] { host_.Guarded([this] { HintClick(); }); });
   StatusNote = new QLabel(this);
   StatusNote->setObjectName(QStringLiteral("StatusNote"));
@@ -279,7 +281,7 @@ void PlayScreen::HintArrived(uint64_t ticket, const GameState& asked, const coac
     return;
   }
   session_.NoteMove(Game.CurrentPlayer, NoteHint);
-  Panel->ShowHint(advice);
+  Panel->ShowHint(advice, asked);
 }
 
 void PlayScreen::CoachSettingsChanged() {
@@ -361,10 +363,13 @@ void PlayScreen::Status(std::string_view cp1251) {
 
 void PlayScreen::TurnStarting() {
   Status({});
-  // The chances from where this window took the game up; after that each turn change adds its
+  // The chances from where the game was taken up, when its history does not reach this turn (a
+  // new game, or a save without a history of its own); after that each turn change adds its
   // move's. A turn taken up in the middle waits for its end.
-  if (Panel != nullptr && Panel->ChanceHistory().empty() && Game.Journal.Trades.empty() && !Game.Journal.Rolled) {
-    Panel->AddChance(coach::PointAfterLastMove(Game));
+  const int lastTurn = Game.MovesMade > 1 ? Game.MovesMade - 1 : 0;
+  if (Panel != nullptr && (session_.Chances.empty() || session_.Chances.back().Turn < lastTurn) &&
+      Game.Journal.Trades.empty() && !Game.Journal.Rolled) {
+    KeepChance(coach::PointAfterLastMove(Game));
   }
 }
 
@@ -399,16 +404,22 @@ void PlayScreen::AfterDialogue() {
   if (waitLoop_ != nullptr && session_.TurnOver()) waitLoop_->quit();
 }
 
+void PlayScreen::KeepChance(const coach::ChancePoint& point) {
+  session_.KeepChance(point);
+  if (Panel != nullptr) Panel->AddChance(point);  // draws the panel again
+}
+
 void PlayScreen::TurnChange() {
+  // The finished move is in the log while the box is up, and so are the chances after it (a
+  // tenth of a millisecond or so; the last move's are the game's own valuation). They are kept
+  // before the autosave, which keeps them with the game.
+  if (Panel != nullptr) KeepChance(coach::PointAfterFinishedMove(Game));
   // Every finished turn is kept for "Продолжить": a crash or a kill loses at most the next one.
   try {
     session_.Autosave(GameSession::AutosaveFlush::Paced);
   } catch (const std::exception& error) {
     Status(ToGame(tr("Автосохранение не записано: %1").arg(GameText(QString::fromUtf8(error.what())))));
   }
-  // The finished move is in the log while the box is up, and so are the chances after it (a
-  // tenth of a millisecond or so; the last move's are the game's own valuation).
-  if (Panel != nullptr) Panel->AddChance(coach::PointAfterFinishedMove(Game));  // draws the panel again
   const bool computer = IsComputer(Game.Mover()) || IsStrongComputer(Game.Mover()) || IsProgram(Game.Mover());
   // Nobody passes this keyboard on at a table joined from afar, nor in a hosted game unless a
   // person at this keyboard plays next: a box would only hold up the players on other computers.

@@ -164,6 +164,8 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   void UpdateHintButton();
   // The hint worked out for the latest ask (`ticket`) from the copy `asked` of the game.
   void HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice);
+  // A point of the chances' history, kept by the session (and so saved with the game) and shown.
+  void KeepChance(const coach::ChancePoint& point);
   void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
   // The board scaled to fill the window as it is now (play_scale.cpp): the canvas, the pictures
   // for the new scale and the controls over the board.

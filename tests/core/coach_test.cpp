@@ -248,6 +248,20 @@ TEST(CoachHint, NamesTheDecisionOfThePersonsTurn) {
   EXPECT_EQ(coach::Hint(s).At, coach::Decision::None);
 }
 
+// The hint's chances are the panel's measure of the positions its ways lead to: the seats'
+// chances at the decision add up to 1 and hold the player's chance after the way, and both ways
+// are chances.
+void ExpectMeasuredLikeThePanel(const GameState& s, const coach::Advice& hint) {
+  ASSERT_EQ(hint.Now.size(), s.Players.size());
+  double total = 0;
+  for (double c : hint.Now) total += c;
+  EXPECT_NEAR(total, 1.0, 1e-9);
+  EXPECT_EQ(hint.Now[s.CurrentPlayer], hint.Chance);
+  EXPECT_GE(hint.ChanceError, 0.0);
+  EXPECT_GE(hint.AlternativeChance, 0.0);
+  EXPECT_LE(hint.AlternativeChance, 1.0);
+}
+
 TEST(CoachHint, IsWhatComputerPlusWouldDo) {
   GameState s = NewGame({"Аня", "Боря", "Вера"});
   s.MovesMade = 20;
@@ -268,7 +282,7 @@ TEST(CoachHint, IsWhatComputerPlusWouldDo) {
     EXPECT_EQ(hint.Text, coach::TradesText(hint.Steps));
     EXPECT_FALSE(hint.Steps.empty());  // cash and a firm at the ceiling: there is something to do
     EXPECT_GT(hint.Chance, 0.0);
-    EXPECT_LE(hint.AlternativeChance, hint.Chance + 1e-12);
+    ExpectMeasuredLikeThePanel(s, hint);
     EXPECT_NE(hint.AlternativeText, hint.Text);
     EXPECT_EQ(hint.AlternativeText, coach::TradesText(hint.AlternativeSteps));
   }
@@ -279,7 +293,7 @@ TEST(CoachHint, IsWhatComputerPlusWouldDo) {
   EXPECT_EQ(free.Firm, strong.ChooseFree(PositionOf(s), 3, true));
   EXPECT_EQ(free.Firm, 3);  // pushing the rival's firm down
   EXPECT_EQ(FromCp1251(free.Text), "Двигай фирму 3 вниз");
-  EXPECT_GE(free.Chance, free.AlternativeChance);
+  ExpectMeasuredLikeThePanel(s, free);
   EXPECT_TRUE(free.Down);
   EXPECT_NE(free.AlternativeFirm, free.Firm);
   EXPECT_EQ(free.AlternativeText, coach::FreeMoveText(free.AlternativeFirm, true));

@@ -91,8 +91,9 @@ TEST_F(Resume, TheAutosaveGoesOnWhereItWasWrittenAndLeavesTheSlotsAlone) {
   }
   const auto slotsBefore = ReadBytes(SlotFile(dir.path(), 2));
   const auto indexBefore = ReadBytes(IndexFile(dir.path()));
-  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Autosave.tva", "Save1.tvh", "Save1.tvk", "Save1.tvp",
-                                                           "Save2.tvh", "Save2.tvk", "Save2.tvp", "Saves.tvk"}));
+  EXPECT_EQ(Listing(dir.path()),
+            (std::vector<std::string>{"Autosave.tva", "Autosave.tvc", "Save1.tvc", "Save1.tvh", "Save1.tvk", "Save1.tvp",
+                                      "Save2.tvc", "Save2.tvh", "Save2.tvk", "Save2.tvp", "Saves.tvk"}));
   EXPECT_TRUE(GameSession::HasUnfinishedAutosave(dir.path().string()));
 
   FixedClock later(987654);
@@ -162,7 +163,7 @@ TEST_F(Resume, PacedAutosavesWriteEveryTurnWhileTheirFlushWaits) {
     EXPECT_FALSE(s.Play());
     EXPECT_EQ(checked, 20);
     // No temporary is left beside it.
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Autosave.tva"}));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Autosave.tva", "Autosave.tvc"}));
   }
   // Once the session is gone the last one is there to go on with.
   const std::optional<Autosaved> last = ReadAutosave(dir.path());

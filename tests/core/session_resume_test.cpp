@@ -69,7 +69,8 @@ TEST_F(Resume, EveryStepOfAPersonsTurnGoesOnAtTheSameQuestionWithTheSameRoll) {
     GameState saved;
     const int slot = SaveAfter(presses, saved);
     ASSERT_EQ(slot, 1);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"Save1.tvh", "Save1.tvk", "Save1.tvp", "Saves.tvk"}));
+    EXPECT_EQ(Listing(dir.path()),
+              (std::vector<std::string>{"Save1.tvc", "Save1.tvh", "Save1.tvk", "Save1.tvp", "Saves.tvk"}));
 
     // A fresh session with another time of day: a roll made now would differ.
     FixedClock later(987654);

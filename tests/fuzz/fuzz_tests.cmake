@@ -4,7 +4,7 @@
 # adding its file.
 
 set(TORVIK_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(TORVIK_FUZZ_HARNESSES slot records folder protocol resume net mirror)
+set(TORVIK_FUZZ_HARNESSES slot records folder protocol resume net mirror chances)
 
 foreach(harness ${TORVIK_FUZZ_HARNESSES})
   add_executable(fuzz_replay_${harness} ${TORVIK_FUZZ_DIR}/${harness}_fuzz.cpp ${TORVIK_FUZZ_DIR}/replay_main.cpp)

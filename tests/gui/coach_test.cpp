@@ -189,12 +189,17 @@ void CoachTest::HintGivesWordsAndChangesNothing() {
   // Before the roll, after "Нет" to the sale (still before the roll, asked by the button), at the
   // free move, and after it.
   QCOMPARE(hints.size(), 4);
+  // Short lines: what to do, the chance after it, the best other way and its chance (or that it
+  // is the same), the chances in whole points unless two different ones would read alike.
+  const QString chance = QStringLiteral("\\d{1,3}(,\\d{1,2})?%");
   static const QRegularExpression trades(
-      QStringLiteral("^Компьютер\\+: (Не продавай и не покупай|(Продай|Купи) \\d+ акци(ю|и|й) фирмы [1-8].*)\\. "
-                     "Шанс на победу после этого: \\d{1,3},\\d%\\.( Лучшее другое: .+ — \\d{1,3},\\d%\\.)?$"));
+      QStringLiteral("^Компьютер\\+: (Не продавай и не покупай|(Продай|Купи) \\d+ акци(ю|и|й) фирмы [1-8].*)\n"
+                     "Шанс на победу после этого: %1(\nЛучшее другое — .+: (%1|тот же шанс))?$")
+          .arg(chance));
   static const QRegularExpression free(
-      QStringLiteral("^Компьютер\\+: Двигай фирму [1-8] (вверх|вниз)\\. Шанс на победу после этого: \\d{1,3},\\d%\\. "
-                     "Лучшее другое: Двигай фирму [1-8] (вверх|вниз) — \\d{1,3},\\d%\\.$"));
+      QStringLiteral("^Компьютер\\+: Двигай фирму [1-8] (вверх|вниз)\nШанс на победу после этого: %1\n"
+                     "Лучшее другое — Двигай фирму [1-8] (вверх|вниз): (%1|тот же шанс)$")
+          .arg(chance));
   for (int i : {0, 1, 3}) QVERIFY2(trades.match(hints[i]).hasMatch(), qPrintable(hints[i]));
   QVERIFY2(free.match(hints[2]).hasMatch(), qPrintable(hints[2]));
 }

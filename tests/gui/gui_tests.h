@@ -59,6 +59,8 @@ class PanelTest : public QObject {
   void NarrowScreenGivesThePanelAWindow();
   void FinalTableStaysAfterARepaint();
   void HistoryComesBackWithTheSavedGame();
+  void ChancesComeBackWithTheGame();
+  void HintGoesOnceItsDecisionIsMade();
   void KeysHeldSinceAnotherWindowDoNotAct();
   void EscapeClosesTheHelpWhichKeepsClearOfExit();
   void EnterInTheNameFieldPressesTheButton();

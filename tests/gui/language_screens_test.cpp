@@ -241,7 +241,7 @@ void LanguageTest::CoachSpeaksEnglish() {
       QTest::keyClick(&main, Qt::Key_H);
       QTRY_VERIFY_WITH_TIMEOUT(!main.Play()->HintPending(), 20000);
       hints << panel->HintText();
-      QVERIFY2(hints.back().startsWith(QStringLiteral("Computer+: ") + ShownHint(advice) + QStringLiteral(". ")),
+      QVERIFY2(hints.back().startsWith(QStringLiteral("Computer+: ") + ShownHint(advice) + QLatin1Char('\n')),
                qPrintable(hints.back()));
       shown << VisibleTexts(&main);
       Shot(&main, QString::fromLatin1(shot));
@@ -265,8 +265,9 @@ void LanguageTest::CoachSpeaksEnglish() {
   QCOMPARE(waits, 2);
   QCOMPARE(hints.size(), 3);
   static const QRegularExpression words(
-      QStringLiteral("^Computer\\+: (Neither sell nor buy|(Sell|Buy) \\d+ shares? of firm [1-8].*|Move firm [1-8] (up|down))\\. "
-                     "Chance of winning after it: \\d{1,3}\\.\\d%\\.( Best other way: .+ — \\d{1,3}\\.\\d%\\.)?$"));
+      QStringLiteral("^Computer\\+: (Neither sell nor buy|(Sell|Buy) \\d+ shares? of firm [1-8].*|Move firm [1-8] (up|down))\n"
+                     "Chance of winning after this: \\d{1,3}(\\.\\d{1,2})?%"
+                     "(\nBest other way — .+: (\\d{1,3}(\\.\\d{1,2})?%|the same chance))?$"));
   for (const QString& text : hints) QVERIFY2(words.match(text).hasMatch(), qPrintable(text));
   ExpectEnglish(hints, "coach: the hints");
   // The core's own words were Russian all along.

@@ -16,6 +16,8 @@
 #include "look/fonts.h"
 #include "language/game_text.h"
 #include "dialogs/help_window.h"
+#include "coach/coach.h"
+#include "model/text.h"
 
 namespace torvik::guitest {
 namespace {
@@ -218,6 +220,136 @@ void PanelTest::HistoryComesBackWithTheSavedGame() {
       QVERIFY(log.isEmpty());
     }
     QVERIFY(boxes.shown.empty());
+  }
+}
+
+// The chances' history is kept with the game: "Продолжить" and a loaded slot show it from the
+// start of the game, as it was; a save whose chances' side file is gone starts it at the resumed
+// turn, as a game taken up without a history always did.
+void PanelTest::ChancesComeBackWithTheGame() {
+  Workdir work;
+  std::vector<coach::ChancePoint> kept;
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    SetUpGame(main, {Computer(), Person(QStringLiteral("Аня"))});
+    if (QTest::currentTestFailed()) return;
+    WhenThePersonWaits(main, [&] {
+      kept = PanelOf(main)->ChanceHistory();
+      ClickNamed(main, "Saveg");
+      QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);  // leaves at once, the game kept
+    });
+    ClickNamed(main, "All");
+  }
+  const auto turns = [](const std::vector<coach::ChancePoint>& history) {
+    QList<int> out;
+    for (const coach::ChancePoint& p : history) out << p.Turn;
+    return out;
+  };
+  // Аня's first turn: the start and the computer's move.
+  QCOMPARE(turns(kept), (QList<int>{0, 1}));
+  QVERIFY(QFileInfo::exists(QStringLiteral("Save1.tvc")));
+  QVERIFY(QFileInfo::exists(QStringLiteral("Autosave.tvc")));
+  QCOMPARE(QFileInfo(QStringLiteral("Save1.tvk")).size(), qint64{1716});
+
+  struct Case {
+    const char* what;
+    bool goOn;            // "Продолжить" rather than a slot
+    const char* removed;  // a side file taken away first
+    bool whole;           // the history from the start, as it was
+  };
+  const std::vector<Case> cases = {
+      {"Продолжить", true, nullptr, true},
+      {"a loaded slot", false, nullptr, true},
+      {"a slot without its chances' file", false, "Save1.tvc", false},
+      {"Продолжить without its chances' file", true, "Autosave.tvc", false},
+  };
+  for (const Case& c : cases) {
+    if (c.removed != nullptr) QVERIFY(QFile::remove(QString::fromLatin1(c.removed)));
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ClickNamed(main, "Logo");
+    std::vector<coach::ChancePoint> seen;
+    WhenThePersonWaits(main, [&] {
+      seen = PanelOf(main)->ChanceHistory();
+      QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);  // kept again for the next case
+    });
+    if (c.goOn) {
+      ClickNamed(main, "Continue");
+    } else {
+      ClickNamed(main, "Saved");
+      auto* choices = Find<RadioGroup>(main, "SlotGroup");
+      QVERIFY(choices != nullptr);
+      Choose(choices->Item(0));
+      ClickNamed(main, "Load");
+    }
+    if (c.whole) {
+      QCOMPARE(turns(seen), turns(kept));
+      for (std::size_t i = 0; i < seen.size(); ++i) QCOMPARE(seen[i].Chance, kept[i].Chance);
+    } else {
+      QCOMPARE(turns(seen), (QList<int>{1}));
+    }
+    QVERIFY2(boxes.shown.empty(), c.what);
+  }
+}
+
+// The hint stays up while the game is at the decision it answers, in short lines, and goes once
+// the decision is made; while it is up the chance it gives is the player's in the standings.
+void PanelTest::HintGoesOnceItsDecisionIsMade() {
+  GameState game;
+  for (const char* name : {"Аня", "Боря"}) game.Players.push_back(NewPerson(ToCp1251(name)));
+  ComputeBoard(game.Board);
+  game.MovesMade = 1;
+  game.MovesLimit = static_cast<uint8_t>(TurnsPerPlayer * game.PlayerCount());
+  game.State = TurnState::sell;
+  const GameState asked = game;
+  const coach::Advice advice = coach::Hint(asked);
+  QWidget play;
+  ExchangePanel panel(game, &play);
+  struct Case {
+    const char* what;
+    std::function<void(GameState&)> change;
+    bool stays;
+  };
+  const std::vector<Case> cases = {
+      {"nothing done", [](GameState&) {}, true},
+      {"the pager's next question of the same pass", [](GameState& s) { s.State = TurnState::buy; }, true},
+      {"a purchase", [](GameState& s) {
+         s.Players[0].Money -= 2 * Price(s, 3);
+         s.Players[0].Shares[3] += 2;
+       }, false},
+      {"the roll", [](GameState& s) {
+         s.State = TurnState::ch;
+         s.FreeStep = 2;
+       }, false},
+      {"the turn over", [](GameState& s) { s.State = TurnState::all; }, false},
+  };
+  for (const Case& c : cases) {
+    game = asked;
+    panel.ShowHint(advice, asked);
+    c.change(game);
+    const QString text = panel.HintText();
+    if (!c.stays) {
+      QVERIFY2(text.isEmpty(), c.what);
+      continue;
+    }
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), advice.AlternativeChance >= 0 ? 3 : 2);
+    QCOMPARE(lines[0], QStringLiteral("Компьютер+: ") + FromGame(advice.Text));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("Шанс на победу после этого: ")), qPrintable(lines[1]));
+    const QString best = lines[1].mid(lines[1].indexOf(QLatin1Char(':')) + 2);
+    if (lines.size() == 3) {
+      QVERIFY2(lines[2].startsWith(QStringLiteral("Лучшее другое — ")), qPrintable(lines[2]));
+      // Two ways as good as each other within the futures' error are said to be; two that are
+      // not read differently.
+      if (advice.AlternativeDiffers) {
+        QVERIFY2(!lines[2].endsWith(QLatin1Char(' ') + best), qPrintable(text));
+      } else {
+        QVERIFY2(lines[2].endsWith(QStringLiteral(": тот же шанс")), qPrintable(text));
+      }
+    }
   }
 }
 
