@@ -58,6 +58,42 @@ def rss_mb(pid):
     return 0.0
 
 
+# The kinds a process's resident memory is told apart by, in the order the bench prints them.
+RSS_KINDS = ("heap and anonymous", "X shared memory", "program and libraries", "fonts and other files")
+
+
+def rss_parts_mb(pid):
+    """Resident memory by kind, from /proc/PID/smaps: the heap and anonymous maps (pictures,
+    fonts' glyphs, Qt's own data), the shared memory the X server draws the window from, the
+    program's and the libraries' pages and those of other files read through a map (fonts,
+    translations)."""
+    parts = dict.fromkeys(RSS_KINDS, 0.0)
+    try:
+        program = os.readlink(f"/proc/{pid}/exe")
+    except OSError:
+        program = None
+    kind = RSS_KINDS[0]
+    try:
+        with open(f"/proc/{pid}/smaps") as f:
+            for line in f:
+                head = line.split(None, 6)
+                if re.match(r"^[0-9a-f]+-[0-9a-f]+ ", line):
+                    name = head[5].strip() if len(head) > 5 else ""
+                    if not name.startswith("/") or name.startswith("/dev/zero"):
+                        kind = RSS_KINDS[1] if "memfd:" in name or "SYSV" in name or name.startswith("/dev/shm") else RSS_KINDS[0]
+                    elif name.startswith("/memfd:") or name.startswith("/dev/shm") or "(deleted)" in name:
+                        kind = RSS_KINDS[1]
+                    elif name == program or re.search(r"\.so(\.[0-9]+)*$", name):
+                        kind = RSS_KINDS[2]
+                    else:
+                        kind = RSS_KINDS[3]
+                elif line.startswith("Rss:"):
+                    parts[kind] += int(head[1]) / 1024.0
+    except OSError:
+        pass
+    return parts
+
+
 def idle(pid, seconds):
     """Processor share (per cent) and wake-ups per second over `seconds`."""
     c0, s0, t0 = cpu_ns(pid), switches(pid), time.monotonic()

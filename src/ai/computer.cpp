@@ -157,7 +157,8 @@ void ComputerBuyStages(GameState& state) {
 
 // Both searches compare holdings times step times PriceStep; the factor is the same positive
 // number everywhere, so the holdings themselves are compared. The searches keep the first
-// firm with the strictly greatest figure, written as selections rather than branches.
+// firm with the strictly greatest figure, written as selections rather than branches (the
+// conditions joined by & so that neither becomes a jump of its own: they go either way at random).
 bool ChooseFreeMoveFirm(GameState& state) {
   const TPlayer& me = Me(state);
   const int step = state.FreeStep;
@@ -165,7 +166,7 @@ bool ChooseFreeMoveFirm(GameState& state) {
   int chosen = state.ChosenFirm;
   if (!state.FreeDown) {
     for (int j = 1; j <= FirmCount; ++j) {
-      const bool take = me.Shares[j] > best && state.Board.RateLevel[j] + step <= MaxLevel;
+      const bool take = (me.Shares[j] > best) & (state.Board.RateLevel[j] + step <= MaxLevel);
       best = take ? me.Shares[j] : best;
       chosen = take ? j : chosen;
     }
@@ -188,7 +189,7 @@ bool ChooseFreeMoveFirm(GameState& state) {
     }
     for (int j = 1; j <= FirmCount; ++j) {
       const int32_t most = j <= 4 ? mostLow[j - 1] : mostHigh[j - 5];
-      const bool take = most > best && state.Board.RateLevel[j] > step;
+      const bool take = (most > best) & (state.Board.RateLevel[j] > step);
       best = take ? most : best;
       chosen = take ? j : chosen;
     }
@@ -200,7 +201,8 @@ bool ChooseFreeMoveFirm(GameState& state) {
 void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
   static const std::string& selling = pager::Selling();
   static const std::string& buying = pager::Buying();
-  ShowPager(state, view, selling);
+  const bool pager = view.ShowsPager();
+  if (pager) ShowPager(state, view, selling);
   rng.Reseed();
   view.Pause();
   TPlayer& me = Me(state);
@@ -213,7 +215,7 @@ void ComputerTradingPass(GameState& state, Rng& rng, TurnView& view) {
   // only add a firm to the set, and a firm visited needlessly does nothing.
   uint32_t busy = FirmSet((levels >= 15) | (levels * uint16_t{PriceStep} > marks + 90));
   for (; busy != 0; busy &= busy - 1) SellFirm(state, me, rng, std::countr_zero(busy));
-  ShowPager(state, view, buying);
+  if (pager) ShowPager(state, view, buying);
   view.Pause();
   ComputerBuyStages(state);
   view.Pant();

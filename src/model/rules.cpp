@@ -99,8 +99,7 @@ void minmax(GameState& state, int firm, int player) {
   if (p.LowPrice.at(firm) > price) p.LowPrice[firm] = price;
 }
 
-void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price) {
-  if (count <= 0 || !state.KeepHistory) return;
+void JournalTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price) {
   TurnJournal& journal = state.Journal;
   // The same trade repeated at the same price on the same side of the roll reads as one.
   const bool afterRoll = journal.Rolled;

@@ -32,8 +32,14 @@ TradeResult Sell(GameState& state, int player, int firm, int32_t count);
 TradeResult Buy(GameState& state, int player, int firm, int32_t count);
 void minmax(GameState& state, int firm, int player);
 
+// The journal's side of NoteTrade, for a trade of some shares while the history is kept.
+void JournalTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price);
+
 // Notes a trade of the mover in the turn's journal; every share-changing primitive calls it, so
-// the move log reads the same for every kind of player. A count of 0 notes nothing.
-void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price);
+// the move log reads the same for every kind of player. A count of 0 notes nothing. Inline, as
+// the computers' trading loops call it for every decision, mostly with nothing to note.
+inline void NoteTrade(GameState& state, int firm, bool sold, int64_t count, int32_t price) {
+  if (state.KeepHistory && count > 0) JournalTrade(state, firm, sold, count, price);
+}
 
 }  // namespace torvik

@@ -14,13 +14,17 @@ namespace torvik {
 // inside lo..hi exactly when neither v - lo nor hi - v wraps below 0 in 32 bits, so the top
 // bits of all those differences are folded into one word.
 inline bool WithinBounds(const GameState& state) {
-  uint32_t folded = 0;
-  for (int f = 1; f <= FirmCount; ++f) {
-    const uint32_t level = state.Board.RateLevel[static_cast<std::size_t>(f)];
-    folded |= (level - 1u) | (uint32_t{MaxLevel} - level);
-  }
-  // The holdings of firms 1..8 side by side, four at a time.
+  // The eight levels side by side: level - 1 wraps in 16 bits, so a level in 1..33 is exactly
+  // one whose level - 1 is below 33.
   static_assert(FirmCount == 8);
+  using Levels = uint16_t __attribute__((vector_size(16)));
+  Levels levels;
+  std::memcpy(&levels, &state.Board.RateLevel[1], sizeof levels);
+  const auto outside = (levels - uint16_t{1}) >= uint16_t{MaxLevel};
+  uint64_t halves[2];
+  std::memcpy(halves, &outside, sizeof halves);
+  uint32_t folded = (halves[0] | halves[1]) != 0 ? 0x80000000u : 0u;
+  // The holdings of firms 1..8 side by side, four at a time.
   using Lanes = uint32_t __attribute__((vector_size(16)));
   Lanes lanes{};
   for (const TPlayer& p : state.Players) {

@@ -58,6 +58,7 @@ class SelfPlayHost final : public TurnHost {
   SelfPlayHost(const Options& options, GameState& state, Rng& rng, Totals& totals, Out& out, uint64_t game);
 
   void Pager() override {}
+  bool ShowsPager() const override { return false; }
   void KeysChanged() override {}
   void Pant() override {}
   void Message(std::string_view) override { Violation("a computer turn showed a message box"); }

@@ -14,6 +14,9 @@ class TurnView {
   virtual ~TurnView() = default;
   // Show GameState::PagerText in the pager display.
   virtual void Pager() = 0;
+  // False for a view with no pager at all: the computer's passes then leave PagerText as it is
+  // and call no Pager (self-play would copy their two texts into the state four times a turn).
+  virtual bool ShowsPager() const { return true; }
   // The enabled flags of the keypad or of "Да"/"Нет" in GameState changed.
   virtual void KeysChanged() = 0;
   // Repaint the play screen's changing content.
