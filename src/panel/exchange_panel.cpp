@@ -154,7 +154,11 @@ QRect ExchangePanel::WindowPlace(const QRect& available, QPoint playOrigin) {
   if (room >= MinimumWidth) {
     // Beside the board rather than over it.
     const int width = std::min(room, WindowWidth);
-    return {available.right() + 1 - width, playOrigin.y() + ClearY, width, PlayHeight - ClearY};
+    // Down to the screen's bottom where the screen is taller than the board: the charts get the
+    // height the board leaves unused.
+    const int top = playOrigin.y() + ClearY;
+    const int height = std::max(PlayHeight - ClearY, available.bottom() + 1 - top);
+    return {available.right() + 1 - width, top, width, height};
   }
   return {available.right() + 1 - WindowWidth, available.top(), WindowWidth, PlayHeight};
 }

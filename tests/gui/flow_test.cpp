@@ -212,6 +212,8 @@ void FlowTest::PanelWindowKeepsClearOfTheBoard() {
   QVERIFY(at1024.top() >= ExchangePanel::ClearY);
   QVERIFY(at1024.width() >= ExchangePanel::MinimumWidth);
   QCOMPARE(at1024.right(), 1023);
+  // Down to the screen's bottom, so that its charts have height at 1024 x 768.
+  QCOMPARE(at1024.bottom(), 767);
   const QRect at900 = ExchangePanel::WindowPlace(QRect(0, 0, 900, 700), QPoint(0, 0));
   QCOMPARE(at900, QRect(900 - ExchangePanel::WindowWidth, 0, ExchangePanel::WindowWidth, 605));
 }
