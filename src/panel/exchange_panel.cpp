@@ -61,7 +61,7 @@ void ExchangePanel::SayAll() {
   if (final_) {
     texts_[0]->Say(tr("Игра окончена"));
     QStringList rows;
-    for (const FinalRow& row : FinalTable(game_)) {
+    for (const FinalRow& row : FinalTableByPlace(game_)) {
       rows << tr("место %1: %2, результат %3%4")
                   .arg(row.Place)
                   .arg(ShownName(game_, row.Seat))

@@ -175,7 +175,7 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
 }
 
 void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
-  const std::vector<FinalRow> rows = FinalTable(game_);
+  const std::vector<FinalRow> rows = FinalTableByPlace(game_);
   p.setFont(PanelFont(11));
   p.setPen(Faint);
   p.drawText(QRect(in.left(), in.top(), 20, 15), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("№"));

@@ -96,6 +96,12 @@ std::vector<FinalRow> FinalTable(const GameState& state) {
   return rows;
 }
 
+std::vector<FinalRow> FinalTableByPlace(const GameState& state) {
+  std::vector<FinalRow> rows = FinalTable(state);
+  std::stable_sort(rows.begin(), rows.end(), [](const FinalRow& a, const FinalRow& b) { return a.Place < b.Place; });
+  return rows;
+}
+
 TurnInfo CurrentTurn(const GameState& state) {
   TurnInfo info;
   const int count = std::max<int>(state.PlayerCount(), 1);

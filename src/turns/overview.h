@@ -44,6 +44,9 @@ struct FinalRow {
 // After the valuation: every seat's result in seat order, placed; the winner as the game names it
 // (the first seat of the largest result).
 std::vector<FinalRow> FinalTable(const GameState& state);
+// The same rows from the first place to the last (seat order within a tie), as a results table
+// is read.
+std::vector<FinalRow> FinalTableByPlace(const GameState& state);
 
 struct TurnInfo {
   int Move = 0;        // the move of the game, 1..MovesLimit

@@ -104,6 +104,14 @@ TEST(FinalTable, ResultsArePlacedAndTheWinnerIsTheGamesWinner) {
       EXPECT_EQ(rows[k].Winner, k == c.winner) << "seat " << k;
     }
     EXPECT_EQ(c.winner, Winner(s));
+    // Read from the first place down, the seats of a tie in their order.
+    const std::vector<FinalRow> byPlace = FinalTableByPlace(s);
+    ASSERT_EQ(byPlace.size(), 3u);
+    for (std::size_t i = 1; i < byPlace.size(); ++i) {
+      EXPECT_TRUE(byPlace[i - 1].Place < byPlace[i].Place ||
+                  (byPlace[i - 1].Place == byPlace[i].Place && byPlace[i - 1].Seat < byPlace[i].Seat));
+    }
+    EXPECT_TRUE(byPlace[0].Winner);
   }
 }
 

@@ -162,6 +162,11 @@ void PanelTest::FinalTableStaysAfterARepaint() {
   QCOMPARE(main.Session().Game.History.Points.size(), std::size_t{51});
   const QImage first = panel->grab().toImage();
   QVERIFY(CountColour(first, QColor(255, 214, 90)) > 100);  // the winner's line
+  // The results read from the first place down, the winner first.
+  const QString results = panel->findChild<QLabel*>(QStringLiteral("PanelTable"))->text();
+  QVERIFY2(results.startsWith(QStringLiteral("Итоги: место 1: ")) && results.contains(QStringLiteral("; место 2: ")),
+           qPrintable(results));
+  QVERIFY(results.indexOf(QStringLiteral(", победитель")) < results.indexOf(QStringLiteral("; место 2: ")));
   // The window is drawn again as the system asks; the play area loses the end screen, the panel
   // keeps its table.
   main.hide();
