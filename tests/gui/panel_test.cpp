@@ -3,6 +3,7 @@
 // help, Enter in the setup's name field, the pager's texts.
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <algorithm>
 #include <QLabel>
 #include <QTextBrowser>
 #include <QScopeGuard>
@@ -131,7 +132,11 @@ void PanelTest::NarrowScreenGivesThePanelAWindow() {
     QVERIFY(panel->isVisible());
     // Its own window: beside the board where the screen has room for it, else at the right edge.
     QVERIFY(panel->width() >= ExchangePanel::MinimumWidth && panel->width() <= ExchangePanel::WindowWidth);
-    QVERIFY(panel->height() == 605 || panel->height() == 605 - ExchangePanel::ClearY);
+    // Beside the board it reaches down to the screen's bottom where the screen is taller.
+    const int screenHeight = panel->screen()->availableGeometry().height();
+    QVERIFY2(panel->height() == 605 || (panel->height() >= 605 - ExchangePanel::ClearY &&
+                                        panel->height() <= std::max(605 - ExchangePanel::ClearY, screenHeight)),
+             qPrintable(QString::number(panel->height())));
     QTest::keyClick(&main, Qt::Key_F2);
     QVERIFY(!panel->isVisible());
     Click(edge);
