@@ -722,7 +722,7 @@
         <translation>Torvik - Exchange</translation>
     </message>
     <message>
-        <location line="+45"/>
+        <location line="+49"/>
         <source>&lt;b&gt;Ход %1 из %2&lt;/b&gt;&lt;br&gt;</source>
         <translation>&lt;b&gt;Move %1 of %2&lt;/b&gt;&lt;br&gt;</translation>
     </message>
@@ -792,7 +792,7 @@
         <translation>Recent moves</translation>
     </message>
     <message>
-        <location filename="../src/panel/exchange_panel.cpp" line="-221"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="-225"/>
         <location filename="../src/panel/exchange_panel_sheets.cpp" line="+40"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
@@ -854,7 +854,7 @@
         <translation>  — winner</translation>
     </message>
     <message>
-        <location filename="../src/panel/exchange_panel.cpp" line="+197"/>
+        <location filename="../src/panel/exchange_panel.cpp" line="+201"/>
         <source>Шанс на победу после этого: %1</source>
         <translation>Chance of winning after this: %1</translation>
     </message>
@@ -931,7 +931,7 @@
 <context>
     <name>torvik::JoinedTable</name>
     <message>
-        <location filename="../src/netplay/joined_table.cpp" line="+29"/>
+        <location filename="../src/netplay/joined_table.cpp" line="+30"/>
         <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
         <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
     </message>
@@ -986,12 +986,12 @@
         <translation>the host has another version of the game.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>игрок %1 у хозяина не играет по сети.</source>
         <translation>player %1 at the host does not play over the network.</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+1"/>
         <source>это место уже занято.</source>
         <translation>that seat is already taken.</translation>
     </message>
@@ -1011,7 +1011,7 @@
         <translation>the connection to the host broke off (%1).</translation>
     </message>
     <message>
-        <location line="-73"/>
+        <location line="-71"/>
         <source>Связь с хозяином игры прервалась: подключаемся снова…</source>
         <translation>The connection to the host dropped: reconnecting…</translation>
     </message>

@@ -170,20 +170,20 @@ std::string WriteJoinRefused(std::string_view text) { return "refused join " + s
 
 Admission Admit(const JoinLine& join, std::string_view code, const std::vector<DoorSeat>& seats) {
   // The code is compared first and whatever else is wrong, a wrong code is all that is said.
-  if (!SameSecret(join.code, code)) return {false, "wrong code"};
-  if (join.version != engines::ProtocolVersion) return {false, "protocol version 1 is spoken here"};
+  if (!SameSecret(join.code, code)) return {false, std::string(refusal::WrongCode)};
+  if (join.version != engines::ProtocolVersion) return {false, std::string(refusal::OtherVersion)};
   if (join.seat < 0 || static_cast<std::size_t>(join.seat) >= seats.size() || !seats[static_cast<std::size_t>(join.seat)].remote) {
-    return {false, "no such seat for a network player"};
+    return {false, std::string(refusal::NoNetworkSeat)};
   }
   const DoorSeat& s = seats[static_cast<std::size_t>(join.seat)];
   if (!join.token.empty()) {
-    if (s.token.empty() || !SameSecret(join.token, s.token)) return {false, "wrong seat token"};
+    if (s.token.empty() || !SameSecret(join.token, s.token)) return {false, std::string(refusal::WrongToken)};
     return {true, {}};
   }
-  if (s.connected) return {false, "the seat is taken"};
+  if (s.connected) return {false, std::string(refusal::SeatTaken)};
   // A player who was given the seat's token comes back with it; the code alone takes it only when
   // the host has given it up.
-  if (s.held && !s.handedOver) return {false, "the seat waits for its player"};
+  if (s.held && !s.handedOver) return {false, std::string(refusal::SeatWaits)};
   return {true, {}};
 }
 

@@ -83,6 +83,17 @@ struct DoorSeat {
 // without one the seat must be free: nobody connected to it, and no player away who holds its
 // token, unless the seat has been handed to the classic computer. A join with the right token
 // takes the seat over from a connection that has not yet been seen to drop.
+// The host's words for a refused join, as the connection carries them ("refused join ...");
+// a joining window tells them again in its own language.
+namespace refusal {
+inline constexpr std::string_view WrongCode = "wrong code";
+inline constexpr std::string_view OtherVersion = "protocol version 1 is spoken here";  // another's: "protocol version N ..."
+inline constexpr std::string_view NoNetworkSeat = "no such seat for a network player";
+inline constexpr std::string_view WrongToken = "wrong seat token";
+inline constexpr std::string_view SeatTaken = "the seat is taken";
+inline constexpr std::string_view SeatWaits = "the seat waits for its player";
+}  // namespace refusal
+
 struct Admission {
   bool admitted = false;
   std::string why;  // a refusal's text

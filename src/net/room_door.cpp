@@ -207,7 +207,7 @@ void Room::Join(Peer* p, const std::string& message) {
     std::vector<DoorSeat> door;
     for (const Link& s : seats_) door.push_back({s.remote, s.peer != nullptr, s.token, s.held, s.handedOver});
     const Admission a = Admit(*join, config_.code, door);
-    if (a.why == "wrong code") {
+    if (a.why == refusal::WrongCode) {
       backoff_.Wrong(p->address, now);
     } else {
       backoff_.Right(p->address);

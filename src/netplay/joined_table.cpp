@@ -10,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/network_dialog.h"
 #include "language/game_text.h"
+#include "net/gate.h"
 #include "net/link.h"
 #include "net/mirror.h"
 
@@ -102,13 +103,11 @@ QString JoinedTable::FailureText(const net::JoinFailure& failure) const {
     case Kind::NoAnswer: return tr("хозяин игры не ответил за 5 секунд. Проверьте адрес и сеть.");
     case Kind::Refused:
       // The host's words are its protocol's; the ones it is known to say are told in the game's.
-      if (failure.words == "wrong code") return tr("код игры не тот.");
+      if (failure.words == net::refusal::WrongCode) return tr("код игры не тот.");
       if (failure.words.rfind("protocol version", 0) == 0) return tr("у хозяина другая версия игры.");
-      if (failure.words == "no such seat for a network player") {
-        return tr("игрок %1 у хозяина не играет по сети.").arg(config_.seat + 1);
-      }
-      if (failure.words == "the seat is taken" || failure.words == "wrong seat token") return tr("это место уже занято.");
-      if (failure.words == "the seat waits for its player") return tr("это место ждёт своего игрока.");
+      if (failure.words == net::refusal::NoNetworkSeat) return tr("игрок %1 у хозяина не играет по сети.").arg(config_.seat + 1);
+      if (failure.words == net::refusal::SeatTaken || failure.words == net::refusal::WrongToken) return tr("это место уже занято.");
+      if (failure.words == net::refusal::SeatWaits) return tr("это место ждёт своего игрока.");
       return tr("хозяин игры отказал: %1").arg(QString::fromStdString(failure.words));
     case Kind::None:
     case Kind::Stopped:
