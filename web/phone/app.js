@@ -423,16 +423,8 @@ function stepAmount(delta) {
 function fillWords() {
   document.documentElement.lang = lang;
   document.title = say(lang, "title");
-  const words = {
-    "page-title": "title", "join-heading": "joinHeading", "join-code-label": "codeLabel", "join-code-hint": "codeHint",
-    "join-seat-label": "seatLabel", "join-seat-hint": "seatHint", "join-button": "join", retry: "tryAgain",
-    "firms-legend": "firmsLabel", "amount-label": "amountLabel", sell: "sell", buy: "buy", done: "done",
-    "free-none": "freeNone", "final-heading": "finalHeading", "final-place": "place", "final-player": "player",
-    "final-result": "result", "prices-heading": "pricesHeading", "prices-firm": "firmsLabel", "prices-price": "price",
-    "prices-mine": "yourShares", "players-heading": "playersHeading", "players-player": "player", "players-cash": "cash",
-    "players-total": "total", "shares-heading": "sharesHeading", "moves-heading": "movesHeading",
-  };
-  for (const [id, key] of Object.entries(words)) $(id).textContent = say(lang, key);
+  // Every element with data-words takes its text from the page's words.
+  for (const el of document.querySelectorAll("[data-words]")) el.textContent = say(lang, el.dataset.words);
   $("fewer").setAttribute("aria-label", say(lang, "fewer"));
   $("more").setAttribute("aria-label", say(lang, "more"));
 }

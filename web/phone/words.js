@@ -29,7 +29,6 @@ const TEXTS = {
     badSeat: "Номер игрока - от 1 до 8",
     turnHeading: "Ваш ход",
     waitHeading: "Ход",
-    notAsked: "",
     qSell: "Продаёшь?",
     qSellMore: "Ещё продашь?",
     qBuy: "Покупаешь?",
@@ -119,7 +118,6 @@ const TEXTS = {
     badSeat: "The player number is 1 to 8",
     turnHeading: "Your turn",
     waitHeading: "Turn",
-    notAsked: "",
     qSell: "Sell?",
     qSellMore: "Sell more?",
     qBuy: "Buy?",
@@ -188,6 +186,11 @@ const TEXTS = {
     hostRefused: "the host refused: %1",
   },
 };
+
+// The keys of the page's words, the same in every language.
+export function wordKeys(lang) {
+  return Object.keys(TEXTS[lang] || {});
+}
 
 // The text for `key` with %1, %2, ... filled in.
 export function say(lang, key, ...args) {
