@@ -96,6 +96,9 @@ test("a comeback to the same game keeps the moves; another game starts afresh", 
   t = after(["game 3 1 10 2000"], t);
   assert.equal(t.moves.length, 1);
   assert.ok(t.position);
+  // The same move told again is not listed twice.
+  t = after(["event 2 turn 3", "event 2 buy 3 10 100"], t);
+  assert.deepEqual(t.moves, [{ move: 3, seat: 2, parts: [{ kind: "trades", sold: false, items: [{ count: 10, firm: 3, price: 100 }] }] }]);
   t = after(["game 4 1 10 2000"], t);
   assert.equal(t.moves.length, 0);
   assert.equal(t.position, null);

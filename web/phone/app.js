@@ -13,7 +13,9 @@ import {
   emptyTable, applyMessage, answered, answerFor, limitsFor, standings, finalRows, moverTurn,
   reconnectDelay, price, mySeat,
 } from "./table.js";
-import { pickLanguage, say, displayNames, rollText, moveLine, problemText, joinRefusalText } from "./words.js";
+import {
+  pickLanguage, say, displayNames, rollText, rollOfText, moveLine, problemText, joinRefusalText,
+} from "./words.js";
 
 const lang = pickLanguage(navigator.language);
 const $ = (id) => document.getElementById(id);
@@ -232,7 +234,7 @@ function state() {
 }
 
 function statusText(st) {
-  if (st === "refused") return seat.refusedText;
+  if (st === "refused") return say(lang, "notSeated");
   if (table.quit && !table.end) return say(lang, "quit");
   if (st === "ended") return say(lang, "ended");
   if (st === "playing") return table.game ? say(lang, "playing") : say(lang, "seated");
@@ -263,7 +265,7 @@ function renderDialogue(st, list) {
   const asked = table.asked;
   const myTurn = table.game && table.position && table.position.mover === table.game.seat && st === "playing";
   document.body.dataset.ask = asked;
-  setText("turn-heading", say(lang, myTurn ? "turnHeading" : "waitHeading"));
+  setText("turn-heading", say(lang, "waitHeading"));
   if (table.position && table.game) {
     const p = table.position;
     const who = list[p.mover] || "";
@@ -273,10 +275,14 @@ function renderDialogue(st, list) {
     setText("turn-line", "");
   }
   setText("question", questionText());
+  const turnRoll = table.position ? table.position.roll : null;
+  const freeStep = turnRoll ? (turnRoll.freeDown ? "-" : "+") + turnRoll.freeStep * 10 : "";
   setText("question-help", asked === "sell" ? say(lang, "sellHelp") : asked === "buy" ? say(lang, "buyHelp")
-    : asked === "free" ? say(lang, "freeHelp") : "");
-  const roll = table.lastRoll ? table.lastRoll.roll : null;
-  setText("roll", table.position || roll ? rollText(lang, roll) : "");
+    : asked === "free" && turnRoll ? say(lang, "freeHelp", freeStep) : "");
+  // The roll of this turn as the game's screen shows it; before it, the last roll and whose it was.
+  const last = table.lastRoll;
+  setText("roll", turnRoll ? rollText(lang, turnRoll)
+    : last ? rollOfText(lang, list[last.seat] || "", last.roll) : table.position ? rollText(lang, null) : "");
 
   $("dialogue").hidden = asked === "";
   $("trade-controls").hidden = asked === "free";
@@ -322,10 +328,16 @@ function renderTables(list) {
   fillBody("prices", p ? p.levels.map((level, i) => {
     const tr = document.createElement("tr");
     const firm = cell("th", say(lang, "firm", i + 1), "", "row");
-    if (p.chosen === i + 1) firm.classList.add("chosen");
+    if (p.chosen === i + 1) {
+      const mark = cell("span", " ◆", "mark");
+      mark.setAttribute("aria-hidden", "true");
+      firm.append(mark, cell("span", ` (${say(lang, "chosenMark")})`, "sr"));
+    }
     tr.append(firm, cell("td", String(price(level)), "num"), cell("td", me ? String(me.shares[i]) : "", "num"));
     return tr;
   }) : []);
+
+  setText("chosen-note", p && p.chosen > 0 ? say(lang, "chosenNote") : "");
 
   const rows = standings(p);
   fillBody("players", rows.map((r) => {
@@ -333,7 +345,7 @@ function renderTables(list) {
     tr.dataset.seat = String(r.seat);
     if (p.mover === r.seat) tr.classList.add("mover");
     if (table.game && r.seat === table.game.seat) tr.classList.add("me");
-    tr.append(cell("th", `${r.place}. ${list[r.seat] || ""}`, "", "row"), cell("td", String(r.money), "num"),
+    tr.append(cell("td", String(r.place)), cell("th", list[r.seat] || "", "", "row"), cell("td", String(r.money), "num"),
       cell("td", String(r.worth), "num"));
     return tr;
   }));
@@ -376,7 +388,10 @@ function renderTables(list) {
 function render() {
   const st = state();
   document.body.dataset.state = st;
+  if (!seat.code) return;  // the form waits for the code and the seat
   setText("status", statusText(st) + (table.fault ? " " + say(lang, "fault", table.fault) : ""));
+  $("game").hidden = !table.game;
+  $("turn").hidden = Boolean(table.end);
   const list = names();
   $("join-refused").hidden = st !== "refused";
   setText("join-refused-text", st === "refused" ? seat.refusedText : "");
@@ -440,7 +455,6 @@ function readAddress() {
 
 function showForm(address, problem) {
   $("join-form").hidden = false;
-  $("turn").hidden = true;
   document.body.dataset.state = "connecting";
   setText("status", "");
   $("join-code").value = address.code;
@@ -470,8 +484,6 @@ function start() {
   const address = readAddress();
   if (!isCode(address.code) || address.index < 0) {
     showForm(address, address.given ? say(lang, isCode(address.code) ? "badSeat" : "badCode") : "");
-    render();
-    $("turn").hidden = true;
     return;
   }
   seat.code = address.code;

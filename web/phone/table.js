@@ -88,6 +88,9 @@ function withEvent(t, e) {
   const moves = t.moves.map((m) => ({ ...m, parts: m.parts.slice() }));
   const next = { ...t };
   if (e.what === "turn") {
+    // A move told again (after a comeback) replaces the one the page has.
+    const again = moves.findIndex((m) => m.move === e.move && m.seat === e.seat);
+    if (again >= 0) moves.splice(again);
     moves.push({ move: e.move, seat: e.seat, parts: [] });
   } else if (e.what === "sell" || e.what === "buy") {
     const sold = e.what === "sell";

@@ -17,6 +17,7 @@ const TEXTS = {
     ended: "Игра окончена",
     quit: "Хозяин закончил игру.",
     refusedJoin: "Не удалось присоединиться к игре: %1",
+    notSeated: "Не за столом",
     otherVersion: "Хозяин говорит на другой версии протокола.",
     tryAgain: "Войти снова",
     joinHeading: "Войти в игру",
@@ -27,7 +28,6 @@ const TEXTS = {
     join: "Присоединиться",
     badCode: "Код игры - 8 букв и цифр, как его показывает хозяин",
     badSeat: "Номер игрока - от 1 до 8",
-    turnHeading: "Ваш ход",
     waitHeading: "Ход",
     qSell: "Продаёшь?",
     qSellMore: "Ещё продашь?",
@@ -36,7 +36,7 @@ const TEXTS = {
     qFree: "Чей курс изменить?",
     sellHelp: "Выберите фирму и число акций: продать или купить. «Готово» заканчивает торги.",
     buyHelp: "Выберите фирму и число акций. «Готово» заканчивает торги.",
-    freeHelp: "Выберите фирму, чей курс изменится на свободный ход.",
+    freeHelp: "Выберите фирму: её цена изменится на %1.",
     firmsLabel: "Фирма",
     firm: "Фирма %1",
     priceWord: "цена",
@@ -55,6 +55,9 @@ const TEXTS = {
     moveOf: "Ход %1 из %2",
     roll: "Бросок: фирма %1, %2%3; свободный ход: %4%5",
     noRoll: "Броска нет",
+    rollOf: "Бросок (%1): фирма %2, %3%4; свободный ход: %5%6",
+    chosenMark: "выбрана последней",
+    chosenNote: "◆ — фирма, выбранная последней для свободного хода",
     pricesHeading: "Курсы акций",
     price: "Цена",
     yourShares: "Ваши акции",
@@ -106,6 +109,7 @@ const TEXTS = {
     ended: "Game over",
     quit: "The host has ended the game.",
     refusedJoin: "Could not join the game: %1",
+    notSeated: "Not seated",
     otherVersion: "The host speaks another version of the protocol.",
     tryAgain: "Try again",
     joinHeading: "Join the game",
@@ -116,7 +120,6 @@ const TEXTS = {
     join: "Join",
     badCode: "The join code is 8 letters and digits, as the host shows it",
     badSeat: "The player number is 1 to 8",
-    turnHeading: "Your turn",
     waitHeading: "Turn",
     qSell: "Sell?",
     qSellMore: "Sell more?",
@@ -125,7 +128,7 @@ const TEXTS = {
     qFree: "Which price to move?",
     sellHelp: "Choose a firm and a number of shares: sell or buy. “Done” ends the trading.",
     buyHelp: "Choose a firm and a number of shares. “Done” ends the trading.",
-    freeHelp: "Choose the firm whose price the free move changes.",
+    freeHelp: "Choose a firm: its price changes by %1.",
     firmsLabel: "Firm",
     firm: "Firm %1",
     priceWord: "price",
@@ -144,6 +147,9 @@ const TEXTS = {
     moveOf: "Move %1 of %2",
     roll: "Roll: firm %1, %2%3; your pick: %4%5",
     noRoll: "No roll yet",
+    rollOf: "Roll (%1): firm %2, %3%4; free move: %5%6",
+    chosenMark: "chosen last",
+    chosenNote: "◆ — the firm chosen last for a free move",
     pricesHeading: "Share prices",
     price: "Price",
     yourShares: "Your shares",
@@ -242,6 +248,11 @@ function signedPrice(down, steps) {
 export function rollText(lang, roll) {
   if (!roll) return say(lang, "noRoll");
   return say(lang, "roll", roll.firm, roll.down ? "-" : "+", roll.step * 10, roll.freeDown ? "-" : "+", roll.freeStep * 10);
+}
+
+// Another player's roll, named: the free move is theirs.
+export function rollOfText(lang, name, roll) {
+  return say(lang, "rollOf", name, roll.firm, roll.down ? "-" : "+", roll.step * 10, roll.freeDown ? "-" : "+", roll.freeStep * 10);
 }
 
 // One move of the log as the game's move log writes it:
