@@ -442,6 +442,7 @@ function fillWords() {
   for (const el of document.querySelectorAll("[data-words]")) el.textContent = say(lang, el.dataset.words);
   $("fewer").setAttribute("aria-label", say(lang, "fewer"));
   $("more").setAttribute("aria-label", say(lang, "more"));
+  $("shares-scroll").setAttribute("aria-label", say(lang, "sharesScroll"));
 }
 
 // The code and seat from the address; a small form when they are missing or wrong.
