@@ -18,6 +18,9 @@ import {
 } from "./words.js";
 
 const lang = pickLanguage(navigator.language);
+// Money and counts grouped by thousands as the language writes them, with no break inside.
+const grouped = new Intl.NumberFormat(lang === "ru" ? "ru-RU" : "en-US", { maximumFractionDigits: 0 });
+const num = (n) => grouped.format(n).replace(/\s/g, "\u00a0");
 const $ = (id) => document.getElementById(id);
 
 // Where the page stands, besides the table itself.
@@ -333,7 +336,7 @@ function renderTables(list) {
       mark.setAttribute("aria-hidden", "true");
       firm.append(mark, cell("span", ` (${say(lang, "chosenMark")})`, "sr"));
     }
-    tr.append(firm, cell("td", String(price(level)), "num"), cell("td", me ? String(me.shares[i]) : "", "num"));
+    tr.append(firm, cell("td", num(price(level)), "num"), cell("td", me ? num(me.shares[i]) : "", "num"));
     return tr;
   }) : []);
 
@@ -343,10 +346,12 @@ function renderTables(list) {
   fillBody("players", rows.map((r) => {
     const tr = document.createElement("tr");
     tr.dataset.seat = String(r.seat);
+    tr.dataset.money = String(r.money);
+    tr.dataset.worth = String(r.worth);
     if (p.mover === r.seat) tr.classList.add("mover");
     if (table.game && r.seat === table.game.seat) tr.classList.add("me");
-    tr.append(cell("td", String(r.place)), cell("th", list[r.seat] || "", "", "row"), cell("td", String(r.money), "num"),
-      cell("td", String(r.worth), "num"));
+    tr.append(cell("td", String(r.place)), cell("th", list[r.seat] || "", "", "row"), cell("td", num(r.money), "num"),
+      cell("td", num(r.worth), "num"));
     return tr;
   }));
 
@@ -359,7 +364,7 @@ function renderTables(list) {
   }
   fillBody("shares", p ? p.seats.map((s, k) => {
     const tr = document.createElement("tr");
-    tr.append(cell("th", list[k] || "", "", "row"), ...s.shares.map((n) => cell("td", String(n), "num")));
+    tr.append(cell("th", list[k] || "", "", "row"), ...s.shares.map((n) => cell("td", num(n), "num")));
     return tr;
   }) : []);
 
@@ -379,7 +384,7 @@ function renderTables(list) {
       tr.dataset.place = String(r.place);
       if (r.winner) tr.classList.add("winner");
       const name = list[r.seat] + (table.game && r.seat === table.game.seat ? ` (${say(lang, "you")})` : "");
-      tr.append(cell("td", String(r.place)), cell("th", name, "", "row"), cell("td", String(r.result), "num"));
+      tr.append(cell("td", String(r.place)), cell("th", name, "", "row"), cell("td", num(r.result), "num"));
       return tr;
     }));
   }
@@ -409,13 +414,13 @@ function buildFirmButtons() {
     b.id = `firm-${f}`;
     b.className = "firm";
     b.setAttribute("aria-pressed", "false");
-    const num = cell("span", String(f), "fnum");
-    num.setAttribute("aria-hidden", "true");
+    const digit = cell("span", String(f), "fnum");
+    digit.setAttribute("aria-hidden", "true");
     const name = cell("span", say(lang, "firm", f), "fname");
     const priceLine = document.createElement("span");
     priceLine.className = "fprice";
     priceLine.append(cell("span", say(lang, "priceWord") + " ", "sr"), cell("span", "", "fprice-value"));
-    b.append(num, name, priceLine);
+    b.append(digit, name, priceLine);
     b.addEventListener("click", () => {
       if (table.asked === "free") {
         answer("free", f);
