@@ -35,7 +35,11 @@ const seat = {
   stopped: false,     // refused, quit or over: no coming back by itself
   refusedText: "",
   wrongCode: false,
+  joinTimer: 0,
 };
+// A connection not welcomed by then is given up and made again. The host may hold a join back
+// for up to 16 s after wrong codes from the same address (a shared Wi-Fi), so this waits longer.
+const JOIN_WAIT_MS = 20000;
 let table = emptyTable();
 let chosenFirm = 0;
 let soldInPass = false;  // a sale went through in this trading pass: "Ещё продашь?"
@@ -93,6 +97,13 @@ function connect() {
     return;
   }
   seat.socket = socket;
+  clearTimeout(seat.joinTimer);
+  seat.joinTimer = setTimeout(() => {
+    if (socket !== seat.socket || seat.welcomed) return;
+    hangUp();
+    later();
+    render();
+  }, JOIN_WAIT_MS);
   socket.addEventListener("open", () => {
     if (socket === seat.socket) socket.send(joinLine(seat.code, seat.index, loadToken()));
   });
