@@ -5,7 +5,7 @@ chromedriver's WebDriver (plain HTTP, no client library), against the game's own
     page_game_test.py SELFPLAY
 
 The page is opened without an address first and its form fills in the code and the player's
-number; then it answers every question of seat 1 of a 2-seat game by its buttons, is reloaded in
+number (2: the protocol's seat 1); then it answers every question of seat 1 of a 2-seat game by its buttons, is reloaded in
 the middle of a question (the same question must come back, with the seat's token), stops a
 purchase the cash cannot pay without sending it, and at the end shows the host's own results.
 Everything runs on 127.0.0.1 and is bounded in time."""
@@ -146,7 +146,7 @@ def play(host, browser):
     browser.type("#join-code", host.code.lower())
     browser.type("#join-seat", "2")
     browser.click("#join-button")
-    browser.wait("return location.search === %s" % json.dumps("?code=%s&seat=1" % host.code), 10, "the address")
+    browser.wait("return location.search === %s" % json.dumps("?code=%s&seat=2" % host.code), 10, "the address")
 
     asks = reloads = stopped = 0
     deadline = time.time() + LIMIT
@@ -160,7 +160,7 @@ def play(host, browser):
             fail("asked %r without the question shown: %r" % (asked, state))
         if asks in (4, 11):
             # A reload at the question: the page comes back with its token to the same question.
-            browser.open(base + "?code=%s&seat=1" % host.code)
+            browser.open(base + "?code=%s&seat=2" % host.code)
             browser.wait(ASKED, 15, "the question after a reload")
             again = browser.js(QUESTION)
             if again[:2] != state[:2]:

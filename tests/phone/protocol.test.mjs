@@ -3,7 +3,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import {
-  parseHostLine, number, splitLine, isCode, isToken, joinLine, freeLine, tradeLine, utf8Length, LIMITS_LINE,
+  parseHostLine, number, splitLine, isCode, isToken, joinLine, freeLine, tradeLine, utf8Length, readAddress, LIMITS_LINE,
 } from "../../web/phone/protocol.js";
 
 const zeros = "0 0 0 0 0 0 0 0";
@@ -116,4 +116,20 @@ test("join codes, tokens and the lines the page writes", () => {
   assert.equal(tradeLine("sell", 3, 10), "sell 3 10");
   assert.equal(freeLine(0), "free none");
   assert.equal(freeLine(5), "free 5");
+});
+
+test("the page's address gives the code and the player's number from 1, the protocol's seat from 0", () => {
+  const cases = [
+    ["?code=ABCDEFGH&seat=1", { code: "ABCDEFGH", index: 0, given: true }],
+    ["?code=ABCDEFGH&seat=8", { code: "ABCDEFGH", index: 7, given: true }],
+    ["?seat=3&code=abcdefgh", { code: "ABCDEFGH", index: 2, given: true }],
+    ["?code=ABCDEFGH&seat=0", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH&seat=9", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH&seat=01", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH&seat=%201", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH", { code: "ABCDEFGH", index: -1, given: true }],
+    ["", { code: "", index: -1, given: false }],
+    ["?x=1", { code: "", index: -1, given: false }],
+  ];
+  for (const [search, expected] of cases) assert.deepEqual(readAddress(search), expected, search);
 });

@@ -1,6 +1,7 @@
 // The phone's seat at a hosted game: joins the host's WebSocket with the code and seat from the
-// address (?code=CODE&seat=N, N the protocol's seat from 0), keeps the seat's token in
-// localStorage, answers each question with exactly one line and shows the table.
+// address (?code=CODE&seat=N, N the player's number from 1 as the host's window and its QR code
+// write it; the protocol's seat is N - 1), keeps the seat's token in localStorage, answers each
+// question with exactly one line and shows the table.
 //
 // Hooks for tests driven through WebDriver: #question (the question, empty when nothing is
 // asked), #firm-1..#firm-8 (choose a firm to trade; while the free move is asked the same
@@ -8,7 +9,7 @@
 // body[data-ask] ("sell", "buy", "free" or empty), body[data-state] ("connecting", "playing",
 // "ended", "refused") and #final rows with data-seat and data-result.
 
-import { isCode, isToken, joinLine, parseHostLine, HELLO_LINE, VERSION, FIRMS } from "./protocol.js";
+import { isCode, isToken, joinLine, parseHostLine, readAddress, HELLO_LINE, VERSION, FIRMS } from "./protocol.js";
 import {
   emptyTable, applyMessage, answered, answerFor, limitsFor, standings, finalRows, moverTurn,
   reconnectDelay, price, mySeat,
@@ -461,15 +462,6 @@ function fillWords() {
   $("shares-scroll").setAttribute("aria-label", say(lang, "sharesScroll"));
 }
 
-// The code and seat from the address; a small form when they are missing or wrong.
-function readAddress() {
-  const params = new URLSearchParams(location.search);
-  const code = (params.get("code") || "").trim().toUpperCase();
-  const seatWord = params.get("seat") || "";
-  const index = /^[0-7]$/.test(seatWord) ? Number(seatWord) : -1;
-  return { code, index, given: params.has("code") || params.has("seat") };
-}
-
 function showForm(address, problem) {
   $("join-form").hidden = false;
   document.body.dataset.state = "connecting";
@@ -491,14 +483,15 @@ function showForm(address, problem) {
       $("join-seat").focus();
       return;
     }
-    location.assign(`?code=${code}&seat=${Number(number) - 1}`);
+    location.assign(`?code=${code}&seat=${number}`);
   });
 }
 
 function start() {
   fillWords();
   buildFirmButtons();
-  const address = readAddress();
+  // The code and seat from the address; a small form when they are missing or wrong.
+  const address = readAddress(location.search);
   if (!isCode(address.code) || address.index < 0) {
     showForm(address, address.given ? say(lang, isCode(address.code) ? "badSeat" : "badCode") : "");
     return;
