@@ -5,9 +5,10 @@ chromedriver's WebDriver (plain HTTP, no client library), against the game's own
     page_game_test.py SELFPLAY
 
 The page is opened without an address first and its form fills in the code and the player's
-number (2: the protocol's seat 1); then it answers every question of seat 1 of a 2-seat game by its buttons, is reloaded in
-the middle of a question (the same question must come back, with the seat's token), stops a
-purchase the cash cannot pay without sending it, and at the end shows the host's own results.
+number (2: the protocol's seat 1); then it answers every question of seat 1 of a 2-seat game by its
+buttons, is reloaded in the middle of a question (the same question must come back, with the seat's
+token), shows the host's refusal of a purchase the cash cannot pay in the game's words where the
+player types, and at the end shows the host's own results.
 Everything runs on 127.0.0.1 and is bounded in time."""
 import json
 import os
@@ -132,6 +133,7 @@ class Host:
 
 # The state of the question: what is asked and the turn line the position gives.
 ASKED = "return document.body.dataset.ask"
+ASKS = "return document.body.dataset.asks"
 QUESTION = ("return [document.body.dataset.ask, document.getElementById('turn-line').textContent, "
             "document.getElementById('question').textContent]")
 
@@ -146,9 +148,9 @@ def play(host, browser):
     browser.type("#join-code", host.code.lower())
     browser.type("#join-seat", "2")
     browser.click("#join-button")
-    browser.wait("return location.search === %s" % json.dumps("?code=%s&seat=2" % host.code), 10, "the address")
+    browser.wait("return location.search === %s" % json.dumps("?code=%s&seat=1" % host.code), 10, "the address")
 
-    asks = reloads = stopped = 0
+    asks = reloads = refused = 0
     deadline = time.time() + LIMIT
     while time.time() < deadline:
         asked = browser.wait(ASKED + " || (document.body.dataset.state === 'ended' && 'ended')", 60, "a question")
@@ -160,7 +162,7 @@ def play(host, browser):
             fail("asked %r without the question shown: %r" % (asked, state))
         if asks in (4, 11):
             # A reload at the question: the page comes back with its token to the same question.
-            browser.open(base + "?code=%s&seat=2" % host.code)
+            browser.open(base + "?code=%s&seat=1" % host.code)
             browser.wait(ASKED, 15, "the question after a reload")
             again = browser.js(QUESTION)
             if again[:2] != state[:2]:
@@ -169,14 +171,18 @@ def play(host, browser):
             continue
         if asked == "free":
             browser.click("#firm-%d" % rng.randint(1, 8))
-        elif asked in ("sell", "buy") and not stopped:
-            # More than the cash can pay: stopped on the page with the reason, nothing sent.
+        elif asked in ("sell", "buy") and not refused:
+            # More than the cash can pay: the host refuses and asks again; the page says why in
+            # the game's words, with the cash it sees.
+            count = browser.js(ASKS)
             browser.click("#firm-8")
-            browser.type("#amount", "2147483647")
+            browser.type("#amount", "800000")
             browser.click("#buy")
-            if not browser.text("#refusal") or browser.js(ASKED) != asked:
-                fail("a purchase past the cash was not stopped on the page")
-            stopped += 1
+            browser.wait("return document.body.dataset.asks !== %s" % json.dumps(count), 10, "the question again")
+            reason = browser.text("#refusal")
+            if browser.js(ASKED) != asked or not reason.startswith("Не хватает денег: нужно "):
+                fail("a purchase past the cash was refused with %r, asked %r" % (reason, browser.js(ASKED)))
+            refused += 1
             continue
         elif asked == "sell" and rng.random() < 0.4:
             held = browser.js("return [...document.querySelectorAll('#prices tbody tr')]"
@@ -204,8 +210,8 @@ def play(host, browser):
     else:
         fail("the game did not end within %d s" % LIMIT)
 
-    if reloads != 2 or stopped != 1:
-        fail("the game ended after %d questions, before the reloads and the stopped purchase" % asks)
+    if reloads != 2 or refused != 1:
+        fail("the game ended after %d questions, before the reloads and the refused purchase" % asks)
     rows = browser.js("return [...document.querySelectorAll('#final tbody tr')]"
                       ".map(r => [Number(r.dataset.seat), Number(r.dataset.result), r.classList.contains('winner')])")
     return asks, rows
@@ -239,8 +245,8 @@ def main():
     if [r for _, r, _ in rows] != sorted(results, reverse=True):
         fail("the final table is not in the order of the places: %r" % rows)
     seat_line = next((l for l in host.out if l.startswith("network seat:")), "")
-    if not re.search(r"refusals 0, handed to the computer 0", seat_line):
-        fail("the host refused the page or handed its seat over: %r" % seat_line)
+    if not re.search(r"refusals 1, handed to the computer 0", seat_line):
+        fail("the host refused the page more than the one purchase, or handed its seat over: %r" % seat_line)
     print("%d questions answered, 2 reloads, the final table as the host's: %r" % (asks, rows))
 
 

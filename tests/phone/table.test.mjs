@@ -4,7 +4,7 @@ import { test } from "node:test";
 import assert from "node:assert/strict";
 import { parseHostLine } from "../../web/phone/protocol.js";
 import {
-  emptyTable, applyMessage, answered, answerFor, worth, places, standings, finalRows, moverTurn, reconnectDelay,
+  emptyTable, applyMessage, answered, answerFor, ruleBroken, worth, places, standings, finalRows, moverTurn, reconnectDelay,
   readCount, limitsFor, LOG_LENGTH,
 } from "../../web/phone/table.js";
 
@@ -147,7 +147,7 @@ test("a typed count is digits only; leading zeros read as on the keypad", () => 
   for (const [text, expected] of cases) assert.equal(readCount(text), expected, text);
 });
 
-test("answers are let through by the keypad's rules and stopped with the reason", () => {
+test("an answer is written when it is one; the page stops only what is no answer at all", () => {
   const asked = (q) => after([...opening, `ask ${q}`]);
   const sell = asked("sell");
   const buy = asked("buy");
@@ -155,12 +155,10 @@ test("answers are let through by the keypad's rules and stopped with the reason"
   const cases = [
     [sell, "sell", 3, "3", { line: "sell 3 3" }],
     [sell, "sell", 3, "0", { line: "sell 3 0" }],
-    [sell, "sell", 3, "4", { problem: "shares", firm: 3, held: 3 }],
-    [sell, "buy", 3, "50", { line: "buy 3 50" }],
-    [sell, "buy", 3, "51", { problem: "cash", need: 5100, have: 5000, upTo: 50 }],
-    [sell, "buy", 8, "10", { line: "buy 8 10" }],
-    [sell, "buy", 8, "11", { problem: "cap", held: 899990 }],
+    [sell, "sell", 3, "4", { line: "sell 3 4" }],  // more than held: the host refuses it
+    [sell, "buy", 3, "51", { line: "buy 3 51" }],  // more than the cash: the host refuses it
     [sell, "buy", 8, "0010", { line: "buy 8 10" }],
+    [sell, "buy", 3, "2147483647", { line: "buy 3 2147483647" }],
     [sell, "buy", 0, "1", { problem: "nofirm" }],
     [sell, "buy", 9, "1", { problem: "nofirm" }],
     [sell, "buy", 3, "", { problem: "nocount" }],
@@ -173,6 +171,7 @@ test("answers are let through by the keypad's rules and stopped with the reason"
     [buy, "done", 0, "", { line: "done" }],
     [free, "free", 2, "", { line: "free 2" }],
     [free, "free", 0, "", { line: "free none" }],
+    [free, "free", 9, "", { problem: "nofirm" }],
     [free, "done", 0, "", { problem: "notasked" }],
     [free, "buy", 1, "1", { problem: "notasked" }],
     [after(opening), "done", 0, "", { problem: "notasked" }],
@@ -181,10 +180,29 @@ test("answers are let through by the keypad's rules and stopped with the reason"
   for (const [t, action, firm, count, expected] of cases) {
     assert.deepEqual(answerFor(t, action, firm, count), expected, `${t.asked} ${action} ${firm} ${count}`);
   }
+});
+
+test("the rule a trade breaks is found with the figures the player is told", () => {
+  const t = after(opening);
+  const cases = [
+    ["sell", 3, 3, null],
+    ["sell", 3, 4, { problem: "shares", firm: 3, held: 3 }],
+    ["sell", 1, 1, { problem: "shares", firm: 1, held: 0 }],
+    ["buy", 3, 50, null],
+    ["buy", 3, 51, { problem: "cash", need: 5100, have: 5000, upTo: 50 }],
+    ["buy", 8, 10, null],
+    ["buy", 8, 11, { problem: "cap", held: 899990 }],
+    ["buy", 9, 1, null],
+    ["done", 0, 0, null],
+  ];
+  for (const [action, firm, count, expected] of cases) {
+    assert.deepEqual(ruleBroken(t, action, firm, count), expected, `${action} ${firm} ${count}`);
+  }
   // Seat 2's sale that would pass the cash limit, as the host would see it.
-  const rich = after(["game 3 2 10 2000", opening[4].replace("position 4 30 1", "position 4 30 2"), "ask sell"]);
-  assert.deepEqual(answerFor(rich, "sell", 3, "7"), { problem: "money" });
-  assert.deepEqual(answerFor(rich, "sell", 3, "6"), { line: "sell 3 6" });
+  const rich = after(["game 3 2 10 2000", opening[4].replace("position 4 30 1", "position 4 30 2")]);
+  assert.deepEqual(ruleBroken(rich, "sell", 3, 7), { problem: "money" });
+  assert.equal(ruleBroken(rich, "sell", 3, 6), null);
+  assert.equal(ruleBroken(emptyTable(), "sell", 3, 1), null);
 });
 
 test("the amount's limits for a firm: held, price and what the cash and the cap allow", () => {

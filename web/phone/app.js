@@ -1,17 +1,18 @@
 // The phone's seat at a hosted game: joins the host's WebSocket with the code and seat from the
-// address (?code=CODE&seat=N, N the player's number from 1 as the host's window and its QR code
-// write it; the protocol's seat is N - 1), keeps the seat's token in localStorage, answers each
-// question with exactly one line and shows the table.
+// address (?code=CODE&seat=N, N the protocol's seat from 0; the form asks for the player's number
+// from 1), keeps the seat's token in localStorage, answers each question with exactly one line and
+// shows the table.
 //
 // Hooks for tests driven through WebDriver: #question (the question, empty when nothing is
 // asked), #firm-1..#firm-8 (choose a firm to trade; while the free move is asked the same
 // buttons send "free N" at once), #amount, #sell, #buy, #done, #free-none, #status, #refusal,
-// body[data-ask] ("sell", "buy", "free" or empty), body[data-state] ("connecting", "playing",
+// body[data-ask] ("sell", "buy", "free" or empty), body[data-asks] (the questions received since
+// the page was opened, so that a test tells a new question from the same one), body[data-state] ("connecting", "playing",
 // "ended", "refused") and #final rows with data-seat and data-result.
 
 import { isCode, isToken, joinLine, parseHostLine, readAddress, HELLO_LINE, VERSION, FIRMS } from "./protocol.js";
 import {
-  emptyTable, applyMessage, answered, answerFor, limitsFor, standings, finalRows, moverTurn,
+  emptyTable, applyMessage, answered, answerFor, ruleBroken, readCount, limitsFor, standings, finalRows, moverTurn,
   reconnectDelay, price, mySeat,
 } from "./table.js";
 import {
@@ -46,8 +47,9 @@ let chosenFirm = 0;
 let soldInPass = false;  // a sale went through in this trading pass: "Ещё продашь?"
 let passKey = "";
 let clearAmount = false; // the trade sent was taken: the next question starts with an empty field
-let lastAnswer = null;  // {asked, action, firm, count} of the last trade sent
+let lastAnswer = null;  // {asked, action, firm, count, soldBefore} of the last answer sent
 let turnNoted = "";      // the move whose turn was signalled (vibration), once a move
+let askCount = 0;
 
 function tokenKey() {
   return `torvik:${location.host}:${seat.code}:${seat.index}`;
@@ -72,6 +74,26 @@ function dropToken() {
     localStorage.removeItem(tokenKey());
   } catch {
     // nothing stored
+  }
+}
+
+// The pass and whether it has sold, kept for the tab so that a reload asks "Ещё продашь?" as before.
+function loadPass() {
+  try {
+    const v = JSON.parse(sessionStorage.getItem("torvik:pass") || "null");
+    if (v && v.where === tokenKey() && typeof v.key === "string") {
+      passKey = v.key;
+      soldInPass = v.sold === true;
+    }
+  } catch {
+    // nothing kept
+  }
+}
+function savePass() {
+  try {
+    sessionStorage.setItem("torvik:pass", JSON.stringify({ where: tokenKey(), key: passKey, sold: soldInPass }));
+  } catch {
+    // the question reads "Продаёшь?" after a reload
   }
 }
 
@@ -171,9 +193,13 @@ function receive(line) {
   if (m.type === "position") notePosition(m);
   if (m.type === "refused") {
     clearAmount = false;
-    if (lastAnswer && lastAnswer.action === "sell") soldInPass = false;
+    if (lastAnswer) {
+      soldInPass = lastAnswer.soldBefore;
+      savePass();
+    }
     table = { ...table, refusal: { word: m.word, text: refusalText(m) } };
   }
+  if (m.type === "ask") askCount += 1;
   if (m.type === "ask" && clearAmount) {
     $("amount").value = "";
     clearAmount = false;
@@ -188,6 +214,7 @@ function notePosition(p) {
     const newMove = !passKey.startsWith(`${p.move}:`);
     passKey = key;
     soldInPass = false;
+    savePass();
     if (newMove) {
       chosenFirm = 0;
       $("amount").value = "";
@@ -210,8 +237,8 @@ function refusedJoin(text) {
 function refusalText(m) {
   let figures = { word: m.word };
   if (lastAnswer) {
-    const local = answerFor({ ...table, asked: lastAnswer.asked }, lastAnswer.action, lastAnswer.firm, lastAnswer.count);
-    if (local.problem === m.word) figures = local;
+    const broken = ruleBroken(table, lastAnswer.action, lastAnswer.firm, readCount(lastAnswer.count));
+    if (broken && broken.problem === m.word) figures = broken;
   }
   return problemText(lang, figures, m.text);
 }
@@ -225,8 +252,11 @@ function answer(action, firm) {
     return;
   }
   send(result.line);
-  lastAnswer = { asked: table.asked, action, firm, count: $("amount").value };
-  if (action === "sell") soldInPass = true;
+  lastAnswer = { asked: table.asked, action, firm, count: $("amount").value, soldBefore: soldInPass };
+  if (action === "sell") {
+    soldInPass = true;
+    savePass();
+  }
   clearAmount = action === "sell" || action === "buy";
   table = answered(table);
   render();
@@ -280,6 +310,7 @@ function renderDialogue(st, list) {
   const asked = table.asked;
   const myTurn = table.game && table.position && table.position.mover === table.game.seat && st === "playing";
   document.body.dataset.ask = asked;
+  document.body.dataset.asks = String(askCount);
   setText("turn-heading", say(lang, "waitHeading"));
   if (table.position && table.game) {
     const p = table.position;
@@ -483,7 +514,7 @@ function showForm(address, problem) {
       $("join-seat").focus();
       return;
     }
-    location.assign(`?code=${code}&seat=${number}`);
+    location.assign(`?code=${code}&seat=${Number(number) - 1}`);
   });
 }
 
@@ -498,6 +529,7 @@ function start() {
   }
   seat.code = address.code;
   seat.index = address.index;
+  loadPass();
   $("sell").addEventListener("click", () => answer("sell", chosenFirm));
   $("buy").addEventListener("click", () => answer("buy", chosenFirm));
   $("done").addEventListener("click", () => answer("done", 0));

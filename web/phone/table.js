@@ -183,10 +183,10 @@ export function readCount(text) {
   return v > MONEY_MAX ? Infinity : v;
 }
 
-// The line that answers the question with the player's choice, or the reason not to send one:
-// {line} or {problem, ...figures}. The rules here are the host's own (it checks again), so that a
-// choice it would refuse is told at once and costs no refusal. `action` is "sell", "buy", "done"
-// or "free"; `firm` is 1..8 (0 with "free" for no pick).
+// The line that answers the question with the player's choice, or why none can be written:
+// {line} or {problem}. Only what is no answer at all stops here (nothing asked, no firm, no number);
+// the game's rules are the host's to apply, and its refusal comes back to the same question.
+// `action` is "sell", "buy", "done" or "free"; `firm` is 1..8 (0 with "free" for no pick).
 export function answerFor(t, action, firm, countText) {
   const asked = t.asked;
   if (action === "done") return asked === "sell" || asked === "buy" ? { line: "done" } : { problem: "notasked" };
@@ -197,24 +197,30 @@ export function answerFor(t, action, firm, countText) {
   }
   if (action !== "sell" && action !== "buy") return { problem: "notasked" };
   if (asked !== "sell" && asked !== "buy") return { problem: "notasked" };
+  // The page offers no sale once the pass has bought.
   if (action === "sell" && asked === "buy") return { problem: "order" };
   if (!Number.isInteger(firm) || firm < 1 || firm > FIRMS) return { problem: "nofirm" };
   const count = readCount(countText);
   if (count === null) return { problem: "nocount" };
   if (count === Infinity) return { problem: "toolarge" };
-  const me = mySeat(t);
-  if (me) {
-    const p = price(t.position.levels[firm - 1]);
-    const held = me.shares[firm - 1];
-    if (action === "sell") {
-      if (count > held) return { problem: "shares", firm, held };
-      if (me.money + count * p > MONEY_MAX) return { problem: "money" };
-    } else {
-      if (held + count > SHARE_CAP) return { problem: "cap", held };
-      if (count * p > me.money) return { problem: "cash", need: count * p, have: me.money, upTo: Math.floor(me.money / p) };
-    }
-  }
   return { line: `${action} ${firm} ${count}` };
+}
+
+// The rule of the keypad a trade breaks at this table, with the figures the player is told
+// (the shares held, the cash short), or null. The host judges; this only words its refusal.
+export function ruleBroken(t, action, firm, count) {
+  const me = mySeat(t);
+  if (!me || !Number.isInteger(firm) || firm < 1 || firm > FIRMS || !Number.isSafeInteger(count)) return null;
+  const p = price(t.position.levels[firm - 1]);
+  const held = me.shares[firm - 1];
+  if (action === "sell") {
+    if (count > held) return { problem: "shares", firm, held };
+    if (me.money + count * p > MONEY_MAX) return { problem: "money" };
+  } else if (action === "buy") {
+    if (held + count > SHARE_CAP) return { problem: "cap", held };
+    if (count * p > me.money) return { problem: "cash", need: count * p, have: me.money, upTo: Math.floor(me.money / p) };
+  }
+  return null;
 }
 
 // What the amount field may reach for a firm: the shares held (to sell) and the most that can be
