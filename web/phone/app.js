@@ -393,7 +393,11 @@ function renderTables(list) {
     tr.dataset.worth = String(r.worth);
     if (p.mover === r.seat) tr.classList.add("mover");
     if (table.game && r.seat === table.game.seat) tr.classList.add("me");
-    tr.append(cell("td", String(r.place)), cell("th", list[r.seat] || "", "", "row"), cell("td", num(r.money), "num"),
+    const who = cell("th", list[r.seat] || "", "", "row");
+    if (table.game && r.seat === table.game.seat) who.append(` (${say(lang, "you")})`);
+    // The highlighted row says in words too whose turn it is.
+    if (p.mover === r.seat) who.append(cell("span", ` (${say(lang, "movingMark")})`, "sr"));
+    tr.append(cell("td", String(r.place)), who, cell("td", num(r.money), "num"),
       cell("td", num(r.worth), "num"));
     return tr;
   }));
