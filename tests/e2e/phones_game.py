@@ -2,7 +2,8 @@
 """Two phones at the table: a headless host (selfplay --host) with two network seats and a classic
 computer serves the phone page; two headless Chromium browsers at 360x640, one in Russian and one
 in English, open it from the address a QR code would hold and play their seats to the end by
-touching the page's buttons. On the way: a purchase, a sale refused with its reason shown where the
+touching the page's buttons; the English one comes through the page's form (the code typed in
+small letters and the player's number). On the way: a purchase, a sale refused with its reason shown where the
 player types, a free move, a page reloaded in the middle of its turn that comes back to the same
 question, and the accessibility checker run over the page while it asks and at the end. At the end
 each page's final table must equal the host's results. Screenshots of both pages are kept.
@@ -31,7 +32,7 @@ return {ask: b.dataset.ask || '', state: b.dataset.state || '', asks: b.dataset.
 
 FINAL = """
 const rows = document.querySelectorAll('#final [data-seat]');
-return Array.from(rows, r => [Number(r.dataset.seat), Number(r.dataset.result)]);
+return Array.from(rows, r => [Number(r.dataset.seat), Number(r.dataset.result), r.classList.contains('winner')]);
 """
 
 AXE = """
@@ -171,9 +172,21 @@ def main():
         driver = Driver(log=os.path.join(folder, "chromedriver.log"))
         phones = []
         for seat, language in ((0, "ru"), (1, "en")):
-            url = f"http://127.0.0.1:{port}/?code={code}&seat={seat}"
+            url = f"http://127.0.0.1:{port}/?code={code}&seat={seat + 1}"
             phone = Phone(driver.browser(360, 640, language), seat, language, url)
-            phone.session.open(url)
+            if language == "ru":
+                phone.session.open(url)
+            else:
+                # The form, as a player without the QR code fills it in.
+                phone.session.open(f"http://127.0.0.1:{port}/")
+                wait_for("the join form", lambda: phone.session.run(
+                    "return !document.getElementById('join-form').hidden"), 20)
+                phone.shot("form", folder)
+                phone.session.type("#join-code", code.lower())
+                phone.session.type("#join-seat", str(seat + 1))
+                phone.session.click("#join-button")
+                wait_for("the address the form makes", lambda: phone.session.run(
+                    "return location.search") == f"?code={code}&seat={seat + 1}", 20)
             phones.append(phone)
         deadline = time.monotonic() + GAME_SECONDS
         ended = set()
@@ -214,12 +227,21 @@ def main():
         for phone in phones:
             phone.shot("final", folder)
             check_axe(phone, axe_source, "at the end")
-            table = dict(phone.session.run(FINAL))
+            rows = phone.session.run(FINAL)
+            table = {seat: result for seat, result, _ in rows}
             expected = dict(enumerate(end["results"]))
-            if table != expected:
-                fail(f"seat {phone.seat}'s final table {table} is not the host's {expected}")
+            if table != expected or [seat for seat, _, won in rows if won] != [end["winner"]]:
+                fail(f"seat {phone.seat}'s final table {rows} is not the host's {expected}, winner {end['winner']}")
+            if [result for _, result, _ in rows] != sorted(end["results"], reverse=True):
+                fail(f"seat {phone.seat}'s final table is not in the order of the places: {rows}")
             if not phone.refused or phone.bought == 0 or not phone.reloaded and phone.seat == 1:
                 fail(f"seat {phone.seat} did not try everything (refused {phone.refused}, bought {phone.bought})")
+        # Each page's one refused sale, and no seat handed to the computer (the reload included).
+        host.process.wait(20)
+        with open(os.path.join(folder, "host.err"), encoding="utf-8", errors="replace") as f:
+            seats = [line.strip() for line in f if line.startswith("network seat:")]
+        if len(seats) != 2 or any("refusals 1, handed to the computer 0" not in line for line in seats):
+            fail(f"the host's account of the network seats: {seats}")
         print(f"phones_game: both pages end with the host's results {end['results']} "
               f"(winner {end['winner']}); decisions {[p.decisions for p in phones]}")
     except WebDriverError as e:

@@ -120,10 +120,11 @@ test("join codes, tokens and the lines the page writes", () => {
 
 test("the page's address gives the code and the protocol's seat from 0", () => {
   const cases = [
-    ["?code=ABCDEFGH&seat=0", { code: "ABCDEFGH", index: 0, given: true }],
-    ["?code=ABCDEFGH&seat=7", { code: "ABCDEFGH", index: 7, given: true }],
-    ["?seat=2&code=abcdefgh", { code: "ABCDEFGH", index: 2, given: true }],
-    ["?code=ABCDEFGH&seat=8", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH&seat=1", { code: "ABCDEFGH", index: 0, given: true }],
+    ["?code=ABCDEFGH&seat=8", { code: "ABCDEFGH", index: 7, given: true }],
+    ["?seat=3&code=abcdefgh", { code: "ABCDEFGH", index: 2, given: true }],
+    ["?code=ABCDEFGH&seat=0", { code: "ABCDEFGH", index: -1, given: true }],
+    ["?code=ABCDEFGH&seat=9", { code: "ABCDEFGH", index: -1, given: true }],
     ["?code=ABCDEFGH&seat=-1", { code: "ABCDEFGH", index: -1, given: true }],
     ["?code=ABCDEFGH&seat=01", { code: "ABCDEFGH", index: -1, given: true }],
     ["?code=ABCDEFGH&seat=%201", { code: "ABCDEFGH", index: -1, given: true }],

@@ -1,6 +1,6 @@
 // The phone's seat at a hosted game: joins the host's WebSocket with the code and seat from the
-// address (?code=CODE&seat=N, N the protocol's seat from 0; the form asks for the player's number
-// from 1), keeps the seat's token in localStorage, answers each question with exactly one line and
+// address (?code=CODE&seat=N, N the player's number from 1, as the room window's QR code and the
+// form write it), keeps the seat's token in localStorage, answers each question with exactly one line and
 // shows the table.
 //
 // Hooks for tests driven through WebDriver: #question (the question, empty when nothing is
@@ -518,7 +518,7 @@ function showForm(address, problem) {
       $("join-seat").focus();
       return;
     }
-    location.assign(`?code=${code}&seat=${Number(number) - 1}`);
+    location.assign(`?code=${code}&seat=${Number(number)}`);
   });
 }
 

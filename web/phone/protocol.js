@@ -29,14 +29,14 @@ export function isToken(text) {
   return typeof text === "string" && /^[0-9a-f]{32}$/.test(text);
 }
 
-// The join code and the seat from the page's address, "?code=CODE&seat=N", N the protocol's seat
-// from 0 as the join line writes it: {code, index (-1 when N is not 0..7), given (either was there
-// at all)}. The code is taken in capitals, as a player may type it small.
+// The join code and the seat from the page's address, "?code=CODE&seat=N", N the player's number
+// from 1 as the room window and its QR code write it: {code, index (the protocol's seat from 0;
+// -1 when N is not 1..8), given (either was there at all)}. The code is taken in capitals, as a player may type it small.
 export function readAddress(search) {
   const params = new URLSearchParams(search);
   const code = (params.get("code") || "").trim().toUpperCase();
   const seatWord = params.get("seat") || "";
-  const index = /^[0-7]$/.test(seatWord) ? Number(seatWord) : -1;
+  const index = /^[1-8]$/.test(seatWord) ? Number(seatWord) - 1 : -1;
   return { code, index, given: params.has("code") || params.has("seat") };
 }
 
