@@ -7,6 +7,7 @@ add_executable(net_peer ${TORVIK_NET_TEST_DIR}/net_peer.cpp)
 target_link_libraries(net_peer PRIVATE Qt6::Core Qt6::WebSockets)
 
 add_executable(net_gate_tests ${TORVIK_NET_TEST_DIR}/gate_test.cpp ${TORVIK_NET_TEST_DIR}/frames_test.cpp
+                              ${TORVIK_NET_TEST_DIR}/page_test.cpp
                               ${TORVIK_NET_TEST_DIR}/mirror_test.cpp
                               ${TORVIK_NET_TEST_DIR}/mirror_own_seat_test.cpp ${TORVIK_NET_TEST_DIR}/mirror_test_support.h)
 target_link_libraries(net_gate_tests PRIVATE torvik_netgate GTest::gtest GTest::gtest_main)
