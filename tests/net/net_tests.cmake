@@ -53,6 +53,10 @@ foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmask
   set_tests_properties(net.room_holds_${name} PROPERTIES TIMEOUT 120)
 endforeach()
 
+# The phone page on the room's port: its files, the refusals, and a player who still joins.
+add_test(NAME net.room_answers_the_phone_page COMMAND ${TORVIK_PYTHON3} ${net_driver} page ${CMAKE_SOURCE_DIR}/web/phone)
+set_tests_properties(net.room_answers_the_phone_page PROPERTIES TIMEOUT 120)
+
 # Network arguments the driver refuses with its usage and exit code 2.
 foreach(bad "--host;0;--seats;SS;--games;1;--seed;1" "--seats;SR;--games;1;--seed;1"
             "--host;70000;--seats;SR;--games;1;--seed;1" "--host;a b:1;--seats;SR;--games;1;--seed;1"
