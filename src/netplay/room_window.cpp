@@ -208,8 +208,12 @@ void RoomWindow::ShowPhones(const std::vector<RoomSeat>& seats) {
     cellLayout->addWidget(caption);
     const int at = static_cast<int>(k);
     grid->addWidget(cell, at / QrColumns, at % QrColumns, Qt::AlignTop);
+    // Shown now, not from the event loop: the window's size below counts it.
+    cell->show();
   }
   phones_->setVisible(!shown.empty());
+  grid->invalidate();
+  phoneCodes_->updateGeometry();
 }
 
 bool RoomWindow::WaitForPlayers(const std::function<bool()>& allThere) {
