@@ -4,6 +4,7 @@
 // No Qt, no networking: the route table and the answers' bytes alone.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>

@@ -104,9 +104,9 @@ void PhoneLinkTest::PhoneAddressIsTheLocalNetworks() {
   QFETCH(Addresses, addresses);
   QFETCH(QString, chosen);
   QCOMPARE(PhoneAddress(addresses).toString(), chosen);
-  // The page's address says the player's number, as the room window shows it (from 1).
+  // The page's address names the seat as the join line does (from 0).
   QCOMPARE(PhoneUrl(PhoneAddress(addresses), 47319, QStringLiteral("ABCD2345"), 2),
-           QStringLiteral("http://%1:47319/?code=ABCD2345&seat=3").arg(chosen));
+           QStringLiteral("http://%1:47319/?code=ABCD2345&seat=2").arg(chosen));
   QCOMPARE(PhoneHome(PhoneAddress(addresses), 5000), QStringLiteral("http://%1:5000/").arg(chosen));
 }
 
@@ -114,7 +114,7 @@ void PhoneLinkTest::QrCodesAreSharp_data() {
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("side");
   QTest::newRow("a short address") << "http://10.0.0.5:47319/?code=ABCD2345&seat=1" << 160;
-  QTest::newRow("the longest IPv4 address") << "http://192.168.100.200:65535/?code=ZZZZ9999&seat=8" << 160;
+  QTest::newRow("the longest IPv4 address") << "http://192.168.100.200:65535/?code=ZZZZ9999&seat=7" << 160;
   QTest::newRow("twice the pixels") << "http://192.168.1.5:47319/?code=ABCD2345&seat=2" << 320;
   QTest::newRow("less than a pixel a module") << "http://192.168.1.5:47319/?code=ABCD2345&seat=2" << 20;
 }
@@ -184,7 +184,7 @@ void PhoneLinkTest::RoomShowsACodeForEverySeat() {
     QCOMPARE(label != nullptr, !s.handedOver);
     if (label == nullptr) continue;
     QVERIFY(label->isVisible());
-    const QString url = home + QStringLiteral("?code=ABCD2345&seat=%1").arg(s.seat + 1);
+    const QString url = home + QStringLiteral("?code=ABCD2345&seat=%1").arg(s.seat);
     QVERIFY2(label->accessibleName().contains(url), qPrintable(label->accessibleName()));
     const QSize shown = label->pixmap().deviceIndependentSize().toSize();
     QVERIFY2(shown.width() >= 110 && shown.width() <= 160 && shown.width() == shown.height(),
@@ -206,7 +206,7 @@ void PhoneLinkTest::RoomShowsACodeForEverySeat() {
 
 void QrReadTest::CodesReadBackAsTheirAddresses() {
   for (const QString& url : {QStringLiteral("http://10.0.0.5:47319/?code=ABCD2345&seat=1"),
-                             QStringLiteral("http://192.168.100.200:65535/?code=ZZZZ9999&seat=8"),
+                             QStringLiteral("http://192.168.100.200:65535/?code=ZZZZ9999&seat=7"),
                              QStringLiteral("http://127.0.0.1:47319/?code=K7QX2M9D&seat=4")}) {
     for (const int side : {160, 320}) {
       QCOMPARE(Read(QrImage(url.toUtf8(), side), QStringLiteral("code")), url);
