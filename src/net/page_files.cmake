@@ -3,7 +3,7 @@
 # no Qt at all, so the tests and the fuzzer see the very bytes the room sends, and nothing has to
 # be registered (Q_INIT_RESOURCE) wherever the network's library ends up linked.
 #
-#   cmake -DDIR=web/phone -DOUT=phone_page.cpp -P page_files.cmake
+#   cmake -DDIR=web/phone -DOUT=phone_page.cpp [-DLIST=hash of the folder's list] -P page_files.cmake
 #
 # Only the folder's own files are served, by their exact names: letters, digits, ".", "_", "-",
 # not starting with a dot, of a kind below. Anything else in the folder is left out with a note.

@@ -3,6 +3,7 @@
 // program carries.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -234,7 +235,10 @@ TEST(NetPage, TheProgramsOwnFiles) {
     EXPECT_EQ(a.file, &f) << name;
     if (name == "index.html") {
       index = true;
-      EXPECT_TRUE(f.bytes.starts_with("<!DOCTYPE html>"));
+      // An HTML page, its doctype in either case.
+      std::string start(f.bytes.substr(0, 15));
+      for (char& c : start) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      EXPECT_EQ(start, "<!doctype html>");
       EXPECT_EQ(AnswerPage(ReadHandshake(Request("GET / HTTP/1.1"))).file, &f);
     }
   }
