@@ -65,7 +65,7 @@ shot room-waiting.png
 page="$(timeout 5 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"; printf "GET /?code=%s&seat=2 HTTP/1.1\r\nHost: x\r\n\r\n" "$2" >&3; cat <&3' \
   page "$port" "$code")" || fail "the hosting game did not answer the phone page and end its connection"
 case "$page" in
-  "HTTP/1.1 200 OK"*"<!DOCTYPE html>"*) ;;
+  "HTTP/1.1 200 OK"*"<!"[Dd][Oo][Cc][Tt][Yy][Pp][Ee]" "[Hh][Tt][Mm][Ll]">"*) ;;
   *) fail "the hosting game answered the phone page with: ${page:0:200}" ;;
 esac
 
