@@ -1506,7 +1506,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::RoomWindow</name>
     <message>
-        <location filename="../src/netplay/room_window.cpp" line="+24"/>
+        <location filename="../src/netplay/room_window.cpp" line="+37"/>
         <source>Торвик - сетевая игра</source>
         <translation>Torvik - Network Game</translation>
     </message>
@@ -1560,7 +1560,21 @@ This computer&apos;s address: %2</translation>
         <translation>Copied</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+12"/>
+        <source>С телефона: наведите камеру на QR-код своего места (телефон - в той же сети).</source>
+        <translation>From a phone: point its camera at your seat&apos;s QR code (the phone on the same network).</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Без камеры - в браузере телефона:
+Адрес: %1
+Код: %2</source>
+        <translation>No camera? In the phone&apos;s browser:
+Address: %1
+Code: %2</translation>
+    </message>
+    <message>
+        <location line="+15"/>
         <source>Игра начнётся, когда присоединятся все игроки по сети.</source>
         <translation>The game starts when every network player has joined.</translation>
     </message>
@@ -1611,9 +1625,14 @@ This computer&apos;s address: %2</translation>
         <translation>waiting</translation>
     </message>
     <message>
-        <location line="+14"/>
+        <location line="+15"/>
         <source>Отдать место игрока %1 компьютеру</source>
         <translation>Give player %1&apos;s seat to the computer</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>QR-код игрока %1: %2</source>
+        <translation>QR code for player %1: %2</translation>
     </message>
 </context>
 <context>

@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "net/gate.h"
+#include "net/page.h"
 
 namespace torvik::net {
 namespace {
+
+// The longest method a request line may name (the page answers GET and HEAD, and refuses others).
+constexpr std::size_t MaxMethodBytes = 16;
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -65,61 +69,95 @@ std::string Header(uint8_t opcode, std::size_t size) {
 
 HandshakeRead ReadHandshake(std::string_view bytes) {
   HandshakeRead out;
+  const auto bad = [&out](int status, std::string why) {
+    out = {};
+    out.kind = HandshakeRead::Kind::Bad;
+    out.status = status;
+    out.why = std::move(why);
+    return out;
+  };
   const std::size_t end = bytes.find("\r\n\r\n");
+  // The request as far as it goes (frames may follow its end): lines end in CR LF, and nothing in
+  // it is a control character but a tab.
+  const std::string_view seen = bytes.substr(0, end == std::string_view::npos ? bytes.size() : end + 4);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    const auto c = static_cast<unsigned char>(seen[i]);
+    if (c == '\n' && (i == 0 || seen[i - 1] != '\r')) return bad(400, "a line not ended by CR LF");
+    if (c == '\r' && i + 1 < seen.size() && seen[i + 1] != '\n') return bad(400, "a line not ended by CR LF");
+    if ((c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F) return bad(400, "a control character");
+  }
+  // The request line, told bad as soon as it is: METHOD SP TARGET SP HTTP/1.1 (or 1.0).
+  const std::size_t eol = seen.find("\r\n");
+  const bool whole = eol != std::string_view::npos;
+  std::string_view line = seen.substr(0, eol);
+  if (!whole && line.ends_with('\r')) line.remove_suffix(1);  // its LF is still to come
+  const std::size_t sp1 = line.find(' ');
+  const std::string_view method = line.substr(0, sp1);
+  if (method.size() > MaxMethodBytes || (sp1 != std::string_view::npos && method.empty()) ||
+      !std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
+    return bad(400, "a broken request line");
+  }
+  std::string_view target, version;
+  if (sp1 != std::string_view::npos) {
+    const std::string_view rest = line.substr(sp1 + 1);
+    const std::size_t sp2 = rest.find(' ');
+    target = rest.substr(0, sp2);
+    if (target.size() > MaxTargetBytes) return bad(414, "a target over " + std::to_string(MaxTargetBytes) + " bytes");
+    if (sp2 != std::string_view::npos) version = rest.substr(sp2 + 1);
+    if (sp2 != std::string_view::npos && !std::string_view("HTTP/1.1").starts_with(version) &&
+        !std::string_view("HTTP/1.0").starts_with(version)) {
+      return bad(400, "not HTTP/1.1 or HTTP/1.0");
+    }
+    if (whole && (sp2 == std::string_view::npos || version.size() != 8)) return bad(400, "a broken request line");
+  } else if (whole) {
+    return bad(400, "a broken request line");
+  }
+  if (whole) {
+    std::string why;
+    if (const int status = TargetFault(target, why); status != 0) return bad(status, why);
+  }
   if (end == std::string_view::npos) {
-    if (bytes.size() >= MaxHandshakeBytes) {
-      out.kind = HandshakeRead::Kind::Bad;
-      out.why = "an opening request over 8 KB";
-    }
+    if (bytes.size() >= MaxHandshakeBytes) return bad(431, "an opening request over 8 KB");
     return out;
   }
-  out.used = end + 4;
-  out.kind = HandshakeRead::Kind::Bad;
-  if (out.used > MaxHandshakeBytes) {
-    out.why = "an opening request over 8 KB";
-    return out;
-  }
+  if (end + 4 > MaxHandshakeBytes) return bad(431, "an opening request over 8 KB");
   const std::string_view head = bytes.substr(0, end);
-  std::size_t eol = head.find("\r\n");
-  const std::string_view request = head.substr(0, eol);
-  if (request.substr(0, 4) != "GET " || request.size() < 14 || request.substr(request.size() - 9) != " HTTP/1.1") {
-    out.why = "not a WebSocket request";
-    return out;
-  }
-  bool upgrade = false, connection = false, version = false;
-  std::string key;
+  bool upgrade = false, connection = false, wsVersion = false;
+  std::string key, ifNoneMatch;
   int keys = 0;
-  while (eol != std::string_view::npos) {
-    const std::size_t from = eol + 2;
-    eol = head.find("\r\n", from);
-    const std::string_view line = head.substr(from, eol == std::string_view::npos ? std::string_view::npos : eol - from);
-    const std::size_t colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0 || line.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
-      out.why = "a broken header line";
-      return out;
+  std::size_t at = eol;
+  while (at != std::string_view::npos && at < head.size()) {
+    const std::size_t from = at + 2;
+    at = head.find("\r\n", from);
+    const std::string_view field = head.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from);
+    const std::size_t colon = field.find(':');
+    if (colon == std::string_view::npos || colon == 0 || field.substr(0, colon).find_first_of(" \t") != std::string_view::npos) {
+      return bad(400, "a broken header line");
     }
-    const std::string_view name = line.substr(0, colon);
-    const std::string_view value = Trim(line.substr(colon + 1));
+    const std::string_view name = field.substr(0, colon);
+    const std::string_view value = Trim(field.substr(colon + 1));
     if (SameWord(name, "upgrade")) upgrade = upgrade || HasToken(value, "websocket");
     if (SameWord(name, "connection")) connection = connection || HasToken(value, "upgrade");
-    if (SameWord(name, "sec-websocket-version")) version = value == "13";
+    if (SameWord(name, "sec-websocket-version")) wsVersion = value == "13";
     if (SameWord(name, "sec-websocket-key")) {
       key = std::string(value);
       ++keys;
     }
+    if (SameWord(name, "if-none-match")) ifNoneMatch = std::string(value);
   }
-  if (!upgrade || !connection) {
-    out.why = "not a WebSocket request";
+  out.used = end + 4;
+  if (!upgrade) {
+    // No WebSocket asked for: a request for the page, whatever its method (the page's answer
+    // refuses what is not a GET).
+    out.kind = HandshakeRead::Kind::Page;
+    out.method = std::string(method);
+    out.target = std::string(target);
+    out.ifNoneMatch = std::move(ifNoneMatch);
     return out;
   }
-  if (!version) {
-    out.why = "not WebSocket version 13";
-    return out;
-  }
-  if (keys != 1 || !IsBase64Key(key)) {
-    out.why = "no WebSocket key";
-    return out;
-  }
+  if (method != "GET" || version != "HTTP/1.1" || !connection) return bad(400, "not a WebSocket request");
+  if (!wsVersion) return bad(400, "not WebSocket version 13");
+  if (keys != 1 || !IsBase64Key(key)) return bad(400, "no WebSocket key");
   out.kind = HandshakeRead::Kind::Done;
   out.key = std::move(key);
   return out;
@@ -129,8 +167,6 @@ std::string WriteSwitching(std::string_view accept) {
   return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Accept: " +
          std::string(accept) + "\r\n\r\n";
 }
-
-std::string WriteBadRequest() { return "HTTP/1.1 400 Bad Request\r\nConnection: close\r\nContent-Length: 0\r\n\r\n"; }
 
 FrameStep FrameReader::Fail(uint16_t code, std::string why) {
   broken_ = true;

@@ -14,17 +14,22 @@ namespace torvik::net {
 inline constexpr std::size_t MaxHandshakeBytes = 8 * 1024;
 
 struct HandshakeRead {
-  enum class Kind { More, Bad, Done } kind = Kind::More;
+  // Done: a WebSocket opening; Page: a plain request (the phone page, net/page.h), answered once.
+  enum class Kind { More, Bad, Done, Page } kind = Kind::More;
   std::string key;       // Sec-WebSocket-Key when done
-  std::size_t used = 0;  // bytes of the request (frames may follow them) when done
+  std::size_t used = 0;  // bytes of the request (frames may follow them) when done or a page
   std::string why;       // when bad
+  int status = 0;        // when bad: 400, 414 (a target too long) or 431 (a request over 8 KB)
+  // A plain request's method, target (with its query, which may hold a join code: never noted)
+  // and If-None-Match.
+  std::string method, target, ifNoneMatch;
 };
-// Reads the request from the bytes received so far.
+// Reads the request from the bytes received so far. A bad request line or line end is told as
+// soon as it has come, before the rest of the request.
 HandshakeRead ReadHandshake(std::string_view bytes);
 // The 101 answer to a request whose key is `accept` (base64 of SHA-1 of the key and the GUID,
-// which the caller works out), and the answer to a request that is not one.
+// which the caller works out). A bad request is answered by AnswerRefused (net/page.h).
 std::string WriteSwitching(std::string_view accept);
-std::string WriteBadRequest();
 inline constexpr std::string_view WebSocketGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 
 // Close codes the host sends.

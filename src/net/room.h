@@ -106,6 +106,8 @@ class Room final : public QObject {
 
   void Accept();
   void AcceptFailed();
+  // Reads what the connections that have not yet opened have sent (their requests, answered).
+  void ReadWaiting();
   void Read(Peer* p);
   void Frames(Peer* p, const uint8_t* data, std::size_t size);
   void Message(Peer* p, std::string message);

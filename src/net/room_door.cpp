@@ -11,6 +11,7 @@
 
 #include "model/text.h"
 #include "net/frames.h"
+#include "net/page.h"
 #include "net/room.h"
 #include "net/room_peer.h"
 
@@ -58,15 +59,25 @@ void Room::Accept() {
     // A place for it: an idle one of its own address, or the oldest of all, makes way.
     std::vector<std::string> waiting;
     std::vector<Peer*> waitingPeers;
-    for (const auto& q : peers_) {
-      if (!q->dead && q->seat < 0) {
-        waiting.push_back(q->address);
-        waitingPeers.push_back(q.get());
+    const auto look = [&] {
+      waiting.clear();
+      waitingPeers.clear();
+      for (const auto& q : peers_) {
+        if (!q->dead && q->seat < 0) {
+          waiting.push_back(q->address);
+          waitingPeers.push_back(q.get());
+        }
       }
+      return MakeRoomFor(waiting, peer->address, places_);
+    };
+    int out = look();
+    if (out >= 0) {
+      // Whatever the waiting ones have sent already is read first: a browser asks for the page's
+      // files on several connections at once, and each of those is answered and gone at once.
+      ReadWaiting();
+      out = look();
     }
-    if (const int out = MakeRoomFor(waiting, peer->address, places_); out >= 0) {
-      Cut(waitingPeers[static_cast<std::size_t>(out)], "no join yet, and its place is wanted");
-    }
+    if (out >= 0) Cut(waitingPeers[static_cast<std::size_t>(out)], "no join yet, and its place is wanted");
     Peer* p = peer.get();
     peers_.push_back(std::move(peer));
     connect(socket, &QTcpSocket::readyRead, this, [this, p] { Read(p); });
@@ -74,6 +85,16 @@ void Room::Accept() {
     if (socket->bytesAvailable() > 0) Read(p);
   }
   if (server_ && !paused_ && !DescriptorsLeft(server_->socketDescriptor())) AcceptFailed();
+}
+
+void Room::ReadWaiting() {
+  for (std::size_t i = 0; i < peers_.size(); ++i) {
+    Peer* p = peers_[i].get();
+    if (p->dead || p->seat >= 0 || p->open || !p->socket) continue;
+    // Bytes the system holds for it and the event loop has not yet passed on (a look, no wait).
+    if (p->socket->bytesAvailable() == 0) p->socket->waitForReadyRead(0);
+    if (!p->dead && p->socket) Read(p);
+  }
 }
 
 void Room::AcceptFailed() {
@@ -106,8 +127,15 @@ void Room::Read(Peer* p) {
       const HandshakeRead h = ReadHandshake(p->request);
       if (h.kind == HandshakeRead::Kind::More) continue;
       if (h.kind == HandshakeRead::Kind::Bad) {
-        Write(p, WriteBadRequest());
+        Write(p, AnswerRefused(h.status));
         Close(p, 0, h.why);
+        return;
+      }
+      if (h.kind == HandshakeRead::Kind::Page) {
+        // The phone page: one answer, then the connection ends once it has gone out, and its
+        // place is free at once. Nothing of it is noted: its target may hold the join code.
+        Write(p, AnswerPage(h).bytes);
+        Close(p, 0, {});
         return;
       }
       const QByteArray accept =

@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QNetworkInterface>
 #include <QPushButton>
 #include <QScreen>
@@ -16,10 +18,21 @@
 #include <string>
 
 #include "look/reader.h"
+#include "netplay/phone_link.h"
 
 namespace torvik {
 
-RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent) : QDialog(parent) {
+namespace {
+
+// The side a seat's QR code may take, in the window's own pixels: large enough for a phone's
+// camera from an arm's length, small enough for eight seats in two rows.
+constexpr int QrSide = 160;
+constexpr int QrColumns = 4;
+
+}  // namespace
+
+RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent)
+    : QDialog(parent), port_(port), code_(code), phoneHost_(PhoneAddress(LocalAddresses())) {
   setObjectName(QStringLiteral("RoomWindow"));
   setWindowTitle(tr("Торвик - сетевая игра"));
   // Above the play window, which stays on top.
@@ -61,6 +74,29 @@ RoomWindow::RoomWindow(int port, const QString& code, QWidget* parent) : QDialog
   codeRow->addWidget(CodeEdit, 1);
   codeRow->addWidget(CopyButton);
   layout->addLayout(codeRow);
+  // A phone joins through the page the room answers on its port: a QR code a seat, and what to
+  // type into the phone's browser where no camera reads it.
+  phones_ = new QWidget(this);
+  phones_->setObjectName(QStringLiteral("RoomPhones"));
+  auto* phonesLayout = new QVBoxLayout(phones_);
+  phonesLayout->setContentsMargins(0, 0, 0, 0);
+  auto* phonesTitle = new QLabel(tr("С телефона: наведите камеру на QR-код своего места (телефон - в той же сети)."), phones_);
+  phonesTitle->setWordWrap(true);
+  phonesLayout->addWidget(phonesTitle);
+  phoneCodes_ = new QWidget(phones_);
+  phoneCodes_->setObjectName(QStringLiteral("RoomQrCodes"));
+  auto* grid = new QGridLayout(phoneCodes_);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(12);
+  phonesLayout->addWidget(phoneCodes_, 0, Qt::AlignLeft);
+  // Under the codes rather than beside them: the window stays as narrow as four codes.
+  auto* typed = new QLabel(tr("Без камеры - в браузере телефона:\nАдрес: %1\nКод: %2").arg(PhoneHome(phoneHost_, port), code), phones_);
+  typed->setObjectName(QStringLiteral("RoomPhoneTyped"));
+  typed->setTextFormat(Qt::PlainText);
+  typed->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  phonesLayout->addWidget(typed);
+  phones_->hide();
+  layout->addWidget(phones_);
   seatsLabel_ = new QLabel(this);
   seatsLabel_->setObjectName(QStringLiteral("RoomSeats"));
   seatsLabel_->setTextFormat(Qt::PlainText);
@@ -102,6 +138,7 @@ void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
     lines << QStringLiteral("%1. %2 - %3").arg(s.seat + 1).arg(s.name, state);
   }
   seatsLabel_->setText(lines.join(QLatin1Char('\n')));
+  ShowPhones(seats);
   // One button for each seat whose player is away while its question waits. The old ones go
   // later (one of them may be the button being pressed) but are hidden at once, and the new ones
   // shown at once, so that the window's size below counts the buttons that stay.
@@ -128,6 +165,55 @@ void RoomWindow::ShowSeats(const std::vector<RoomSeat>& seats) {
   handOverRow_->updateGeometry();
   layout()->activate();
   adjustSize();
+}
+
+void RoomWindow::ShowPhones(const std::vector<RoomSeat>& seats) {
+  // A seat the computer plays for good has no use for its code; the others keep theirs, for a
+  // player whose phone has to come back.
+  std::vector<const RoomSeat*> shown;
+  QStringList now;
+  for (const RoomSeat& s : seats) {
+    if (s.handedOver) continue;
+    shown.push_back(&s);
+    now << QStringLiteral("%1 %2").arg(s.seat).arg(s.name);
+  }
+  if (now == phoneSeats_) return;
+  phoneSeats_ = now;
+  auto* grid = static_cast<QGridLayout*>(phoneCodes_->layout());
+  while (QLayoutItem* item = grid->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  // Drawn in the screen's own pixels, each module a whole number of them: a sharp code at any scale.
+  const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    const RoomSeat& s = *shown[k];
+    const QString url = PhoneUrl(phoneHost_, port_, code_, s.seat);
+    auto* cell = new QWidget(phoneCodes_);
+    auto* cellLayout = new QVBoxLayout(cell);
+    cellLayout->setContentsMargins(0, 0, 0, 0);
+    cellLayout->setSpacing(2);
+    auto* picture = new QLabel(cell);
+    picture->setObjectName(QStringLiteral("RoomQr%1").arg(s.seat + 1));
+    QImage image = QrImage(url.toUtf8(), static_cast<int>(QrSide * ratio));
+    image.setDevicePixelRatio(ratio);
+    picture->setPixmap(QPixmap::fromImage(image));
+    Speak(picture, tr("QR-код игрока %1: %2").arg(s.seat + 1).arg(url));
+    auto* caption = new QLabel(QStringLiteral("%1. %2").arg(s.seat + 1).arg(s.name), cell);
+    caption->setTextFormat(Qt::PlainText);
+    caption->setAlignment(Qt::AlignHCenter);
+    caption->setMaximumWidth(QrSide);
+    caption->setWordWrap(true);
+    cellLayout->addWidget(picture, 0, Qt::AlignHCenter);
+    cellLayout->addWidget(caption);
+    const int at = static_cast<int>(k);
+    grid->addWidget(cell, at / QrColumns, at % QrColumns, Qt::AlignTop);
+    // Shown now, not from the event loop: the window's size below counts it.
+    cell->show();
+  }
+  phones_->setVisible(!shown.empty());
+  grid->invalidate();
+  phoneCodes_->updateGeometry();
 }
 
 bool RoomWindow::WaitForPlayers(const std::function<bool()>& allThere) {

@@ -1,8 +1,10 @@
-// The host's room window: the port and the code to give the other players, who is there, who is
-// away and for how long, and the way to hand an away seat to the computer.
+// The host's room window: the port and the code to give the other players, a QR code of the
+// phone page's address for each network seat, who is there, who is away and for how long, and
+// the way to hand an away seat to the computer.
 #pragma once
 
 #include <QDialog>
+#include <QHostAddress>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -49,12 +51,24 @@ class RoomWindow final : public QDialog {
   // keyboard from it, or hidden when it is up already and `toggle` is set.
   void ShowBeside(const QRect& board, bool toggle = false);
 
+  // The address the phones are given (this computer's on the local network).
+  const QHostAddress& PhoneHost() const { return phoneHost_; }
+
   QLineEdit* CodeEdit = nullptr;
   QPushButton* CopyButton = nullptr;
   QPushButton* StartButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
  private:
+  // The QR codes of the seats that are still a network player's, rebuilt when they change.
+  void ShowPhones(const std::vector<RoomSeat>& seats);
+
+  int port_ = 0;
+  QString code_;
+  QHostAddress phoneHost_;
+  QWidget* phones_ = nullptr;
+  QWidget* phoneCodes_ = nullptr;
+  QStringList phoneSeats_;  // what the QR codes show now: "seat name" a line
   QLabel* seatsLabel_ = nullptr;
   QLabel* note_ = nullptr;
   QWidget* handOverRow_ = nullptr;

@@ -61,6 +61,13 @@ port="$(sed -n 's/^port: //p' host.out)"
 [ -n "$code" ] && [ -n "$port" ] || fail "the host printed no code and port"
 sleep 0.5
 shot room-waiting.png
+# The phone page, answered on the same port by the very game that hosts (one request, then the end).
+page="$(timeout 5 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1"; printf "GET /?code=%s&seat=2 HTTP/1.1\r\nHost: x\r\n\r\n" "$2" >&3; cat <&3' \
+  page "$port" "$code")" || fail "the hosting game did not answer the phone page and end its connection"
+case "$page" in
+  "HTTP/1.1 200 OK"*"<!"[Dd][Oo][Cc][Tt][Yy][Pp][Ee]" "[Hh][Tt][Mm][Ll]">"*) ;;
+  *) fail "the hosting game answered the phone page with: ${page:0:200}" ;;
+esac
 
 # The guest joins as player 2.
 (cd guest && XDG_CONFIG_HOME="$work/guest-config" exec "$game" --join "127.0.0.1:$port" --code "$code" --seat 2) >guest.out 2>guest.err &

@@ -3,12 +3,15 @@
 // without the code, or to a held seat without its token; the room file reads back exactly or not
 // at all. The same bytes as a client's WebSocket stream: every frame is read the same whether
 // the bytes come whole or in pieces, nothing read grows past its bound, and the opening request
-// is read within its bytes.
+// is read within its bytes, the same in pieces, a bad one staying bad whatever follows it; a
+// request for the phone page is answered only with one of the page's files, by its own name,
+// and every answer says its length and the page's guards.
 #include <string_view>
 
 #include "fuzz_support.h"
 #include "net/frames.h"
 #include "net/gate.h"
+#include "net/page.h"
 #include "net/room_file.h"
 
 namespace {
@@ -38,6 +41,57 @@ std::vector<std::string> ReadFrames(std::string_view bytes, std::size_t chunk, u
   }
   frames = r.Frames();
   return steps;
+}
+
+// What the head of an answer says its body's length is, and whether it says the page's guards.
+void CheckAnswer(const std::string& answer, bool bodyFollows) {
+  using namespace torvik::net;
+  const std::size_t end = answer.find("\r\n\r\n");
+  FUZZ_CHECK(answer.starts_with("HTTP/1.1 ") && end != std::string::npos, "an answer without its head");
+  const std::string head = answer.substr(0, end + 2);
+  for (const std::string_view guard : {"\r\nConnection: close\r\n", "\r\nX-Content-Type-Options: nosniff\r\n",
+                                       "\r\nCache-Control: no-cache\r\n", "\r\nReferrer-Policy: no-referrer\r\n"}) {
+    FUZZ_CHECK(head.find(guard) != std::string::npos, "an answer without %.*s", static_cast<int>(guard.size() - 4), guard.data() + 2);
+  }
+  FUZZ_CHECK(head.find("\r\nContent-Security-Policy: " + std::string(PagePolicy) + "\r\n") != std::string::npos, "no policy");
+  const std::size_t at = head.find("\r\nContent-Length: ");
+  FUZZ_CHECK(at != std::string::npos, "an answer without its length");
+  const std::size_t length = std::stoul(head.substr(at + 18));
+  FUZZ_CHECK(!bodyFollows || length == answer.size() - end - 4, "a length that is not the body's");
+  FUZZ_CHECK(bodyFollows || answer.size() == end + 4, "a body where none goes");
+}
+
+// The opening request: read the same in pieces, a bad one told for good, and a page request
+// answered with nothing but the page's own files.
+void CheckOpening(std::string_view text, const torvik::net::HandshakeRead& h, std::size_t chunk) {
+  using namespace torvik::net;
+  using Kind = HandshakeRead::Kind;
+  if (h.kind == Kind::Done || h.kind == Kind::Page) {
+    FUZZ_CHECK(h.used >= 4 && h.used <= text.size() && h.used <= MaxHandshakeBytes, "a request read past its bytes");
+    for (const std::size_t n : {h.used - 1, h.used / 2, std::min(chunk, h.used - 1)}) {
+      FUZZ_CHECK(ReadHandshake(text.substr(0, n)).kind == Kind::More, "a request read before its end (%zu of %zu)", n, h.used);
+    }
+  }
+  if (h.kind == Kind::Bad) {
+    FUZZ_CHECK((h.status == 400 || h.status == 414 || h.status == 431) && !h.why.empty(), "a refusal without its status");
+    FUZZ_CHECK(ReadHandshake(std::string(text) + "\r\n\r\n").kind == Kind::Bad, "a bad request read again as good");
+    CheckAnswer(AnswerRefused(h.status), true);
+  }
+  if (h.kind != Kind::Page) return;
+  std::string why;
+  FUZZ_CHECK(TargetFault(h.target, why) == 0, "a page request with a target refused (%s)", why.c_str());
+  const std::string_view path = std::string_view(h.target).substr(0, h.target.find('?'));
+  FUZZ_CHECK(path.starts_with('/') && path.find("..") == std::string_view::npos && h.target.find('\\') == std::string::npos,
+             "a page request out of the page's folder");
+  const PageAnswer a = AnswerPage(h);
+  const bool served = a.status == 200 || a.status == 304;
+  FUZZ_CHECK(served || a.status == 404 || a.status == 405, "a page answered %d", a.status);
+  FUZZ_CHECK(served == (a.file != nullptr), "a file without its answer");
+  if (a.file != nullptr) {
+    FUZZ_CHECK(h.method == "GET" || h.method == "HEAD", "a file for %s", h.method.c_str());
+    FUZZ_CHECK(path == "/" + std::string(a.file->name) || (path == "/" && a.file->name == "index.html"), "a file by another name");
+  }
+  CheckAnswer(a.bytes, h.method != "HEAD" && a.status != 304);
 }
 
 }  // namespace
@@ -102,6 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const HandshakeRead h = ReadHandshake(text);
   FUZZ_CHECK(h.kind != HandshakeRead::Kind::Done || (h.used <= text.size() && h.used <= MaxHandshakeBytes && h.key.size() == 24),
              "an opening request read past its bytes");
+  CheckOpening(text, h, chunk);
 
   if (const std::optional<RoomRecord> room = DecodeRoom(rest)) {
     FUZZ_CHECK(EncodeRoom(*room) == rest, "a room file that does not write back to itself");

@@ -43,6 +43,25 @@ else()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/look_tests.cmake)
 
+# The phone's way in: the address chosen for it, the QR codes and the room window's codes; with
+# --read the codes are read back by zbarimg (zbar-tools, which scripts/setup installs), skipped
+# where it is missing.
+add_executable(phone_link_tests tests/gui/phone_link_test.cpp)
+target_link_libraries(phone_link_tests PRIVATE torvik_netplay Qt6::Test)
+set_target_properties(phone_link_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui AUTOMOC ON)
+add_test(NAME phone_link_tests COMMAND phone_link_tests)
+set_tests_properties(phone_link_tests PROPERTIES
+  TIMEOUT 120
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+# Read back as drawn at the screen's ratio and at twice it (each module still whole pixels).
+foreach(scale 1 2)
+  add_test(NAME phone_link_qr_codes_read_back_${scale} COMMAND phone_link_tests --read)
+  set_tests_properties(phone_link_qr_codes_read_back_${scale} PROPERTIES
+    TIMEOUT 120
+    SKIP_RETURN_CODE 77
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0;QT_SCALE_FACTOR=${scale}")
+endforeach()
+
 # The monkey: seeded random keys and clicks on a real window; a short run for a few fixed seeds
 # here, longer ones in scripts/fuzz.
 add_executable(gui_monkey tests/gui/monkey_main.cpp tests/gui/gui_support.h)

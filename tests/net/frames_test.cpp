@@ -160,7 +160,6 @@ TEST(NetFrames, OpeningRequests) {
   const std::vector<Case> cases = {
       {with("GET /", "POST /"), "not a WebSocket request"},
       {with("HTTP/1.1\r\n", "HTTP/1.0\r\n"), "not a WebSocket request"},
-      {with("Upgrade: websocket", "Upgrade: h2c"), "not a WebSocket request"},
       {with("keep-alive, Upgrade", "keep-alive"), "not a WebSocket request"},
       {with("Version: 13", "Version: 8"), "not WebSocket version 13"},
       {with(key, "short=="), "no WebSocket key"},
@@ -173,6 +172,10 @@ TEST(NetFrames, OpeningRequests) {
     EXPECT_EQ(r.kind, HandshakeRead::Kind::Bad) << c.request;
     EXPECT_EQ(r.why, c.why) << c.request;
   }
+  // Without a WebSocket upgrade it is a request for the phone page (net/page.h), not one refused.
+  const HandshakeRead page = ReadHandshake(with("Upgrade: websocket", "Upgrade: h2c"));
+  EXPECT_EQ(page.kind, HandshakeRead::Kind::Page);
+  EXPECT_EQ(page.target, "/");
   // Names and words of any case, as clients write them.
   EXPECT_EQ(ReadHandshake(with("Upgrade: websocket", "upgrade: WebSocket")).kind, HandshakeRead::Kind::Done);
 }

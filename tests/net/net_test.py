@@ -17,6 +17,8 @@ Usage: net_test.py SELFPLAY PEER CASE [ARGS...]
   reclaim                      a dropped player's seat waits for its token
   descriptors                  a host out of descriptors neither spins nor keeps a player out
   room-file                    a host whose room file cannot be written says so and plays on
+  page FOLDER                  the port answers the phone page's files (FOLDER: web/phone), refuses the
+                               rest, ends each page connection, and a player still joins after a crowd of them
 Every process is bounded in time; ports are taken free by the host itself (port 0); every
 connection goes to 127.0.0.1, from loopback addresses only.
 """
@@ -379,6 +381,99 @@ def case_room_file():
     print("said once (%s), and the game was played to its end" % said[0])
 
 
-{"restarts": case_restarts, "flood": case_flood, "flood-again": case_flood_again, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
+def http(port, request, source="127.0.0.1"):
+    """One raw request; the answer until the host ends the connection: status, head, body."""
+    sock = socket.create_connection(("127.0.0.1", int(port)), timeout=5, source_address=(source, 0))
+    sock.sendall(request)
+    data = b""
+    while True:
+        try:
+            chunk = sock.recv(65536)
+        except socket.timeout:
+            fail("the host kept a page connection open after %d bytes of %r" % (len(data), request[:40]))
+        if not chunk:
+            break
+        data += chunk
+    sock.close()
+    head, _, body = data.partition(b"\r\n\r\n")
+    lines = head.decode("latin-1").split("\r\n")
+    fields = {}
+    for line in lines[1:]:
+        name, _, value = line.partition(": ")
+        fields[name.lower()] = value
+    return int(lines[0].split()[1]), fields, body
+
+
+def case_page():
+    folder = ARGS[0]
+    policy = ("default-src 'self'; connect-src 'self' ws:; img-src 'self' data:; style-src 'self'; script-src 'self'; "
+              "object-src 'none'; base-uri 'none'; frame-ancestors 'none'")
+    h, code, port = host("SR", 1, 3, ["--away", "30"])
+    get = lambda target, method="GET": http(port, ("%s %s HTTP/1.1\r\nHost: 127.0.0.1:%s\r\n\r\n"
+                                                  % (method, target, port)).encode())
+    status, fields, body = get("/?code=%s&seat=2" % code)
+    index = open(os.path.join(folder, "index.html"), "rb").read()
+    if status != 200 or body != index or fields.get("content-security-policy") != policy:
+        fail("GET / was answered %d, %r, %d bytes" % (status, fields, len(body)))
+    for name, value in (("connection", "close"), ("x-content-type-options", "nosniff"), ("cache-control", "no-cache"),
+                        ("referrer-policy", "no-referrer"), ("content-length", str(len(index))),
+                        ("content-type", "text/html; charset=utf-8")):
+        if fields.get(name) != value:
+            fail("GET / said %s: %r" % (name, fields.get(name)))
+    served = sorted(n for n in os.listdir(folder)
+                    if re.fullmatch(r"[A-Za-z0-9][A-Za-z0-9._-]*\.(html|css|js|svg)", n))
+    for name in served:
+        status, fields, body = get("/" + name)
+        if status != 200 or body != open(os.path.join(folder, name), "rb").read():
+            fail("/%s was answered %d with %d bytes" % (name, status, len(body)))
+    for target, method, want in (("/nope", "GET", 404), ("/", "POST", 405), ("/../etc/passwd", "GET", 400),
+                                 ("/%2e%2e/x", "GET", 400), ("http://x/", "GET", 400)):
+        status, fields, _ = get(target, method)
+        if status != want or fields.get("connection") != "close":
+            fail("%s %s was answered %d, not %d" % (method, target, status, want))
+    status, _, _ = http(port, b"GET / HTTP/2\r\n\r\n")
+    if status != 400:
+        fail("an HTTP/2 request line was answered %d" % status)
+
+    # A browser asks for the files on several connections at once: 20 requests, 5 at a time
+    # from one address, every one answered; none keeps a place from a player.
+    answered = []
+
+    def one(k):
+        answered.append(get("/" + served[k % len(served)])[0])
+
+    for _ in range(4):
+        threads = [threading.Thread(target=one, args=(k,)) for k in range(5)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join(10)
+    if answered != [200] * 20:
+        fail("20 page requests were answered %s" % answered)
+    # The same while the host is busy elsewhere (stopped here): six requests wait together, more
+    # than one address's places, and the host takes all six connections at once when it goes on.
+    del answered[:]
+    h.p.send_signal(signal.SIGSTOP)
+    threads = [threading.Thread(target=one, args=(k,)) for k in range(6)]
+    for t in threads:
+        t.start()
+    time.sleep(0.5)
+    h.p.send_signal(signal.SIGCONT)
+    for t in threads:
+        t.join(10)
+    if answered != [200] * 6:
+        fail("six page requests that waited together were answered %s" % answered)
+    c, took = timed_join(h, port, code)
+    if c.finish() != 0:
+        fail("the player failed")
+    check_host_ok(h, 1)
+    notes = "\n".join(l for l in h.err if l)
+    if code in notes or "code=" in notes:
+        fail("the host's notes hold the join code:\n" + notes[-1000:])
+    print("the page's %d files answered, refusals 404/405/400; after 26 page requests the player joined in %.2f s"
+          % (len(served), took))
+
+
+{"page": case_page, "restarts": case_restarts, "flood": case_flood, "flood-again": case_flood_again, "crowd": case_crowd, "wrong-codes": case_wrong_codes, "reclaim": case_reclaim,
  "descriptors": case_descriptors, "room-file": case_room_file,
  "digest": case_digest, "killed": case_killed, "intruder": case_intruder, "restart": case_restart}[CASE]()

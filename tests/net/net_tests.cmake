@@ -7,6 +7,7 @@ add_executable(net_peer ${TORVIK_NET_TEST_DIR}/net_peer.cpp)
 target_link_libraries(net_peer PRIVATE Qt6::Core Qt6::WebSockets)
 
 add_executable(net_gate_tests ${TORVIK_NET_TEST_DIR}/gate_test.cpp ${TORVIK_NET_TEST_DIR}/frames_test.cpp
+                              ${TORVIK_NET_TEST_DIR}/page_test.cpp
                               ${TORVIK_NET_TEST_DIR}/mirror_test.cpp
                               ${TORVIK_NET_TEST_DIR}/mirror_own_seat_test.cpp ${TORVIK_NET_TEST_DIR}/mirror_test_support.h)
 target_link_libraries(net_gate_tests PRIVATE torvik_netgate GTest::gtest GTest::gtest_main)
@@ -51,6 +52,10 @@ foreach(case "flood;ping" "flood;continuation" "flood;ping-seated" "flood;unmask
   add_test(NAME net.room_holds_${name} COMMAND ${TORVIK_PYTHON3} ${net_driver} ${case})
   set_tests_properties(net.room_holds_${name} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# The phone page on the room's port: its files, the refusals, and a player who still joins.
+add_test(NAME net.room_answers_the_phone_page COMMAND ${TORVIK_PYTHON3} ${net_driver} page ${CMAKE_SOURCE_DIR}/web/phone)
+set_tests_properties(net.room_answers_the_phone_page PROPERTIES TIMEOUT 120)
 
 # Network arguments the driver refuses with its usage and exit code 2.
 foreach(bad "--host;0;--seats;SS;--games;1;--seed;1" "--seats;SR;--games;1;--seed;1"
