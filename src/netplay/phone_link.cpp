@@ -49,7 +49,7 @@ QString PhoneHome(const QHostAddress& address, int port) {
 }
 
 QString PhoneUrl(const QHostAddress& address, int port, const QString& code, int seat) {
-  return PhoneHome(address, port) + QStringLiteral("?code=%1&seat=%2").arg(code).arg(seat);
+  return PhoneHome(address, port) + QStringLiteral("?code=%1&seat=%2").arg(code).arg(seat + 1);
 }
 
 QImage QrImage(const QByteArray& text, int side) {

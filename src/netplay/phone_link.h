@@ -26,8 +26,8 @@ std::vector<LocalAddress> LocalAddresses();
 // IPv4 address but the loopback; else 127.0.0.1 (a phone cannot reach it, but the host can test).
 QHostAddress PhoneAddress(const std::vector<LocalAddress>& addresses);
 
-// The page's address for `seat`: http://ADDRESS:PORT/?code=CODE&seat=N, N the seat as the join
-// line names it (from 0; the room window shows the player's number, N + 1, under the code).
+// The page's address for `seat` (from 0): http://ADDRESS:PORT/?code=CODE&seat=N, N the player's
+// number from 1, as the room window and the joining game's dialog count players.
 QString PhoneUrl(const QHostAddress& address, int port, const QString& code, int seat);
 // The address to type when there is no camera: http://ADDRESS:PORT/.
 QString PhoneHome(const QHostAddress& address, int port);

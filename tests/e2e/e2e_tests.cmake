@@ -44,3 +44,17 @@ if(TORVIK_XVFB_RUN AND TORVIK_XDOTOOL AND TORVIK_DBUS_RUN_SESSION AND EXISTS /us
 else()
   message(STATUS "xvfb-run, xdotool or dbus-run-session missing: the screen reader test is left out")
 endif()
+
+# Two phones at the table: headless Chromium through chromedriver plays two network seats of a
+# headless host from the page the host serves, and the accessibility checker reads the page.
+find_program(TORVIK_CHROMIUM chromium)
+find_program(TORVIK_CHROMEDRIVER chromedriver)
+set(TORVIK_AXE ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/axe/node_modules/axe-core/axe.min.js)
+if(TORVIK_CHROMIUM AND TORVIK_CHROMEDRIVER AND EXISTS /usr/bin/python3 AND EXISTS ${TORVIK_AXE})
+  add_test(NAME e2e_phones_game
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/phones_game.py $<TARGET_FILE:selfplay> ${TORVIK_AXE}
+                   ${CMAKE_BINARY_DIR}/phones)
+  set_tests_properties(e2e_phones_game PROPERTIES TIMEOUT 420 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+else()
+  message(STATUS "chromium, chromedriver or the page checker (scripts/setup) missing: the phones' test is left out")
+endif()

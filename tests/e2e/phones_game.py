@@ -151,8 +151,8 @@ def decide(phone, s, axe_source, folder):
     if ask == "free":
         phone.free_moves += 1
         firm = 1 + (phone.free_moves % 8)
-        p.click(f"#free-{firm}" if p.find(f"#free-{firm}") else f"#firm-{firm}")
         phone.shot("free", folder)
+        p.click(f"#firm-{firm}")
         return
     p.click("#done")
 
@@ -238,8 +238,9 @@ def main():
                 fail(f"seat {phone.seat} did not try everything (refused {phone.refused}, bought {phone.bought})")
         # Each page's one refused sale, and no seat handed to the computer (the reload included).
         host.process.wait(20)
-        with open(os.path.join(folder, "host.err"), encoding="utf-8", errors="replace") as f:
-            seats = [line.strip() for line in f if line.startswith("network seat:")]
+        time.sleep(0.2)
+        with host.lock:
+            seats = [line for line in host.lines if line.startswith("network seat:")]
         if len(seats) != 2 or any("refusals 1, handed to the computer 0" not in line for line in seats):
             fail(f"the host's account of the network seats: {seats}")
         print(f"phones_game: both pages end with the host's results {end['results']} "

@@ -106,7 +106,7 @@ void PhoneLinkTest::PhoneAddressIsTheLocalNetworks() {
   QCOMPARE(PhoneAddress(addresses).toString(), chosen);
   // The page's address names the seat as the join line does (from 0).
   QCOMPARE(PhoneUrl(PhoneAddress(addresses), 47319, QStringLiteral("ABCD2345"), 2),
-           QStringLiteral("http://%1:47319/?code=ABCD2345&seat=2").arg(chosen));
+           QStringLiteral("http://%1:47319/?code=ABCD2345&seat=3").arg(chosen));
   QCOMPARE(PhoneHome(PhoneAddress(addresses), 5000), QStringLiteral("http://%1:5000/").arg(chosen));
 }
 
@@ -184,7 +184,7 @@ void PhoneLinkTest::RoomShowsACodeForEverySeat() {
     QCOMPARE(label != nullptr, !s.handedOver);
     if (label == nullptr) continue;
     QVERIFY(label->isVisible());
-    const QString url = home + QStringLiteral("?code=ABCD2345&seat=%1").arg(s.seat);
+    const QString url = home + QStringLiteral("?code=ABCD2345&seat=%1").arg(s.seat + 1);
     QVERIFY2(label->accessibleName().contains(url), qPrintable(label->accessibleName()));
     const QSize shown = label->pixmap().deviceIndependentSize().toSize();
     QVERIFY2(shown.width() >= 110 && shown.width() <= 160 && shown.width() == shown.height(),
