@@ -108,6 +108,23 @@ def net_under_load(selfplay):
         row(f"network host under {label}, CPU %", [c for _, c in got], [c for _, c in rest], "", 1, "at rest")
 
 
+def phone_page(selfplay):
+    """The phone page in a headless Chromium (bench/phone_page.py): the bytes of its first load,
+    and a purchase touched on it to the host's next question painted there."""
+    weights, trips = [], []
+    driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "phone_page.py")
+    for _ in range(ROUNDS):
+        try:
+            out = subprocess.run([sys.executable, driver, selfplay, "20"], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True, timeout=120).stdout
+        except subprocess.TimeoutExpired:
+            continue
+        weights += [float(v) / 1000 for v in re.findall(r"^weight ([0-9]+)$", out, re.M)]
+        trips += [float(v) for v in re.findall(r"^trip ([0-9.]+)$", out, re.M)]
+    row("phone page, KB on its first load", weights, None, "<= 100 KB", 1)
+    row("phone page: a purchase to the next question shown, ms", trips, None, "<= 50 ms", 1)
+
+
 def sound_server(work):
     env = dict(os.environ)
     env["XDG_RUNTIME_DIR"] = os.path.join(work, "runtime")
@@ -349,6 +366,7 @@ def measure(root):
         local.append((usage.ru_utime + usage.ru_stime) * 1000 / 400)
     row("host with 7 network seats, CPU ms per turn", hosted, local, "", 2, "8 S played here")
     net_under_load(selfplay)
+    phone_page(selfplay)
 
     widths = [max(len(r[i]) for r in ROWS + [("figure", "game", "baseline", "ratio", "goal")]) for i in range(5)]
     line = lambda r: "| " + " | ".join(r[i].ljust(widths[i]) for i in range(5)) + " |"
