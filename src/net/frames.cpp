@@ -23,19 +23,13 @@ bool SameWord(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Whether a comma-separated header value holds `word` (case aside).
 bool HasToken(std::string_view value, std::string_view word) {
   std::size_t from = 0;
   while (from <= value.size()) {
     std::size_t comma = value.find(',', from);
     if (comma == std::string_view::npos) comma = value.size();
-    if (SameWord(Trim(value.substr(from, comma - from)), word)) return true;
+    if (SameWord(TrimBlanks(value.substr(from, comma - from)), word)) return true;
     from = comma + 1;
   }
   return false;
@@ -66,6 +60,12 @@ std::string Header(uint8_t opcode, std::size_t size) {
 }
 
 }  // namespace
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 HandshakeRead ReadHandshake(std::string_view bytes) {
   HandshakeRead out;
@@ -135,7 +135,7 @@ HandshakeRead ReadHandshake(std::string_view bytes) {
       return bad(400, "a broken header line");
     }
     const std::string_view name = field.substr(0, colon);
-    const std::string_view value = Trim(field.substr(colon + 1));
+    const std::string_view value = TrimBlanks(field.substr(colon + 1));
     if (SameWord(name, "upgrade")) upgrade = upgrade || HasToken(value, "websocket");
     if (SameWord(name, "connection")) connection = connection || HasToken(value, "upgrade");
     if (SameWord(name, "sec-websocket-version")) wsVersion = value == "13";

@@ -24,6 +24,8 @@ struct HandshakeRead {
   // and If-None-Match.
   std::string method, target, ifNoneMatch;
 };
+// A header value without the blanks (spaces and tabs) around it.
+std::string_view TrimBlanks(std::string_view s);
 // Reads the request from the bytes received so far. A bad request line or line end is told as
 // soon as it has come, before the rest of the request.
 HandshakeRead ReadHandshake(std::string_view bytes);

@@ -30,19 +30,13 @@ std::string_view Reason(int status) {
   }
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 // Whether If-None-Match names `tag` (weakly compared, as RFC 9110 has it for this header).
 bool Matches(std::string_view ifNoneMatch, std::string_view tag) {
   std::size_t from = 0;
   while (from <= ifNoneMatch.size()) {
     std::size_t comma = ifNoneMatch.find(',', from);
     if (comma == std::string_view::npos) comma = ifNoneMatch.size();
-    std::string_view one = Trim(ifNoneMatch.substr(from, comma - from));
+    std::string_view one = TrimBlanks(ifNoneMatch.substr(from, comma - from));
     if (one.starts_with("W/")) one.remove_prefix(2);
     if (one == "*" || (!one.empty() && one == tag)) return true;
     from = comma + 1;

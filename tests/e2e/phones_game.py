@@ -18,7 +18,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from webdriver import Driver, WebDriverError, wait_for  # noqa: E402
+from webdriver import Driver, WebDriverError, end_process, wait_for  # noqa: E402
 
 GAME_SECONDS = 300
 
@@ -81,12 +81,7 @@ class Host:
         return None
 
     def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
+        end_process(self.process)
 
 
 class Phone:

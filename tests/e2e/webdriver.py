@@ -85,13 +85,7 @@ class Driver:
         for s in self.sessions:
             s.quit()
         self.sessions = []
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
 
 class Session:
@@ -148,6 +142,17 @@ class Session:
             except (OSError, WebDriverError):
                 pass
             shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def end_process(process):
+    """Ends a child: asked first, killed after 5 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(5)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
 
 
 def wait_for(what, check, seconds, step=0.05):
