@@ -20,6 +20,7 @@
 #include "layout/board_fit.h"
 #include "layout/layout.h"
 #include "model/game_state.h"
+#include "look/text_stamps.h"
 
 class QPushButton;
 
@@ -163,6 +164,19 @@ class ExchangePanel final : public QWidget {
   std::array<double, FirmCount + 1> markNext_{};
   // The last `count` lines of the move log, newest last.
   QStringList RecentLogLines(int count) const;
+  // A move's words as shown. A move's words change only with the players' names and the
+  // language, and the reader's log and the log sheet ask for the same few moves after every step
+  // of a turn: the last ones are kept.
+  QString MoveText(const MoveRecord& move) const;
+  struct KeptMoveText {
+    MoveRecord move;
+    QString text;
+  };
+  mutable std::vector<KeptMoveText> moveTexts_;
+  mutable std::vector<std::string> moveTextNames_;
+  mutable int moveTextLanguage_ = -1;
+  // The sheets' short texts as drawn in the last paints.
+  TextStamps stamps_;
   // The move log's lines as laid out for the log's width, by their text.
   QHash<QString, QStaticText> logTexts_;
   int logWidth_ = -1;
