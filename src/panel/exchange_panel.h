@@ -144,7 +144,8 @@ class ExchangePanel final : public QWidget {
   uint64_t backdropDrawn_ = 0;
   QImage backdrop_;
   BackdropKey backdropKey_;
-  // The chart's lines as drawn so far (UpdateChartLines), and what they were drawn for.
+  // The chart's lines as drawn so far onto the backdrop's chart sheet (UpdateChartLines), and
+  // what they were drawn for; a picture of their own would hold the sheet's pixels twice.
   struct LinesKey {
     QRect sheet;
     qreal ratio = 0;
@@ -154,8 +155,8 @@ class ExchangePanel final : public QWidget {
     bool operator==(const LinesKey&) const = default;
   };
   void UpdateChartLines(const Layout& layout);
-  void DrawChartSheet(QPainter& p, const Layout& layout);
-  QImage lines_;
+  // The chart has points to show and the room to show them.
+  bool ChartShown(const Layout& layout) const;
   LinesKey linesKey_;
   std::size_t linesPoints_ = 0, linesChances_ = 0;
   HistoryPoint linesLastPoint_;

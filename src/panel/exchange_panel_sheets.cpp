@@ -67,6 +67,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
   // The wood and the empty sheets change only with the panel's size, the number of seats and
   // the end of the game; drawing them afresh every time cost more than all the figures on them.
   if (backdropKey_ != CurrentBackdropKey()) PaintBackdrop(l);
+  if (ChartShown(l)) UpdateChartLines(l);
   QPainter p(this);
   p.drawImage(0, 0, backdrop_);
   if (game_.PlayerCount() == 0) return;
@@ -79,7 +80,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
     PaintStandings(p, Inside(l.table, true));
   }
   PaintFirms(p, Inside(l.firms, true));
-  DrawChartSheet(p, l);
+  if (ChartShown(l)) PaintChart(p, Inside(l.chart, true));
   if (HintCurrent()) {
     PaintHint(p, Inside(l.log, true));
   } else {
