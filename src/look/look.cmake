@@ -9,5 +9,6 @@ add_library(torvik_look STATIC
   src/look/stored_pictures.h ${TORVIK_STORED_PICTURES_SOURCE}
   src/look/radio_group.cpp src/look/radio_group.h
   src/look/reader.cpp src/look/reader.h
+  src/look/text_stamps.cpp src/look/text_stamps.h
   src/look/up_down.cpp src/look/up_down.h)
 target_link_libraries(torvik_look PUBLIC torvik_language torvik_data)

@@ -356,9 +356,31 @@ QStringList ExchangePanel::RecentLogLines(int count) const {
   const auto& moves = game_.History.Moves;
   QStringList lines;
   for (std::size_t i = moves.size() > std::size_t(count) ? moves.size() - std::size_t(count) : 0; i < moves.size(); ++i) {
-    lines << ShownMoveLine(game_, moves[i]);
+    lines << MoveText(moves[i]);
   }
   return lines;
+}
+
+QString ExchangePanel::MoveText(const MoveRecord& move) const {
+  // The words name the mover as the table names its players (computers numbered among
+  // themselves), so any change of a name or of the language lets all of them go.
+  const int language = static_cast<int>(CurrentLanguage());
+  bool same = language == moveTextLanguage_ && moveTextNames_.size() == game_.Players.size();
+  for (std::size_t k = 0; same && k < moveTextNames_.size(); ++k) same = moveTextNames_[k] == game_.Players[k].Name;
+  if (!same) {
+    moveTexts_.clear();
+    moveTextNames_.clear();
+    for (const TPlayer& player : game_.Players) moveTextNames_.push_back(player.Name);
+    moveTextLanguage_ = language;
+  }
+  for (const KeptMoveText& kept : moveTexts_) {
+    if (kept.move == move) return kept.text;
+  }
+  // Enough for the reader's eight and the sheet's four with the turn in progress beside them.
+  constexpr std::size_t Kept = 16;
+  if (moveTexts_.size() >= Kept) moveTexts_.erase(moveTexts_.begin());
+  moveTexts_.push_back({move, ShownMoveLine(game_, move)});
+  return moveTexts_.back().text;
 }
 
 ExchangePanel::Layout ExchangePanel::LayOut() const {

@@ -20,6 +20,7 @@
 #include "layout/board_fit.h"
 #include "layout/layout.h"
 #include "model/game_state.h"
+#include "look/text_stamps.h"
 
 class QPushButton;
 
@@ -143,7 +144,8 @@ class ExchangePanel final : public QWidget {
   uint64_t backdropDrawn_ = 0;
   QImage backdrop_;
   BackdropKey backdropKey_;
-  // The chart's lines as drawn so far (UpdateChartLines), and what they were drawn for.
+  // The chart's lines as drawn so far onto the backdrop's chart sheet (UpdateChartLines), and
+  // what they were drawn for; a picture of their own would hold the sheet's pixels twice.
   struct LinesKey {
     QRect sheet;
     qreal ratio = 0;
@@ -153,8 +155,8 @@ class ExchangePanel final : public QWidget {
     bool operator==(const LinesKey&) const = default;
   };
   void UpdateChartLines(const Layout& layout);
-  void DrawChartSheet(QPainter& p, const Layout& layout);
-  QImage lines_;
+  // The chart has points to show and the room to show them.
+  bool ChartShown(const Layout& layout) const;
   LinesKey linesKey_;
   std::size_t linesPoints_ = 0, linesChances_ = 0;
   HistoryPoint linesLastPoint_;
@@ -163,6 +165,19 @@ class ExchangePanel final : public QWidget {
   std::array<double, FirmCount + 1> markNext_{};
   // The last `count` lines of the move log, newest last.
   QStringList RecentLogLines(int count) const;
+  // A move's words as shown. A move's words change only with the players' names and the
+  // language, and the reader's log and the log sheet ask for the same few moves after every step
+  // of a turn: the last ones are kept.
+  QString MoveText(const MoveRecord& move) const;
+  struct KeptMoveText {
+    MoveRecord move;
+    QString text;
+  };
+  mutable std::vector<KeptMoveText> moveTexts_;
+  mutable std::vector<std::string> moveTextNames_;
+  mutable int moveTextLanguage_ = -1;
+  // The sheets' short texts as drawn in the last paints.
+  TextStamps stamps_;
   // The move log's lines as laid out for the log's width, by their text.
   QHash<QString, QStaticText> logTexts_;
   int logWidth_ = -1;

@@ -232,8 +232,9 @@ void PaintChartFrames(QPainter& p, const QRect& in, const ChartPlots& plots, int
 
 void ExchangePanel::UpdateChartLines(const Layout& l) {
   // The lines of the chart's history on fixed scales: prices and chances, each drawn thin. A
-  // move adds a piece to each line, so the picture of the lines is kept and the pieces are
-  // drawn onto it; it is drawn whole again when the layout or a point already drawn change.
+  // move adds a piece to each line, so the lines stay on the backdrop's chart sheet and the
+  // pieces are drawn onto it; they are drawn whole again, on a fresh backdrop, when the layout or
+  // a point already drawn change.
   // The worths' scale grows with the game: their lines are drawn with every paint.
   const auto& points = game_.History.Points;
   const QRect in = Inside(l.chart, true);
@@ -244,24 +245,26 @@ void ExchangePanel::UpdateChartLines(const Layout& l) {
   const int last = std::max<int>(game_.MovesLimit, points.back().Move);
   const int chanceFirst = chances ? std::min(first, chances_.front().Turn) : first;
   LinesKey key{l.chart, devicePixelRatioF(), backdropDrawn_, chances, first, last, chanceFirst};
-  const bool appends = !lines_.isNull() && key == linesKey_ && linesPoints_ > 0 && points.size() >= linesPoints_ &&
+  const bool appends = key == linesKey_ && linesPoints_ > 0 && points.size() >= linesPoints_ &&
                        points[linesPoints_ - 1] == linesLastPoint_ && chances_.size() >= linesChances_ &&
                        (linesChances_ == 0 || (chances_[linesChances_ - 1].Turn == linesLastChance_.Turn &&
                                                chances_[linesChances_ - 1].Chance == linesLastChance_.Chance));
   if (appends && points.size() == linesPoints_ && chances_.size() == linesChances_) return;
   std::size_t fromPoint = linesPoints_, fromChance = linesChances_;
   if (!appends) {
-    const qreal ratio = key.ratio;
-    lines_ = backdrop_.copy(QRect(l.chart.topLeft() * ratio, l.chart.size() * ratio));
-    lines_.setDevicePixelRatio(ratio);
+    // Lines of another layout or history lie on the backdrop: it is drawn afresh under the new ones.
+    if (linesPoints_ > 0 && linesKey_.backdrop == backdropDrawn_) {
+      PaintBackdrop(l);
+      key.backdrop = backdropDrawn_;
+    }
     fromPoint = 0;
     fromChance = 0;
     for (int f = 1; f <= FirmCount; ++f) {
       markNext_[static_cast<std::size_t>(f)] = plots.prices.left() + MarkSpacing * (f - 1) / FirmCount + MarkSpacing / 2;
     }
   }
-  QPainter p(&lines_);
-  p.translate(-l.chart.topLeft());
+  QPainter p(&backdrop_);
+  p.setClipRect(l.chart);
   p.setRenderHint(QPainter::Antialiasing, true);
   const MoveAxis axis{first, std::max(last - first, 1)};
   for (int f = 1; f <= FirmCount; ++f) {
@@ -298,12 +301,8 @@ void ExchangePanel::UpdateChartLines(const Layout& l) {
   if (!chances_.empty()) linesLastChance_ = chances_.back();
 }
 
-void ExchangePanel::DrawChartSheet(QPainter& p, const Layout& l) {
-  const QRect in = Inside(l.chart, true);
-  if (game_.History.Points.empty() || in.height() < 40) return;
-  UpdateChartLines(l);
-  p.drawImage(l.chart.topLeft(), lines_);
-  PaintChart(p, in);
+bool ExchangePanel::ChartShown(const Layout& l) const {
+  return game_.PlayerCount() > 0 && !game_.History.Points.empty() && Inside(l.chart, true).height() >= 40;
 }
 
 // Over the lines: the worths, the moving player's chance drawn thicker, the marks at the lines'

@@ -67,6 +67,7 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
   // The wood and the empty sheets change only with the panel's size, the number of seats and
   // the end of the game; drawing them afresh every time cost more than all the figures on them.
   if (backdropKey_ != CurrentBackdropKey()) PaintBackdrop(l);
+  if (ChartShown(l)) UpdateChartLines(l);
   QPainter p(this);
   p.drawImage(0, 0, backdrop_);
   if (game_.PlayerCount() == 0) return;
@@ -79,13 +80,14 @@ void ExchangePanel::paintEvent(QPaintEvent*) {
     PaintStandings(p, Inside(l.table, true));
   }
   PaintFirms(p, Inside(l.firms, true));
-  DrawChartSheet(p, l);
+  if (ChartShown(l)) PaintChart(p, Inside(l.chart, true));
   if (HintCurrent()) {
     PaintHint(p, Inside(l.log, true));
   } else {
     PaintLog(p, Inside(l.log, true));
   }
   PaintStatus(p, l.status);
+  stamps_.EndPaint();
 }
 
 void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
@@ -98,6 +100,7 @@ void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
   const TurnInfo info = CurrentTurn(game_);
   // The texts keep clear of the hint's button.
   const QRect text = hintButton_->isVisible() ? in.adjusted(0, 0, -(hintButton_->width() + 4), 0) : in;
+  // Its two lines read differently every turn: drawn as they are rather than kept.
   const auto elided = [&p, &text](const QString& line) { return p.fontMetrics().elidedText(line, Qt::ElideRight, text.width()); };
   p.setFont(PanelFont(13, true));
   const QString mover = Name(game_, info.Mover);
@@ -119,18 +122,23 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
   const int chanceWidth = !chances ? 0 : bars ? 58 : 36;
   const int num = std::min(84, (in.width() - 24 - 70 - chanceWidth) / 3);
   const int nameWidth = in.width() - 24 - 3 * num - 10 - chanceWidth;
-  const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold) {
-    p.setFont(PanelFont(11, bold));
+  const auto columns = [&](int top, int h, const std::array<QString, 5>& texts, bool bold, const QColor& ink,
+                           const QColor& ground) {
+    const QFont font = PanelFont(11, bold);
+    const int key = FontKey(11, bold);
     int x = in.left();
-    p.drawText(QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0]);
+    stamps_.Draw(p, QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0], font, key, ink, ground);
     x += 34;
-    p.drawText(QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(texts[1], Qt::ElideRight, nameWidth - 4));
+    stamps_.Draw(p, QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter, texts[1], font, key, ink, ground,
+                 nameWidth - 4);
     x += nameWidth;
-    for (int c = 2; c < 5; ++c, x += num) p.drawText(QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c]);
+    for (int c = 2; c < 5; ++c, x += num) {
+      stamps_.Draw(p, QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c], font, key, ink, ground);
+    }
   };
+  const QColor moverGround(255, 226, 140);
   // The chance: a small bar in the seat's colour and the figure beside it.
-  const auto chanceCell = [&](int top, int seat, bool bold) {
+  const auto chanceCell = [&](int top, int seat, bool bold, const QColor& ground) {
     const double chance = ChanceOf(seat);
     if (chance < 0) return;
     const QRect cell(in.right() - chanceWidth + 8, top, chanceWidth - 8, 15);
@@ -143,33 +151,30 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
       p.setBrush(SeatColour(seat));
       p.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(chance, 0.0, 1.0), bar.height()));
     }
-    p.setPen(Ink);
-    p.setFont(PanelFont(11, bold));
-    p.drawText(cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("%1%").arg(qRound(chance * 100)));
+    stamps_.Draw(p, cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+                 QStringLiteral("%1%").arg(qRound(chance * 100)), PanelFont(11, bold), FontKey(11, bold), Ink, ground);
   };
-  p.setPen(Faint);
   columns(in.top(), 15, {QStringLiteral("№"), tr("игрок"), tr("деньги"),
                          tr("акции"), tr("всего")},
-          false);
+          false, Faint, Paper);
   if (chances) {
-    p.drawText(QRect(in.right() - chanceWidth + 8, in.top(), chanceWidth - 8, 15), Qt::AlignRight | Qt::AlignVCenter,
-               tr("шанс"));
+    stamps_.Draw(p, QRect(in.right() - chanceWidth + 8, in.top(), chanceWidth - 8, 15), Qt::AlignRight | Qt::AlignVCenter,
+                 tr("шанс"), PanelFont(11), FontKey(11, false), Faint, Paper);
   }
   int top = in.top() + 16;
   for (const Standing& row : rows) {
     const QRect line(in.left() - 4, top, in.width() + 8, 15);
-    if (row.Mover) p.fillRect(line, QColor(255, 226, 140));
+    if (row.Mover) p.fillRect(line, moverGround);
     // The seat's colour, as its line on the worth chart.
     p.setPen(Qt::NoPen);
     p.setBrush(SeatColour(row.Seat));
     p.drawEllipse(QRectF(in.left() + 24, top + 4, 7, 7));
-    p.setPen(Ink);
+    const QColor& ground = row.Mover ? moverGround : Paper;
     columns(top, 15,
             {QString::number(row.Place), (row.Mover ? QStringLiteral("▶ ") : QString()) + Name(game_, row.Seat),
              Money(row.Cash), Money(row.Shares), Money(row.Worth)},
-            row.Mover);
-    if (chances) chanceCell(top, row.Seat, row.Mover);
+            row.Mover, Ink, ground);
+    if (chances) chanceCell(top, row.Seat, row.Mover, ground);
     top += 15;
   }
 }
@@ -218,25 +223,22 @@ void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
-    p.setPen(Qt::white);
-    p.setFont(PanelFont(11, true));
-    p.drawText(QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f));
-    p.setPen(colour.darker(130));
-    p.setFont(PanelFont(12, true));
+    stamps_.Draw(p, QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f), PanelFont(11, true),
+                 FontKey(11, true), Qt::white, colour);
     const QRect price(c.left() + 20, c.top(), 30, 16);
-    p.drawText(price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]));
+    stamps_.Draw(p, price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]),
+                 PanelFont(12, true), FontKey(12, true), colour.darker(130), Paper);
     const int32_t change = changes[f];
-    p.setPen(change > 0 ? Up : change < 0 ? Down : Faint);
-    p.setFont(PanelFont(11, change != 0));
-    p.drawText(QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
-               SignedMoney(change));
+    stamps_.Draw(p, QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                 SignedMoney(change), PanelFont(11, change != 0), FontKey(11, change != 0),
+                 change > 0 ? Up : change < 0 ? Down : Faint, Paper);
   }
 }
 
 void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
   QStringList lines;
   // The turn in progress shows what it has done so far; once recorded, it shows once.
-  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << ShownMoveLine(game_, move);
+  for (const MoveRecord& move : RecentMoves(game_, 4)) lines << MoveText(move);
   // Newest at the bottom; a long move wraps, and older moves give way when the room runs out.
   // A move's words never change once it is made: each line is laid out once and kept while
   // it is on show.
@@ -290,10 +292,8 @@ void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
 }
 
 void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {
-  p.setFont(PanelFont(12, true));
-  p.setPen(QColor(120, 255, 120));
-  p.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter,
-             p.fontMetrics().elidedText(status_, Qt::ElideRight, box.width() - 16));
+  stamps_.Draw(p, box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, status_, PanelFont(12, true),
+               FontKey(12, true), QColor(120, 255, 120), QColor(30, 34, 30), box.width() - 16);
 }
 
 }  // namespace torvik

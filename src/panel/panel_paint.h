@@ -35,10 +35,13 @@ inline QColor SeatColour(int seat) {
   return colours[static_cast<std::size_t>(seat) % colours.size()];
 }
 
+// Names each of the panel's fonts by a number.
+constexpr int FontKey(int pixels, bool bold) { return pixels * 2 + (bold ? 1 : 0); }
+
 inline QFont PanelFont(int pixels, bool bold = false) {
   // Kept: a copy shares the font the first one found, where a new one would be looked up again.
   static QHash<int, QFont> fonts;
-  const int key = pixels * 2 + (bold ? 1 : 0);
+  const int key = FontKey(pixels, bold);
   auto it = fonts.find(key);
   if (it == fonts.end()) {
     QFont font(QStringLiteral("Liberation Sans"));

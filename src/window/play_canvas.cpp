@@ -90,27 +90,41 @@ void PlayScreen::SayFigures() {
   if (MoverText == nullptr) return;
   if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
-  MoverText->Say(tr("Ходит: %1").arg(ShownPlayerName(mover.Name)));
-  MoneyText->Say(tr("Деньги: %1").arg(mover.Money));
+  SaidFigures& was = saidFigures_;
+  const int language = static_cast<int>(CurrentLanguage());
+  const bool all = !was.told || was.language != language;
+  if (all || mover.Name != was.player.Name) MoverText->Say(tr("Ходит: %1").arg(ShownPlayerName(mover.Name)));
+  if (all || mover.Money != was.player.Money) MoneyText->Say(tr("Деньги: %1").arg(mover.Money));
   for (int f = 1; f <= FirmCount; ++f) {
+    if (!all && mover.Shares[f] == was.player.Shares[f] && mover.LowPrice[f] == was.player.LowPrice[f] &&
+        mover.HighPrice[f] == was.player.HighPrice[f]) {
+      continue;
+    }
     HoldingTexts[static_cast<std::size_t>(f)]->Say(tr("Фирма %1: акций %2, цены сделок от %3 до %4")
                                                         .arg(f)
                                                         .arg(mover.Shares[f])
                                                         .arg(int{mover.LowPrice[f]})
                                                         .arg(int{mover.HighPrice[f]}));
   }
-  RollText->Say(Game.RollShown ? tr("Бросок: фирма %1, %2%3; свободный ход: %4%5")
-                                     .arg(int{Game.RollFirm})
-                                     .arg(Game.RollDown ? QStringLiteral("-") : QStringLiteral("+"))
-                                     .arg(int{Game.RollStep} * 10)
-                                     .arg(Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+"))
-                                     .arg(int{Game.FreeStep} * 10)
-                               : tr("Броска нет"));
-  QStringList prices;
-  for (int f = 1; f <= FirmCount; ++f) {
-    prices << tr("фирма %1 - %2 (уровень %3)").arg(f).arg(Price(Game, f)).arg(int{Game.Board.RateLevel[f]});
+  if (all || Game.RollShown != was.rollShown || Game.RollFirm != was.rollFirm || Game.RollStep != was.rollStep ||
+      Game.RollDown != was.rollDown || Game.FreeStep != was.freeStep || Game.FreeDown != was.freeDown) {
+    RollText->Say(Game.RollShown ? tr("Бросок: фирма %1, %2%3; свободный ход: %4%5")
+                                       .arg(int{Game.RollFirm})
+                                       .arg(Game.RollDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                       .arg(int{Game.RollStep} * 10)
+                                       .arg(Game.FreeDown ? QStringLiteral("-") : QStringLiteral("+"))
+                                       .arg(int{Game.FreeStep} * 10)
+                                 : tr("Броска нет"));
   }
-  PricesText->Say(tr("Цены: ") + prices.join(QStringLiteral("; ")));
+  if (all || Game.Board.RateLevel != was.levels) {
+    QStringList prices;
+    for (int f = 1; f <= FirmCount; ++f) {
+      prices << tr("фирма %1 - %2 (уровень %3)").arg(f).arg(Price(Game, f)).arg(int{Game.Board.RateLevel[f]});
+    }
+    PricesText->Say(tr("Цены: ") + prices.join(QStringLiteral("; ")));
+  }
+  was = {true,          language,      mover,         Game.RollShown, Game.RollFirm,
+         Game.RollStep, Game.FreeStep, Game.RollDown, Game.FreeDown,  Game.Board.RateLevel};
 }
 
 void PlayScreen::SayPager() {

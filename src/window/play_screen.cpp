@@ -128,6 +128,7 @@ void PlayScreen::BuildReaderTexts() {
   PagerNews = place("PagerNews", QRect(layout::Pager.x, layout::Pager.y, layout::Pager.width, layout::Pager.height));
   PagerNews->SetLive(true);
   Speak(PagerNews, QString(), tr("Вопрос пейджера"));
+  saidFigures_ = {};  // new texts, told everything
   SayFigures();
   SayPager();
 }

@@ -156,6 +156,18 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   void BuildReaderTexts();
   // The painted figures and the question, told again to the reader when they change.
   void SayFigures();
+  // What the figures told last were worked out from: a computer's turn draws the figures again
+  // after each of its steps, and a text needs building only when its own figures changed.
+  struct SaidFigures {
+    bool told = false;
+    int language = -1;
+    TPlayer player;
+    bool rollShown = false;
+    uint8_t rollFirm = 0, rollStep = 0, freeStep = 0;
+    bool rollDown = false, freeDown = false;
+    FirmArray<uint16_t> levels{};
+  };
+  SaidFigures saidFigures_;
   void SayPager();
   void SayRecords(const QString& text);
   void DigitKey(int key);

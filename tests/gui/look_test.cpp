@@ -1,8 +1,10 @@
 // The play screen's look: the canvas and the pictures at the screen's device pixel ratio (the
-// suite runs once as it is and once under QT_SCALE_FACTOR=2 and 1.5), and the contrast look of
-// the painted texts.
+// suite runs once as it is and once under QT_SCALE_FACTOR=2 and 1.5), the contrast look of the
+// painted texts, and the texts kept as pixels giving exactly the pixels drawing them gives.
 #include <QApplication>
+#include <QPainter>
 #include <QPushButton>
+#include <QStaticText>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,7 +13,9 @@
 
 #include "gui_support.h"
 #include "layout/layout_qt.h"
+#include "look/painting.h"
 #include "look/pictures.h"
+#include "look/text_stamps.h"
 #include "dialogs/settings.h"
 
 namespace torvik::guitest {
@@ -22,6 +26,9 @@ class LookTest : public QObject {
   void PlayCanvasIsDrawnAtTheScreensRatio();
   void ContrastLookDrawsTheMoverReadably_data();
   void ContrastLookDrawsTheMoverReadably();
+  void KeptTextsAreTheDrawnPixels_data();
+  void KeptTextsAreTheDrawnPixels();
+  void TextOutCopiesAreTheDrawnPixels();
 };
 
 namespace {
@@ -187,6 +194,116 @@ void LookTest::ContrastLookDrawsTheMoverReadably() {
   });
   ClickNamed(main, "All");
   QVERIFY(checked);
+}
+
+void LookTest::KeptTextsAreTheDrawnPixels_data() {
+  QTest::addColumn<QRectF>("box");
+  QTest::addColumn<int>("flags");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("bold");
+  QTest::addColumn<int>("elide");
+  QTest::addColumn<QPoint>("shift");
+  QTest::addColumn<int>("format");
+  const int right = Qt::AlignRight | Qt::AlignVCenter, left = Qt::AlignLeft | Qt::AlignVCenter;
+  const auto rgb = static_cast<int>(QImage::Format_RGB32), argb = static_cast<int>(QImage::Format_ARGB32_Premultiplied);
+  QTest::newRow("money, right") << QRectF(40, 20, 84, 15) << right << QStringLiteral("12 345 678") << false << 0 << QPoint() << rgb;
+  QTest::newRow("bold, half pixels") << QRectF(40.5, 20.5, 84, 15) << right << QStringLiteral("−2 520") << true << 0 << QPoint() << rgb;
+  QTest::newRow("a badge, centred") << QRectF(10, 10, 16, 14) << int(Qt::AlignCenter) << QStringLiteral("8") << true << 0 << QPoint() << rgb;
+  QTest::newRow("elided name") << QRectF(30, 40, 90, 15) << left << QStringLiteral("▶ Компьютер с очень длинным именем") << false << 86
+                               << QPoint() << rgb;
+  QTest::newRow("wider than its box") << QRectF(60, 40, 12, 15) << left << QStringLiteral("Не помещается в клетку") << false << 0
+                                      << QPoint() << rgb;
+  QTest::newRow("moved painter") << QRectF(20, 30, 84, 15) << right << QStringLiteral("7 400") << false << 0 << QPoint(37, 11) << rgb;
+  QTest::newRow("premultiplied device") << QRectF(20.25, 30.75, 84, 15) << left << QStringLiteral("шанс 35%") << true << 0 << QPoint()
+                                        << argb;
+  QTest::newRow("empty") << QRectF(20, 30, 84, 15) << left << QString() << false << 0 << QPoint() << rgb;
+}
+
+void LookTest::KeptTextsAreTheDrawnPixels() {
+  QFETCH(QRectF, box);
+  QFETCH(int, flags);
+  QFETCH(QString, text);
+  QFETCH(bool, bold);
+  QFETCH(int, elide);
+  QFETCH(QPoint, shift);
+  QFETCH(int, format);
+  QFont font(QStringLiteral("Liberation Sans"));
+  font.setPixelSize(11);
+  font.setBold(bold);
+  const QColor paper(248, 244, 232), ink(40, 34, 28);
+  // A stripe of another colour beside the box: the copy must leave what is not the text alone.
+  const auto sheet = [&] {
+    QImage image(220, 90, static_cast<QImage::Format>(format));
+    image.fill(paper);
+    QPainter p(&image);
+    p.fillRect(QRect(0, 0, 8, 90), QColor(30, 80, 200));
+    return image;
+  };
+  QImage drawn = sheet();
+  {
+    QPainter p(&drawn);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.translate(shift);
+    p.setFont(font);
+    p.setPen(ink);
+    p.drawText(box, flags, elide > 0 ? QFontMetrics(font).elidedText(text, Qt::ElideRight, elide) : text);
+  }
+  TextStamps stamps;
+  // The first paint keeps the text, the second and third copy it; the kept one outlives a paint.
+  for (int paint = 0; paint < 3; ++paint) {
+    QImage copied = sheet();
+    {
+      QPainter p(&copied);
+      p.setRenderHint(QPainter::TextAntialiasing);
+      p.translate(shift);
+      stamps.Draw(p, box, flags, text, font, 22, ink, paper, elide);
+    }
+    stamps.EndPaint();
+    QCOMPARE(copied, drawn);
+  }
+}
+
+void LookTest::TextOutCopiesAreTheDrawnPixels() {
+  // On a picture that is not one colour: the fill under the text and the glyphs are copied, and
+  // a text whose glyphs reach out of the fill (italic) is drawn each time.
+  const auto picture = [] {
+    QImage image(260, 60, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x % 256, (x * y) % 256, (3 * y) % 256));
+    return image;
+  };
+  struct Case {
+    const char* face;
+    bool italic;
+    QString text;
+  };
+  for (const Case& c : {Case{"Liberation Sans", false, QStringLiteral("100-250")},
+                        Case{"Liberation Serif", true, QStringLiteral("Компьютер 1")}}) {
+    QFont font(QString::fromLatin1(c.face));
+    font.setPixelSize(17);
+    font.setBold(true);
+    font.setItalic(c.italic);
+    QImage drawn = picture();
+    {
+      QPainter p(&drawn);
+      p.setFont(font);
+      const QFontMetrics metrics = p.fontMetrics();
+      p.fillRect(QRect(30, 20, metrics.horizontalAdvance(c.text), metrics.height()), White);
+      p.setPen(Red);
+      QStaticText laid(c.text);
+      laid.setTextFormat(Qt::PlainText);
+      laid.prepare(QTransform(), p.font());
+      p.drawStaticText(30, 20, laid);
+    }
+    for (int time = 0; time < 2; ++time) {
+      QImage written = picture();
+      {
+        QPainter p(&written);
+        TextOut(p, 30, 20, c.text, font, Red, White);
+      }
+      QVERIFY2(written == drawn, c.face);
+    }
+  }
 }
 
 }  // namespace torvik::guitest
