@@ -80,6 +80,12 @@ QImage FilledPixels(const Written& written, const QFont& font, const QColor& ink
 
 }  // namespace
 
+QSize TextCell(QPainter& painter, const QString& text, const QFont& font) {
+  painter.setFont(font);
+  const Written& written = Write(painter.font(), text);
+  return {written.advance, written.height};
+}
+
 int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
             const QColor& fill) {
   painter.setFont(font);

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include "layout/layout_qt.h"
@@ -20,6 +21,8 @@ inline const QColor Lime = layout::ToQColor(layout::Lime);
 
 // Writes text with its top-left corner at (x, y); the character cells are filled with `fill` first.
 // Returns the text's advance, the width of the fill.
+// The advance and height of `text` as TextOut writes it with `font` on `painter` (which it sets).
+QSize TextCell(QPainter& painter, const QString& text, const QFont& font);
 int TextOut(QPainter& painter, int x, int y, const QString& text, const QFont& font, const QColor& ink,
             const QColor& fill);
 

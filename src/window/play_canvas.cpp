@@ -1,8 +1,8 @@
 // What the play screen draws on its canvas: the layers of the board and the mover's notes, and
 // the end of the game over them.
-#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 
 #include "layout/layout_qt.h"
 #include "dialogs/dialogs.h"
@@ -27,29 +27,29 @@ void PlayScreen::FormPaint(QPainter& painter) {
   DrawLayers(painter);
 }
 
-void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
-  // Every picture, text and marker drawn adds its rectangle to `touched`, so that a repaint
-  // can show exactly the pixels that may have changed.
-  const auto picture = [&](int x, int y, const QImage& image) {
-    if (image.isNull()) return;
-    painter.drawImage(x, y, image);
-    if (touched != nullptr) *touched += QRect(QPoint(x, y), image.size());
+std::vector<PlayScreen::LayerItem> PlayScreen::LayerItems(QPainter& painter) {
+  // Only from the canvas's own drawing: a canvas at another ratio may measure differently.
+  static const std::vector<LayerItem> none;
+  const std::vector<LayerItem>& before = drawnLayers_.valid ? drawnLayers_.items : none;
+  std::vector<LayerItem> items;
+  if (Game.CurrentPlayer >= Game.PlayerCount()) return items;
+  items.reserve(4 + 3 * FirmCount);
+  const auto text = [&](int x, int y, QString line, const QFont& font, const QColor& ink, const QColor& fill) {
+    // The same words in the same place as the last time take up the same rectangle.
+    const std::size_t slot = items.size();
+    const QPoint at(x, y);
+    if (slot < before.size() && !before[slot].marker && before[slot].at == at && before[slot].text == line &&
+        before[slot].font == font) {
+      items.push_back({std::move(line), font, ink.rgba(), fill.rgba(), at, false, before[slot].rect});
+      return;
+    }
+    // A glyph may reach a little past its cell, an italic one further: a quarter of a line
+    // around it, and half a line more past its advance.
+    const QSize cell = TextCell(painter, line, font);
+    const int room = 2 + cell.height() / 4;
+    items.push_back({std::move(line), font, ink.rgba(), fill.rgba(), at, false,
+                     QRect(x - room, y - room, cell.width() + 2 * room + cell.height() / 2, cell.height() + 2 * room)});
   };
-  // A repaint of part of the window skips the texts whose lines lie wholly outside it: setting
-  // their glyphs costs far more than the clipped drawing saves.
-  const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
-  const auto text = [&](int x, int y, const QString& line, const QFont& font, const QColor& ink, const QColor& fill) {
-    const QFontMetrics metrics(font);
-    const QRect band(x - 2, y - 2, CanvasSize().width() + 2 - x, metrics.height() + 4);
-    if (!clip.isEmpty() && !clip.intersects(band)) return;
-    const int advance = TextOut(painter, x, y, line, font, ink, fill);
-    // A glyph may reach a little past its advance; a few pixels more cost nothing.
-    if (touched != nullptr) *touched += QRect(x - 2, y - 2, advance + 4 + metrics.maxWidth(), metrics.height() + 4);
-  };
-  picture(layout::TabloAt.x, layout::TabloAt.y, TabloBitmap);
-  picture(layout::NotesAt.x, layout::NotesAt.y, NotesBitmap);
-  picture(layout::CopybookAt.x, layout::CopybookAt.y, CopybookBitmap);
-  if (Game.CurrentPlayer >= Game.PlayerCount()) return;
   const TPlayer& mover = Game.Players[Game.CurrentPlayer];
   const layout::TextPalette& colours = Palette();
   const QColor moverInk = layout::ToQColor(colours.mover.ink), moverFill = layout::ToQColor(colours.mover.fill);
@@ -73,17 +73,118 @@ void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
     text(layout::RollLineAt.x, layout::RollLineAt.y, QStringLiteral("%1 : %2%3").arg(int{Game.RollFirm}).arg(RollSign).arg(int{Game.RollStep} * 10),
          small, rollInk, rollFill);
     text(layout::FreeLineAt.x, layout::FreeLineAt.y, QStringLiteral("? : %1%2").arg(FreeSign).arg(int{Game.FreeStep} * 10), small, rollInk, rollFill);
+  } else {
+    // Kept as empty places, so that the slots line up whether the roll shows or not.
+    items.resize(items.size() + 2);
   }
 
+  const bool ringed = host_.Preferences().contrast;
   for (int f = 1; f <= FirmCount; ++f) {
     const int level = Game.Board.RateLevel[f];
-    if (level < 1 || level > MaxLevel) continue;
-    DrawMarker(painter, Game.Board.TrackX[f][level], Game.Board.TrackY[f][level], host_.Preferences().contrast);
-    if (touched != nullptr) {
-      *touched += QRect(Game.Board.TrackX[f][level] - 1, Game.Board.TrackY[f][level] - 1, layout::MarkerWidth + 2,
-                        layout::MarkerHeight + 2);
+    if (level < 1 || level > MaxLevel) {
+      items.emplace_back();
+      continue;
     }
+    const QPoint at(Game.Board.TrackX[f][level], Game.Board.TrackY[f][level]);
+    items.push_back({QString(), QFont(), ringed ? 1u : 0u, 0, at, true,
+                     QRect(at.x() - 1, at.y() - 1, layout::MarkerWidth + 2, layout::MarkerHeight + 2)});
   }
+  return items;
+}
+
+void PlayScreen::DrawItem(QPainter& painter, const LayerItem& item) {
+  if (item.rect.isEmpty()) return;
+  if (item.marker) {
+    DrawMarker(painter, item.at.x(), item.at.y(), item.ink != 0);
+  } else {
+    TextOut(painter, item.at.x(), item.at.y(), item.text, item.font, QColor::fromRgba(item.ink), QColor::fromRgba(item.fill));
+  }
+}
+
+void PlayScreen::DrawLayers(QPainter& painter, QRegion* touched) {
+  // Every picture, text and marker drawn adds its rectangle to `touched`, so that a repaint
+  // can show exactly the pixels that may have changed.
+  const auto picture = [&](int x, int y, const QImage& image) {
+    if (image.isNull()) return;
+    painter.drawImage(x, y, image);
+    if (touched != nullptr) *touched += QRect(QPoint(x, y), image.deviceIndependentSize().toSize());
+  };
+  // A repaint of part of the window skips the texts whose lines lie wholly outside it: setting
+  // their glyphs costs far more than the clipped drawing saves.
+  const QRegion clip = touched == nullptr && painter.hasClipping() ? painter.clipRegion() : QRegion();
+  picture(layout::TabloAt.x, layout::TabloAt.y, TabloBitmap);
+  picture(layout::NotesAt.x, layout::NotesAt.y, NotesBitmap);
+  picture(layout::CopybookAt.x, layout::CopybookAt.y, CopybookBitmap);
+  for (const LayerItem& item : LayerItems(painter)) {
+    if (item.rect.isEmpty() || (!clip.isEmpty() && !clip.intersects(item.rect))) continue;
+    DrawItem(painter, item);
+    if (touched != nullptr) *touched += item.rect;
+  }
+}
+
+void PlayScreen::CanvasRedrawn(const QRegion* board) {
+  if (board == nullptr) {
+    drawnLayers_.valid = false;
+  } else {
+    drawnLayers_.stale += *board;
+  }
+}
+
+void PlayScreen::DrawChangedLayers(QPainter& painter, QRegion& touched) {
+  std::vector<LayerItem> items = LayerItems(painter);
+  const std::array<qint64, 3> pictures{TabloBitmap.cacheKey(), NotesBitmap.cacheKey(), CopybookBitmap.cacheKey()};
+  const std::array<std::pair<QPoint, const QImage*>, 3> placed{{{layout::ToQPoint(layout::TabloAt), &TabloBitmap},
+                                                                {layout::ToQPoint(layout::NotesAt), &NotesBitmap},
+                                                                {layout::ToQPoint(layout::CopybookAt), &CopybookBitmap}}};
+  // A part of a picture is a plain copy of its pixels only where the picture has the canvas's
+  // own whole ratio; anywhere else everything is drawn, as the parts' edges could differ.
+  const double ratio = canvas_.devicePixelRatio();
+  bool partsCopy = ratio == qFloor(ratio);
+  for (const auto& [at, image] : placed) partsCopy = partsCopy && (image->isNull() || image->devicePixelRatio() == ratio);
+  // An italic text's glyphs reach out of its fill and are drawn afresh over what lies there: off
+  // the pictures, the whole drawing draws them over their own pixels of the time before, which
+  // this cannot give, so such a text is drawn as before.
+  for (const LayerItem& item : items) {
+    if (!partsCopy) break;
+    if (item.marker || item.rect.isEmpty() || !item.font.italic()) continue;
+    partsCopy = std::any_of(placed.begin(), placed.end(), [&](const auto& picture) {
+      return !picture.second->isNull() && QRect(picture.first, picture.second->deviceIndependentSize().toSize()).contains(item.rect);
+    });
+  }
+  DrawnLayers& was = drawnLayers_;
+  if (!partsCopy || !was.valid || was.pictures != pictures || was.items.size() != items.size()) {
+    DrawLayers(painter, &touched);
+  } else {
+    // What is drawn now is what the whole drawing would give, pixel for pixel: the pictures are
+    // opaque and drawn first, so inside `changed` everything is drawn again in the same order,
+    // and outside it the canvas holds what the same drawing left there the last time.
+    QRegion changed = was.stale;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == was.items[i]) continue;
+      changed += was.items[i].rect;
+      changed += items[i].rect;
+    }
+    changed &= QRect(QPoint(0, 0), CanvasSize());
+    if (!changed.isEmpty()) {
+      for (const QRect& part : changed) {
+        for (const auto& [at, image] : placed) {
+          if (image->isNull()) continue;
+          const QRect target = part & QRect(at, image->deviceIndependentSize().toSize());
+          if (target.isEmpty()) continue;
+          const QRect source = target.translated(-at);
+          painter.drawImage(target, *image,
+                            QRect(source.topLeft() * static_cast<int>(ratio), source.size() * static_cast<int>(ratio)));
+        }
+      }
+      painter.setClipRegion(changed);
+      for (const LayerItem& item : items) {
+        if (changed.intersects(item.rect)) DrawItem(painter, item);
+      }
+      painter.setClipping(false);
+    }
+    touched = changed;
+  }
+  was = {true, pictures, std::move(items), QRegion()};
 }
 
 void PlayScreen::SayFigures() {
@@ -137,7 +238,7 @@ void PlayScreen::Pant() {
   {
     QPainter painter(&canvas_);
     Prepare(painter);
-    DrawLayers(painter, &touched);
+    DrawChangedLayers(painter, touched);
   }
   SayFigures();
   // Shown at once (a computer turn handles no events until it is over), but only where the
@@ -158,6 +259,7 @@ void PlayScreen::DrawNow(const std::function<void(QPainter&)>& paint) {
     paint(painter);
   }
   endDrawings_.push_back(paint);
+  drawnLayers_.valid = false;
   repaint();
 }
 

@@ -59,6 +59,7 @@ PlayScreen::~PlayScreen() {
 
 void PlayScreen::Open() {
   BackBitmap = pictures_.play;
+  drawnLayers_.valid = false;
   {
     QPainter painter(&canvas_);
     Prepare(painter);

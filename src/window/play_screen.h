@@ -3,7 +3,11 @@
 // and passes the person's keys on to it.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -148,6 +152,7 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void Refitted(QPainter& painter) override;
+  void CanvasRedrawn(const QRegion* board) override;
 
  private:
   void BuildKeypad();
@@ -178,7 +183,32 @@ class PlayScreen final : public Screen, public SessionView, public TableScreen {
   void HintArrived(uint64_t ticket, const GameState& asked, const coach::Advice& advice);
   // A point of the chances' history, kept by the session (and so saved with the game) and shown.
   void KeepChance(const coach::ChancePoint& point);
+  // One text or marker of the layers as drawn: what it reads and where, and the rectangle its
+  // pixels may fall in (empty for a place where nothing is drawn now).
+  struct LayerItem {
+    QString text;
+    QFont font;
+    QRgb ink = 0, fill = 0;
+    QPoint at;
+    bool marker = false;
+    QRect rect;
+    bool operator==(const LayerItem&) const = default;
+  };
+  // The texts and markers of the layers as they are now, each in its own slot in every state.
+  std::vector<LayerItem> LayerItems(QPainter& painter);
+  void DrawItem(QPainter& painter, const LayerItem& item);
   void DrawLayers(QPainter& painter, QRegion* touched = nullptr);
+  // Draws again only what changed since the last call (or everything where that cannot be
+  // told); `touched` gets what was drawn.
+  void DrawChangedLayers(QPainter& painter, QRegion& touched);
+  // What the last DrawChangedLayers left on the canvas, and what has been drawn over it since.
+  struct DrawnLayers {
+    bool valid = false;
+    std::array<qint64, 3> pictures{};
+    std::vector<LayerItem> items;
+    QRegion stale;
+  };
+  DrawnLayers drawnLayers_;
   // The board scaled to fill the window as it is now (play_scale.cpp): the canvas, the pictures
   // for the new scale and the controls over the board.
   void FitToWindow();

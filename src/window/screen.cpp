@@ -82,6 +82,7 @@ void Screen::PaintCanvas(const QRegion& board) {
     painter.fillRect(board.boundingRect(), palette().color(QPalette::Window));
     FormPaint(painter);
   }
+  CanvasRedrawn(&board);
   update(ToWindow(board));
 }
 
@@ -101,6 +102,7 @@ void Screen::SetFit(const layout::BoardFit& fit) {
     FormPaint(painter);
     Refitted(painter);
   }
+  CanvasRedrawn(nullptr);
   update();
 }
 
@@ -147,6 +149,7 @@ void Screen::resizeEvent(QResizeEvent* event) {
   const QRegion uncovered = QRegion(QRect(QPoint(0, 0), wanted)) - QRegion(QRect(QPoint(0, 0), now));
   // Moved, not shared: drawing on a shared canvas would copy all of it first.
   canvas_ = std::move(grown);
+  CanvasRedrawn(nullptr);
   // The new part is uncovered as far as the screen is concerned: draw it now, even where the
   // platform sends no expose of its own.
   PaintCanvas(uncovered);

@@ -130,6 +130,9 @@ class Screen : public QWidget {
   void Prepare(QPainter& painter) const;
   // After a new fit's canvas was drawn by FormPaint: what a screen drew besides its layers.
   virtual void Refitted(QPainter& /*painter*/) {}
+  // Something besides the screen's own drawing was drawn on the canvas: over `board`, or
+  // everywhere (a new canvas) when it is null.
+  virtual void CanvasRedrawn(const QRegion* /*board*/) {}
 
   ScreenHost& host_;
   double ratio_ = 1;

@@ -12,6 +12,7 @@
 #include "panel/exchange_panel.h"
 #include "dialogs/help_window.h"
 #include "dialogs/settings.h"
+#include "window/play_screen.h"
 #include "storage/saves.h"
 
 namespace torvik::guitest {
@@ -243,6 +244,40 @@ void FlowTest::NewGameAfterTheEnd() {
   QCOMPARE(boxes.Count(TurnChangeText), 100);
   QCOMPARE(int{main.Session().Game.MovesMade}, 51);
   QCOMPARE(main.Session().Game.History.Moves.size(), std::size_t{50});
+}
+
+void FlowTest::ComputersStepsLeaveTheBoardAsAWholeDrawing() {
+  // A computer's step draws again only the figures and markers that changed: at every turn's
+  // change the canvas must be what drawing the whole screen afresh gives, also after the system
+  // had a part of the board drawn again in the turn before.
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Computer(), Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  int checked = 0, differing = 0;
+  boxes.onShow = [&](const Box& box) {
+    PlayScreen* play = main.Play();
+    if (box.text != TurnChangeText || play == nullptr) return;
+    if (boxes.Count(TurnChangeText) % 2 == 1) {
+      // Over the notes and a part of the copybook and the board.
+      play->SystemPaint(QRegion(QRect(300, 230, 260, 140)));
+      return;
+    }
+    const QImage steps = main.Canvas().copy();
+    play->RepaintNow();
+    ++checked;
+    if (main.Canvas() != steps) {
+      ++differing;
+      qWarning("turn %d: the canvas differs from the whole drawing", int{main.Session().Game.MovesMade});
+    }
+  };
+  ClickNamed(main, "All");
+  boxes.onShow = nullptr;
+  QCOMPARE(boxes.Count(TurnChangeText), 75);
+  QCOMPARE(checked, 37);
+  QCOMPARE(differing, 0);
 }
 
 void FlowTest::ContinueResumesTheLeftGameAtItsQuestion() {

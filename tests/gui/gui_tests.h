@@ -79,6 +79,7 @@ class FlowTest : public QObject {
   void RefusalsAreSaidAtEveryWidth();
   void PanelWindowKeepsClearOfTheBoard();
   void NewGameAfterTheEnd();
+  void ComputersStepsLeaveTheBoardAsAWholeDrawing();
   void ContinueResumesTheLeftGameAtItsQuestion();
   void CtrlNInAGameGoesBackToTheMenuAskingFirst();
   void F9InAGameOpensTheSettings();
