@@ -29,7 +29,9 @@
 
 #include "gui_support.h"
 
-#if defined(__has_include)
+// The header is there with the compiler whether or not the build is sanitized; its functions
+// exist only in a sanitized program.
+#if defined(__SANITIZE_ADDRESS__) && defined(__has_include)
 #if __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
 #define TORVIK_MONKEY_SANITIZER 1
