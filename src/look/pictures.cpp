@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include "data/data_files.h"
 #include "layout/layout.h"
@@ -20,6 +21,14 @@ QString EnglishFile(const QString& relative) {
   return QFileInfo::exists(english) ? english : QString();
 }
 
+// The pictures are BMP whatever their names end in. Read as BMP alone: with the format guessed,
+// Qt would first load every image plugin it has (GIF, JPEG, icons) to ask each of them.
+bool ReadBmp(const QString& path, QImage& picture) {
+  QImageReader reader(path, "BMP");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read(&picture);
+}
+
 }  // namespace
 
 QImage LoadPicture(const QString& relative, double screenRatio) {
@@ -30,7 +39,7 @@ QImage LoadPicture(const QString& relative, double screenRatio) {
     const QString fine = QString::fromStdString(layout::RatioFileName(relative.toStdString(), ratio));
     const QString finePath = DataFile(fine);
     QImage picture;
-    if (QFileInfo::exists(finePath) && picture.load(finePath, "BMP")) {
+    if (QFileInfo::exists(finePath) && ReadBmp(finePath, picture)) {
       picture = picture.convertToFormat(QImage::Format_RGB32);
       picture.setDevicePixelRatio(ratio);
       return picture;
@@ -41,7 +50,7 @@ QImage LoadPicture(const QString& relative, double screenRatio) {
     throw PictureError(QCoreApplication::translate("Pictures", "Не удалось загрузить картинку %1: файл не найден").arg(relative).toStdString());
   }
   QImage picture;
-  if (!picture.load(path, "BMP")) {
+  if (!ReadBmp(path, picture)) {
     throw PictureError(
         QCoreApplication::translate("Pictures", "Не удалось загрузить картинку %1: это не картинка BMP").arg(relative).toStdString());
   }

@@ -199,6 +199,9 @@ void TMain::MainLoop() {
     return;
   }
   session_->MakeTable = joined ? joined_->Maker() : hosted_->Maker();
+  // The screen that started the game stays until the game is over (its handler is running): it
+  // gives its pictures up now rather than growing its canvas to the play window's size.
+  if (screen_ != nullptr && play_ == nullptr) screen_->Retire();
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);

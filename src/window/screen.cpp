@@ -74,7 +74,14 @@ QRegion Screen::ToBoard(const QRegion& window) const {
 
 void Screen::SystemPaint(const QRegion& region) { PaintCanvas(ToBoard(region)); }
 
+void Screen::Retire() {
+  retired_ = true;
+  canvas_ = QImage();
+  BackBitmap = QImage();
+}
+
 void Screen::PaintCanvas(const QRegion& board) {
+  if (retired_) return;
   {
     QPainter painter(&canvas_);
     Prepare(painter);
@@ -92,7 +99,7 @@ void Screen::RepaintNow() {
 }
 
 void Screen::SetFit(const layout::BoardFit& fit) {
-  if (fit == fit_) return;
+  if (fit == fit_ || retired_) return;
   const QSize size = CanvasSize();
   fit_ = fit;
   canvas_ = NewCanvas(size);
@@ -138,6 +145,7 @@ void Screen::paintEvent(QPaintEvent* event) {
 
 void Screen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  if (retired_) return;
   // The canvas only grows, and no further than the play area: what was drawn stays where it was.
   const QSize now = CanvasSize();
   const QSize wanted = now.expandedTo(size()).boundedTo(CanvasLimit).expandedTo(now);

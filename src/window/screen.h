@@ -100,6 +100,10 @@ class Screen : public QWidget {
   void SystemPaint(const QRegion& region);
   // Erases and redraws the whole canvas and shows it at once.
   void RepaintNow();
+  // The screen has left the window for good but is deleted only once its handler is over (which,
+  // for the handler that starts a game, is at the game's end): its canvas and picture go now,
+  // and it draws nothing more.
+  void Retire();
 
  protected:
   // Draws what the screen shows beneath its controls.
@@ -135,6 +139,7 @@ class Screen : public QWidget {
   virtual void CanvasRedrawn(const QRegion* /*board*/) {}
 
   ScreenHost& host_;
+  bool retired_ = false;
   double ratio_ = 1;
   layout::BoardFit fit_;
   QImage canvas_;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -13,6 +14,7 @@
 #include "dialogs/help_window.h"
 #include "dialogs/settings.h"
 #include "window/play_screen.h"
+#include "window/setup_screen.h"
 #include "storage/saves.h"
 
 namespace torvik::guitest {
@@ -278,6 +280,36 @@ void FlowTest::ComputersStepsLeaveTheBoardAsAWholeDrawing() {
   QCOMPARE(boxes.Count(TurnChangeText), 75);
   QCOMPARE(checked, 37);
   QCOMPARE(differing, 0);
+}
+
+void FlowTest::ScreenThatStartedTheGameLetsItsPicturesGo() {
+  // The setup's handler runs the whole game, so the setup screen is deleted only at its end; in
+  // the meantime it must not hold a canvas (grown to the play window's size) or its picture.
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, {Computer(), Computer()});
+  if (QTest::currentTestFailed()) return;
+  QPointer<SetupScreen> setup = main.findChild<SetupScreen*>();
+  QVERIFY(setup != nullptr);
+  QVERIFY(!setup->Canvas().isNull());
+  int seen = 0;
+  boxes.onShow = [&](const Box& box) {
+    if (box.text != TurnChangeText || main.Play() == nullptr) return;
+    ++seen;
+    QVERIFY(!setup.isNull());
+    QVERIFY(setup->Canvas().isNull());
+    QVERIFY(setup->BackBitmap.isNull());
+    // A system paint or a resize of the window reaches it no more.
+    setup->resize(900, 700);
+    QVERIFY(setup->Canvas().isNull());
+  };
+  ClickNamed(main, "All");
+  boxes.onShow = nullptr;
+  QCOMPARE(seen, 50);
+  // The game itself was drawn whole as ever.
+  QVERIFY(!main.Canvas().isNull());
 }
 
 void FlowTest::ContinueResumesTheLeftGameAtItsQuestion() {

@@ -80,6 +80,7 @@ class FlowTest : public QObject {
   void PanelWindowKeepsClearOfTheBoard();
   void NewGameAfterTheEnd();
   void ComputersStepsLeaveTheBoardAsAWholeDrawing();
+  void ScreenThatStartedTheGameLetsItsPicturesGo();
   void ContinueResumesTheLeftGameAtItsQuestion();
   void CtrlNInAGameGoesBackToTheMenuAskingFirst();
   void F9InAGameOpensTheSettings();
