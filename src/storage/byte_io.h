@@ -19,6 +19,9 @@ namespace torvik::bytes {
 
 class Writer {
  public:
+  // Room for a whole side record from the start: it is grown once or never, and GCC 12 no longer
+  // mistakes the growth from a few bytes for an overflow.
+  Writer() { bytes_.reserve(4096); }
   void U8(uint64_t v) { bytes_.push_back(static_cast<uint8_t>(v)); }
   void Le(uint64_t v, int size) {
     for (int i = 0; i < size; ++i) U8((v >> (8 * i)) & 0xFF);
