@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPixmapCache>
 #include <QScreen>
 #include <QWindow>
 #include <exception>
@@ -202,6 +203,9 @@ void TMain::MainLoop() {
   // The screen that started the game stays until the game is over (its handler is running): it
   // gives its pictures up now rather than growing its canvas to the play window's size.
   if (screen_ != nullptr && play_ == nullptr) screen_->Retire();
+  // The style's drawings of the small windows' buttons are not shown again: they go too, and the
+  // play screen's own are drawn afresh.
+  QPixmapCache::clear();
   // The frame: the intro's fixed size goes first, so that the new size is not held to it.
   setMinimumSize(0, 0);
   setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
