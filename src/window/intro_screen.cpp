@@ -16,6 +16,12 @@ namespace torvik {
 
 IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, window) {
   setObjectName(QStringLiteral("IntroScreen"));
+  // The intro's texts are the game's own, every letter in the face: without merging, Qt does not
+  // ask fontconfig for the faces to fall back on (a sort of every font on the system) before the
+  // first window is up.
+  QFont own = font();
+  own.setStyleStrategy(QFont::NoFontMerging);
+  setFont(own);
   Logo = new QPushButton(this);
   Logo->setObjectName(QStringLiteral("Logo"));
   Logo->setGeometry(layout::ToQRect(layout::LogoButton));
@@ -36,6 +42,7 @@ IntroScreen::IntroScreen(ScreenHost& host, QWidget* window) : Screen(host, windo
   // Slightly wider than the stand-in face's own shape, so that the text's hyphenated pieces and
   // runs of blanks break the lines where they were put to break them.
   tutorialFont.setStretch(105);
+  tutorialFont.setStyleStrategy(QFont::NoFontMerging);
   const auto makeText = [&](const char* name, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QString::fromLatin1(name));
