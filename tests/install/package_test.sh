@@ -67,6 +67,9 @@ kill $pid
 SCRIPT
   xvfb-run -a -n 200 -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/games/torvik" "$tmp" ||
     fail "the extracted game did not reach its main menu"
+  mkdir "$tmp/join"
+  xvfb-run -a -n 201 -s "-screen 0 1280x1024x24" bash "$source/tests/install/network_module.sh" \
+    "$tmp/x/usr/games/torvik" "$module" "$tmp/join" || fail "the extracted game did not open its network module"
   [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the game wrote into its working directory"
 fi
 echo "package built, lintian clean of errors, extracted game runs"
