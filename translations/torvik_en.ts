@@ -532,12 +532,12 @@
         <translation>Network play is not available: %1<byte value="xd"/>You can play at this computer as before; to play over the network, install Torvik again.</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+22"/>
         <source>её модуль %1 не открывается (%2).</source>
         <translation>its module %1 cannot be opened (%2).</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>её модуль %1 - от другой версии игры.</source>
         <translation>its module %1 is from another version of the game.</translation>
     </message>

@@ -45,9 +45,12 @@ NetworkPlay* OpenNetworkPlay(Dialogs& boxes) {
   const QByteArray path = QFile::encodeName(QFileInfo(file).absoluteFilePath());
   void* module = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    const char* why = dlerror();
-    boxes.Show(ErrorBox(Unavailable(QCoreApplication::translate("Network", "её модуль %1 не открывается (%2).")
-                                        .arg(file, QString::fromLocal8Bit(why != nullptr ? why : "?")))));
+    const char* error = dlerror();
+    QString why = QString::fromLocal8Bit(error != nullptr ? error : "?");
+    // The loader's words begin with the file's name, which the box says already.
+    const QString named = QString::fromLocal8Bit(path) + QStringLiteral(": ");
+    if (why.startsWith(named) && why.size() > named.size()) why.remove(0, named.size());
+    boxes.Show(ErrorBox(Unavailable(QCoreApplication::translate("Network", "её модуль %1 не открывается (%2).").arg(file, why))));
     return nullptr;
   }
   using Entry = NetworkPlay* (*)(int, const char*);
