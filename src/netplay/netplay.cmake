@@ -39,7 +39,10 @@ target_compile_definitions(torvik-network PRIVATE ${TORVIK_NETWORK_DEFINITIONS})
 set_target_properties(torvik-network PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
                       CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 # Its entry is the one name it shows (everything it took in from the static libraries stays
-# inside it), and nothing is left for the loader to find elsewhere.
-target_link_options(torvik-network PRIVATE LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/netplay/network_entry.map
-                    LINKER:-z,defs)
+# inside it), and nothing is left for the loader to find elsewhere (but clang's sanitizers, whose
+# runtime only a program carries).
+target_link_options(torvik-network PRIVATE LINKER:--version-script=${CMAKE_CURRENT_SOURCE_DIR}/src/netplay/network_entry.map)
+if(NOT (TORVIK_FUZZ OR (TORVIK_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")))
+  target_link_options(torvik-network PRIVATE LINKER:-z,defs)
+endif()
 set_property(TARGET torvik-network APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/netplay/network_entry.map)
