@@ -1,11 +1,13 @@
-# What `cmake --install` puts under the prefix: the program, its data in share/torvik (found from
-# the program's own folder), the menu entry, the icons, the AppStream metadata, the manual page
-# and the licence.
+# What `cmake --install` puts under the prefix: the program and its network module, its data in
+# share/torvik (found from the program's own folder), the menu entry, the icons, the AppStream
+# metadata, the manual page and the licence.
 set(TORVIK_HOMEPAGE "https://torvik.example.org" CACHE STRING
     "The game's home page; the AppStream screenshots are looked for under <home>/screenshots")
 
 install(TARGETS torvik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS torvik-keeper RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/torvik)
+# Network play, opened by the program from there (src/netplay/netplay.cmake).
+install(TARGETS torvik-network LIBRARY DESTINATION ${TORVIK_NETWORK_MODULE_DIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/Images ${CMAKE_BINARY_DIR}/Music
         DESTINATION ${CMAKE_INSTALL_DATADIR}/torvik)
 install(FILES ${CMAKE_BINARY_DIR}/Thelp.hlp ${CMAKE_BINARY_DIR}/Thelp.en.hlp DESTINATION ${CMAKE_INSTALL_DATADIR}/torvik)

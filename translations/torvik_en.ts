@@ -525,6 +525,24 @@
     </message>
 </context>
 <context>
+    <name>Network</name>
+    <message>
+        <location filename="../src/netplay/network_module.cpp" line="+31"/>
+        <source>Сетевая игра недоступна: %1<byte value="xd"/>Играть за этим компьютером можно как прежде; чтобы играть по сети, установите Торвик заново.</source>
+        <translation>Network play is not available: %1<byte value="xd"/>You can play at this computer as before; to play over the network, install Torvik again.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>её модуль %1 не открывается (%2).</source>
+        <translation>its module %1 cannot be opened (%2).</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>её модуль %1 - от другой версии игры.</source>
+        <translation>its module %1 is from another version of the game.</translation>
+    </message>
+</context>
+<context>
     <name>Pictures</name>
     <message>
         <location filename="../src/look/pictures.cpp" line="+41"/>
@@ -793,17 +811,17 @@
     </message>
     <message>
         <location filename="../src/panel/exchange_panel.cpp" line="-225"/>
-        <location filename="../src/panel/exchange_panel_sheets.cpp" line="+40"/>
+        <location filename="../src/panel/exchange_panel_sheets.cpp" line="+42"/>
         <source>Игра окончена</source>
         <translation>Game over</translation>
     </message>
     <message>
-        <location filename="../src/panel/exchange_panel_sheets.cpp" line="-40"/>
+        <location filename="../src/panel/exchange_panel_sheets.cpp" line="-42"/>
         <source>Подсказка: что сделал бы Компьютер+</source>
         <translation>Hint: what Computer+ would do</translation>
     </message>
     <message>
-        <location line="+50"/>
+        <location line="+53"/>
         <source>Ходит: %1 — %2-й ход из %3</source>
         <translation>Moving: %1 — turn %2 of %3</translation>
     </message>
@@ -818,7 +836,7 @@
         <translation>Move %1 of %2 · next: %3</translation>
     </message>
     <message>
-        <location line="+42"/>
+        <location line="+44"/>
         <location line="+31"/>
         <source>игрок</source>
         <translation>player</translation>
@@ -885,17 +903,7 @@
 <context>
     <name>torvik::HostedTable</name>
     <message>
-        <location filename="../src/netplay/hosted_table.cpp" line="+75"/>
-        <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
-        <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
-    </message>
-    <message>
-        <location line="+41"/>
-        <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
-        <translation>Player %1 (%2) is away: waiting %3 s more</translation>
-    </message>
-    <message>
-        <location line="+35"/>
+        <location filename="../src/netplay/hosted_table.cpp" line="+76"/>
         <source>Сбой программы игрока %1: за неё играет Компьютер</source>
         <translation>Player %1&apos;s program failed: Computer plays for it</translation>
     </message>
@@ -931,7 +939,7 @@
 <context>
     <name>torvik::JoinedTable</name>
     <message>
-        <location filename="../src/netplay/joined_table.cpp" line="+30"/>
+        <location filename="../src/netplay/joined_table.cpp" line="+28"/>
         <source>Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.</source>
         <translation>The game address is computer:port, the code 8 letters and digits, the player number 1 to 8.</translation>
     </message>
@@ -1133,6 +1141,19 @@
     </message>
 </context>
 <context>
+    <name>torvik::NetRoom</name>
+    <message>
+        <location filename="../src/netplay/net_room.cpp" line="+47"/>
+        <source>Сетевую игру не создать: порт %1 не открывается (%2).<byte value="xd"/>Выберите другой порт в настройках.</source>
+        <translation>Cannot host a network game: port %1 cannot be opened (%2).<byte value="xd"/>Choose another port in the settings.</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Игрок %1 (%2) не на связи: ждём ещё %3 с</source>
+        <translation>Player %1 (%2) is away: waiting %3 s more</translation>
+    </message>
+</context>
+<context>
     <name>torvik::NetworkDialog</name>
     <message>
         <location filename="../src/dialogs/network_dialog.cpp" line="+29"/>
@@ -1251,7 +1272,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
 <context>
     <name>torvik::PlayScreen</name>
     <message>
-        <location filename="../src/window/play_canvas.cpp" line="+93"/>
+        <location filename="../src/window/play_canvas.cpp" line="+197"/>
         <source>Ходит: %1</source>
         <translation>Moving: %1</translation>
     </message>
@@ -1261,12 +1282,12 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Cash: %1</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="+6"/>
         <source>Фирма %1: акций %2, цены сделок от %3 до %4</source>
         <translation>Firm %1: %2 shares, bought and sold at %3 to %4</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+8"/>
         <source>Бросок: фирма %1, %2%3; свободный ход: %4%5</source>
         <translation>Roll: firm %1, %2%3; your pick: %4%5</translation>
     </message>
@@ -1276,7 +1297,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>No roll yet</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>фирма %1 - %2 (уровень %3)</source>
         <translation>firm %1 - %2 (level %3)</translation>
     </message>
@@ -1286,12 +1307,12 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Prices: </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+8"/>
         <source>Пейджер пуст</source>
         <translation>The pager is empty</translation>
     </message>
     <message>
-        <location line="+57"/>
+        <location line="+58"/>
         <source>Игра окончена. Победитель: %1</source>
         <translation>Game over. Winner: %1</translation>
     </message>
@@ -1321,7 +1342,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>Start a new game (Ctrl+N)</translation>
     </message>
     <message>
-        <location filename="../src/window/play_screen.cpp" line="+77"/>
+        <location filename="../src/window/play_screen.cpp" line="+78"/>
         <source>Подсказка</source>
         <translation>Help</translation>
     </message>
@@ -1372,7 +1393,7 @@ Port %1 (changed in the settings) must be open to them.</translation>
         <translation>The pager&apos;s question</translation>
     </message>
     <message>
-        <location line="+18"/>
+        <location line="+19"/>
         <source>Клавиша КПК: набрать цифру %1</source>
         <translation>Keypad key: type the digit %1</translation>
     </message>
@@ -1963,7 +1984,7 @@ Computer+ - strong: weighs the rivals&apos; moves.</translation>
 <context>
     <name>torvik::TMain</name>
     <message>
-        <location filename="../src/window/main_window.cpp" line="+115"/>
+        <location filename="../src/window/main_window.cpp" line="+117"/>
         <source>Торвик - введение</source>
         <translation>Torvik - Introduction</translation>
     </message>

@@ -7,8 +7,8 @@ target_compile_definitions(torvik_options PUBLIC TORVIK_VERSION="${PROJECT_VERSI
 add_executable(torvik src/app/main.cpp)
 target_link_libraries(torvik PRIVATE torvik_window torvik_music torvik_options)
 target_compile_definitions(torvik PRIVATE TORVIK_APP_ID="${TORVIK_APP_ID}")
-# The data files the game reads lie beside the program.
-foreach(data_target torvik_images torvik_melodies)
+# The data files the game reads lie beside the program, and so does the network module it opens.
+foreach(data_target torvik_images torvik_melodies torvik-network)
   if(TARGET ${data_target})
     add_dependencies(torvik ${data_target})
   endif()

@@ -79,9 +79,4 @@ void InstallReaderRoles() {
   QAccessible::installFactory(ReaderRoles);
 }
 
-void Speak(QWidget* widget, const QString& name, const QString& description) {
-  widget->setAccessibleName(name);
-  if (!description.isEmpty()) widget->setAccessibleDescription(description);
-}
-
 }  // namespace torvik

@@ -29,7 +29,11 @@ class ReaderText final : public QLabel {
 // announces; installed once, before the first window.
 void InstallReaderRoles();
 
-// The name and the description a screen reader gives a control.
-void Speak(QWidget* widget, const QString& name, const QString& description = QString());
+// The name and the description a screen reader gives a control (inline: the network module's
+// room window says them too, and takes in nothing else of the look).
+inline void Speak(QWidget* widget, const QString& name, const QString& description = QString()) {
+  widget->setAccessibleName(name);
+  if (!description.isEmpty()) widget->setAccessibleDescription(description);
+}
 
 }  // namespace torvik

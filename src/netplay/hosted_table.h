@@ -1,14 +1,13 @@
 // The table of a game played at this window: the programs chosen for their seats and, when it is
-// hosted for players on other computers, the network's room, the room window and each network
-// seat's away clock; and the room of a hosted game left in the middle, to be opened again.
+// hosted for players on other computers, the network module's room (the network's room, the room
+// window and each network seat's away clock); and the record of a hosted game left in the middle,
+// for its room to be opened again.
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "net/room_file.h"
 #include "netplay/table_screen.h"
@@ -18,11 +17,9 @@ class QRect;
 class QWidget;
 
 namespace torvik {
-namespace net {
-class Room;
-}  // namespace net
 
 class Dialogs;
+class HostedRoom;
 class RoomWindow;
 
 class HostedTable final : public QObject {
@@ -34,13 +31,15 @@ class HostedTable final : public QObject {
   ~HostedTable() override;
 
   // A game just taken up from the autosave: if it was hosted, its network seats wait for their
-  // players again, who come back with the same code once Open has opened its room.
-  void TakeUpRoom();
+  // players again, who come back with the same code once Open has opened its room. False (and
+  // said so) when it was hosted and network play cannot be had: the game and its room are left
+  // as they were, for another time.
+  bool TakeUpRoom();
   // Before the game: the program's seats without a program are asked for one.
   void ChoosePrograms();
-  // A game with network seats: the room listens on `port` and waits for its players; false (and
-  // said so) when it cannot listen or the host gives up waiting. A game of this table alone lets
-  // go of any earlier room.
+  // A game with network seats: the network module's room listens on `port` and waits for its
+  // players; false (and said so) when the module cannot be opened, the room cannot listen or the
+  // host gives up waiting. A game of this table alone lets go of any earlier room.
   bool Open(int port);
   // The session's table: the programs at their seats and, while the room is open, the network's.
   GameSession::TableMaker Maker();
@@ -55,18 +54,14 @@ class HostedTable final : public QObject {
   RoomWindow* Window() const;
 
  private:
-  // Who is at the table, for the room window.
-  void ShowSeats();
-
   GameSession& session_;
   Dialogs& boxes_;
   QWidget* owner_;
   std::function<TableScreen*()> screen_;
-  std::unique_ptr<net::Room> room_;
+  // While a hosted game's room is open.
+  std::unique_ptr<HostedRoom> room_;
   // The code and tokens of the hosted game "Продолжить" took up, for its room to open with again.
   std::optional<net::RoomRecord> resume_;
-  QPointer<RoomWindow> window_;
-  std::vector<int> awaySeconds_;
 };
 
 }  // namespace torvik

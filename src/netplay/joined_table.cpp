@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "dialogs/dialogs.h"
-#include "dialogs/network_dialog.h"
 #include "language/game_text.h"
 #include "net/gate.h"
 #include "net/link.h"
@@ -16,8 +14,8 @@
 
 namespace torvik {
 
-JoinedTable::JoinedTable(GameSession& session, Dialogs& boxes, QWidget* window, std::function<TableScreen*()> screen)
-    : session_(session), boxes_(boxes), owner_(window), screen_(std::move(screen)) {}
+JoinedTable::JoinedTable(const NetworkPlace& place)
+    : place_(place), session_(place.session), owner_(place.window), screen_(place.screen) {}
 
 JoinedTable::~JoinedTable() = default;
 
@@ -25,12 +23,12 @@ bool JoinedTable::Aim(const NetworkChoice& choice, int port) {
   // An address typed without its port means the port the dialog shows, the settings' one.
   address_ = choice.address.trimmed();
   if (!address_.isEmpty() && !address_.contains(QLatin1Char(':'))) address_ += QStringLiteral(":%1").arg(port);
-  if (!net::SplitAddress(address_.toStdString(), config_.host, config_.port) || NormalizedCode(choice.code).isEmpty() ||
+  if (!net::SplitAddress(address_.toStdString(), config_.host, config_.port) || !net::IsCode(choice.code.toStdString()) ||
       choice.seat < 1 || choice.seat > MaxPlayers) {
-    boxes_.Show(ErrorBox(tr("Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8.")));
+    place_.error(tr("Адрес игры пишется так: компьютер:порт, код - 8 букв и цифр, номер игрока - от 1 до 8."));
     return false;
   }
-  config_.code = NormalizedCode(choice.code).toStdString();
+  config_.code = choice.code.toStdString();
   config_.seat = choice.seat - 1;
   return true;
 }
@@ -72,7 +70,7 @@ bool JoinedTable::Join() {
     link_->stop = nullptr;
     link_->Close();
     if (!canceled) {
-      boxes_.Show(ErrorBox(tr("Не удалось присоединиться к игре %1:\r%2").arg(address_, FailureText(failure))));
+      place_.error(tr("Не удалось присоединиться к игре %1:\r%2").arg(address_, FailureText(failure)));
     }
     return false;
   }

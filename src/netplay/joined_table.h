@@ -4,14 +4,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <memory>
 
 #include "net/client.h"
-#include "netplay/table_screen.h"
-#include "session/game_session.h"
-
-class QWidget;
+#include "netplay/network_play.h"
 
 namespace torvik {
 namespace net {
@@ -20,31 +16,19 @@ struct JoinFailure;
 class MirrorTable;
 }  // namespace net
 
-class Dialogs;
-struct NetworkChoice;
-
-class JoinedTable final : public QObject {
+class JoinedTable final : public QObject, public JoinedGame {
   Q_OBJECT
 
  public:
-  // `window` is the parent of the wait for the host while it is shown; `screen` is the play screen
-  // while it is up (else null).
-  JoinedTable(GameSession& session, Dialogs& boxes, QWidget* window, std::function<TableScreen*()> screen);
+  // The place's window is the parent of the wait for the host while it is shown.
+  explicit JoinedTable(const NetworkPlace& place);
   ~JoinedTable() override;
 
-  // Reads the menu's choice, an address without its port meaning `port`; false (and said so)
-  // when it is written wrong.
-  bool Aim(const NetworkChoice& choice, int port);
-  // Joins the game aimed at: true once the host has sent its opening, which is the session's game
-  // from then on; false (said so, unless the player cancelled the wait) otherwise.
-  bool Join();
-  // The session's table: every seat shown from the host's lines, this window's own played on its
-  // keypad.
-  GameSession::TableMaker Maker();
-  // The host stopped or could not be reached again before the game's end.
-  bool HostGone() const;
-  // The game is over or left: the link let go.
-  void Close();
+  bool Aim(const NetworkChoice& choice, int port) override;
+  bool Join() override;
+  GameSession::TableMaker Maker() override;
+  bool HostGone() const override;
+  void Close() override;
 
  private:
   // Why the join failed, in the game's language.
@@ -52,8 +36,8 @@ class JoinedTable final : public QObject {
   // A line came while nothing waited for one.
   void Arrived();
 
+  NetworkPlace place_;
   GameSession& session_;
-  Dialogs& boxes_;
   QWidget* owner_;
   std::function<TableScreen*()> screen_;
   net::ClientConfig config_;

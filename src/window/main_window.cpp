@@ -19,8 +19,10 @@
 #include "language/language.h"
 #include "window/load_screen.h"
 #include "window/menu_screen.h"
+#include "dialogs/network_dialog.h"
 #include "netplay/hosted_table.h"
-#include "netplay/joined_table.h"
+#include "netplay/network_module.h"
+#include "netplay/network_play.h"
 #include "look/pictures.h"
 #include "look/reader.h"
 #include "dialogs/records_dialog.h"
@@ -244,6 +246,8 @@ void TMain::ShowNetwork() {
   const std::optional<NetworkChoice> choice = dialogs_->AskNetwork(settings_->netAddress, Port());
   if (!choice) return;
   if (choice->kind == NetworkChoice::Kind::Host) {
+    // Network play's module is opened now, so that a player who cannot host is told before the setup.
+    if (OpenNetworkPlay(*dialogs_) == nullptr) return;
     SetupGame(true);
     return;
   }
@@ -259,8 +263,14 @@ void TMain::CloseNetwork() {
 }
 
 void TMain::JoinGame(const NetworkChoice& choice) {
-  auto joined = std::make_unique<JoinedTable>(*session_, *dialogs_, this, [this]() -> TableScreen* { return play_; });
-  if (!joined->Aim(choice, Port())) return;
+  NetworkPlay* play = OpenNetworkPlay(*dialogs_);
+  if (play == nullptr) return;
+  NetworkPlace place{*session_, this, [this]() -> TableScreen* { return play_; },
+                     [this](const QString& text) { dialogs_->Show(ErrorBox(text)); }};
+  std::unique_ptr<JoinedGame> joined = play->Joined(place);
+  NetworkChoice aimed = choice;
+  aimed.code = NormalizedCode(choice.code);
+  if (!joined->Aim(aimed, Port())) return;
   CloseNetwork();
   joined_ = std::move(joined);
   if (!joined_->Join()) return;
@@ -308,7 +318,7 @@ void TMain::Continue() {
   }
   // A hosted game left in the middle: its network seats wait for their players again, who come
   // back with the same code.
-  hosted_->TakeUpRoom();
+  if (!hosted_->TakeUpRoom()) return;
   MainLoop();
 }
 

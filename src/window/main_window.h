@@ -21,7 +21,7 @@ class QWindow;
 namespace torvik {
 
 class HostedTable;
-class JoinedTable;
+class JoinedGame;
 class RoomWindow;
 struct NetworkChoice;
 
@@ -125,7 +125,7 @@ class TMain final : public QWidget, private ScreenHost {
   bool menuAfterPlay_ = false;  // Ctrl+N in a game: the menu once the game is left
   // The table of a game played here (its programs; a hosted game's room), and a joined game's.
   std::unique_ptr<HostedTable> hosted_;
-  std::unique_ptr<JoinedTable> joined_;
+  std::unique_ptr<JoinedGame> joined_;
 };
 
 }  // namespace torvik

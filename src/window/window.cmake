@@ -10,4 +10,4 @@ add_library(torvik_window STATIC
   src/window/screen.cpp src/window/screen.h
   src/window/setup_screen.cpp src/window/setup_screen.h
   src/window/window_keys.cpp src/window/window_keys.h)
-target_link_libraries(torvik_window PUBLIC torvik_netplay torvik_panel torvik_dialogs torvik_engines torvik_net)
+target_link_libraries(torvik_window PUBLIC torvik_netplay torvik_panel torvik_dialogs torvik_engines)

@@ -9,16 +9,23 @@ add_executable(gui_tests
   tests/gui/coach_test.cpp tests/gui/coach_programs_test.cpp tests/gui/coach_support.h
   tests/gui/reach_test.cpp tests/gui/reach_setup_test.cpp tests/gui/reach_support.h
   tests/gui/network_test.cpp tests/gui/joined_test.cpp)
-target_link_libraries(gui_tests PRIVATE torvik_window Qt6::Test)
+# The room window's own tests build it in; the window opens the network module beside the tests.
+target_link_libraries(gui_tests PRIVATE torvik_window torvik_room_window Qt6::WebSockets Qt6::Test)
 target_include_directories(gui_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_tests PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
   TORVIK_SCRIPTED_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/tests/engines/scripted_engine.py"
   TORVIK_EXAMPLE_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/examples/engines/random_engine.py")
 set_target_properties(gui_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
-# The keeper of programs at the table is looked for beside the program, as the game's is.
+# The keeper of programs at the table and the network module are looked for beside the program,
+# as the game's are.
 add_custom_command(TARGET gui_tests POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:torvik-keeper> $<TARGET_FILE_DIR:gui_tests>)
-foreach(data_target torvik_images torvik_melodies)
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:torvik-keeper> $<TARGET_FILE:torvik-network>
+          $<TARGET_FILE_DIR:gui_tests>)
+# A network module of another build of the game, which must be refused.
+add_library(torvik_stale_network MODULE tests/gui/stale_network_module.cpp)
+set_target_properties(torvik_stale_network PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
+target_compile_definitions(gui_tests PRIVATE TORVIK_STALE_NETWORK_MODULE="$<TARGET_FILE:torvik_stale_network>")
+foreach(data_target torvik_images torvik_melodies torvik-network torvik_stale_network)
   if(TARGET ${data_target})
     add_dependencies(gui_tests ${data_target})
   endif()
@@ -47,7 +54,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/look_tests.cmake)
 # --read the codes are read back by zbarimg (zbar-tools, which scripts/setup installs), skipped
 # where it is missing.
 add_executable(phone_link_tests tests/gui/phone_link_test.cpp)
-target_link_libraries(phone_link_tests PRIVATE torvik_netplay Qt6::Test)
+target_link_libraries(phone_link_tests PRIVATE torvik_room_window Qt6::Test)
 set_target_properties(phone_link_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui AUTOMOC ON)
 add_test(NAME phone_link_tests COMMAND phone_link_tests)
 set_tests_properties(phone_link_tests PROPERTIES
@@ -66,11 +73,13 @@ endforeach()
 # here, longer ones in scripts/fuzz.
 add_executable(gui_monkey tests/gui/monkey_main.cpp tests/gui/gui_support.h)
 target_link_libraries(gui_monkey PRIVATE torvik_window Qt6::Test)
+add_custom_command(TARGET gui_monkey POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_FILE:torvik-network> $<TARGET_FILE_DIR:gui_monkey>)
 target_include_directories(gui_monkey PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/gui)
 target_compile_definitions(gui_monkey PRIVATE TORVIK_DATA_DIR="${CMAKE_BINARY_DIR}"
   TORVIK_EXAMPLE_ENGINE="${CMAKE_CURRENT_SOURCE_DIR}/examples/engines/random_engine.py")
 set_target_properties(gui_monkey PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/gui)
-foreach(data_target torvik_images torvik_melodies)
+foreach(data_target torvik_images torvik_melodies torvik-network)
   if(TARGET ${data_target})
     add_dependencies(gui_monkey ${data_target})
   endif()

@@ -180,6 +180,8 @@ class NetworkTest : public QObject {
   void AJoinedTurnTakenBackByTheHostIsPlayedAgainAtOnce();
   void AJoinThatFindsNoGameGivesUpSoonAndSaysWhy_data();
   void AJoinThatFindsNoGameGivesUpSoonAndSaysWhy();
+  void WithoutItsModuleNetworkPlayIsRefusedAndNothingIsLost_data();
+  void WithoutItsModuleNetworkPlayIsRefusedAndNothingIsLost();
 };
 
 }  // namespace torvik::guitest

@@ -1,8 +1,11 @@
 // Network play's windows: the join code as typed, the "Сетевая игра" dialog's refusals and
-// choices, the menu's way to a hosted setup with seats "По сети", and the host's room window
-// (who is there, the hand-over buttons, the wait before the game).
+// choices, the menu's way to a hosted setup with seats "По сети", the host's room window (who is
+// there, the hand-over buttons, the wait before the game), and the game without its network
+// module.
 #include <QApplication>
 #include <QClipboard>
+#include <QDirIterator>
+#include <QMap>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressDialog>
@@ -15,6 +18,9 @@
 #include "gui_support.h"
 #include "gui_tests.h"
 #include "dialogs/network_dialog.h"
+#include "net/gate.h"
+#include "net/room_file.h"
+#include "netplay/network_module.h"
 #include "netplay/room_window.h"
 #include "dialogs/settings.h"
 
@@ -40,6 +46,17 @@ QStringList HandOverButtons(const RoomWindow& room) {
   }
   names.sort();
   return names;
+}
+
+// Every file of the game's folder (not the data it links to) with its bytes.
+QMap<QString, QByteArray> FolderFiles() {
+  QMap<QString, QByteArray> files;
+  QDirIterator it(QDir::currentPath(), QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  while (it.hasNext()) {
+    QFile file(it.next());
+    if (file.open(QIODevice::ReadOnly)) files.insert(it.fileName(), file.readAll());
+  }
+  return files;
 }
 
 }  // namespace
@@ -455,6 +472,91 @@ void NetworkTest::RoomWaitsForThePlayers() {
   QVERIFY(room.StartButton->isHidden() && room.CancelButton->isHidden());
   QVERIFY(room.findChild<QLabel*>(QStringLiteral("RoomNote"))->isHidden());
   QCOMPARE(room.windowModality(), Qt::NonModal);
+}
+
+void NetworkTest::WithoutItsModuleNetworkPlayIsRefusedAndNothingIsLost_data() {
+  QTest::addColumn<QString>("module");
+  QTest::addColumn<QString>("why");
+  QTest::newRow("missing") << QStringLiteral("gone/torvik-network.so") << QStringLiteral("не открывается");
+  QTest::newRow("of another build") << QStringLiteral(TORVIK_STALE_NETWORK_MODULE)
+                                    << QStringLiteral("от другой версии игры");
+}
+
+void NetworkTest::WithoutItsModuleNetworkPlayIsRefusedAndNothingIsLost() {
+  QFETCH(QString, module);
+  QFETCH(QString, why);
+  const Settings before = LoadSettings();
+  const auto restore = qScopeGuard([before] {
+    SaveSettings(before);
+    UseNetworkModuleForTests(QString());
+  });
+  Workdir work;
+  // A hosted game left in the middle: its autosave, and beside it its room's code and the token
+  // of its network seat.
+  {
+    Recorder boxes;
+    TMain main(Tunes(), nullptr, &boxes);
+    SetUpGame(main, {Person(QStringLiteral("Аня")), Computer()});
+    if (QTest::currentTestFailed()) return;
+    QTimer::singleShot(0, &main, [&main] { QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier); });
+    ClickNamed(main, "All");
+  }
+  const net::RoomRecord room{1, net::NewCode(), {std::string(), net::NewToken()}};
+  net::WriteRoom(QDir::currentPath().toStdString(), room);
+  const QMap<QString, QByteArray> kept = FolderFiles();
+  QVERIFY(kept.contains(QStringLiteral("Network.tvn")));
+
+  UseNetworkModuleForTests(QDir::isAbsolutePath(module) ? module : work.Path(module));
+  Recorder boxes;
+  TMain main(Tunes(), nullptr, &boxes);
+  main.PortOverride = 50531;
+  main.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&main));
+  ClickNamed(main, "Logo");
+  QVERIFY(Button(main, "Continue")->isEnabled());
+  // Joining, hosting and taking up the hosted game are each refused with the reason, and the menu
+  // stays.
+  const NetworkChoice join{NetworkChoice::Kind::Join, QStringLiteral("127.0.0.1:50531"), room.code.c_str(), 2};
+  for (const auto& [what, press, choice] : {std::tuple{"join", "Network", join}, std::tuple{"host", "Network", NetworkChoice{}},
+                                            std::tuple{"Продолжить", "Continue", NetworkChoice{}}}) {
+    const std::size_t said = boxes.shown.size();
+    boxes.network = choice;
+    ClickNamed(main, press);
+    QVERIFY2(boxes.shown.size() == said + 1, what);
+    const Box& box = boxes.shown.back();
+    QCOMPARE(box.kind, Box::Kind::Error);
+    QVERIFY2(box.text.startsWith(QStringLiteral("Сетевая игра недоступна: её модуль ")) && box.text.contains(why) &&
+                 box.text.contains(QFileInfo(module).fileName()) &&
+                 box.text.contains(QStringLiteral("\rИграть за этим компьютером можно как прежде")),
+             qPrintable(box.text));
+    QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+    QVERIFY(main.Play() == nullptr);
+    QVERIFY(main.findChild<QWidget*>(QStringLiteral("Connecting")) == nullptr);
+  }
+  // Nothing of the hosted game is gone or changed.
+  QCOMPARE(FolderFiles(), kept);
+
+  // With the module in place again, "Продолжить" opens the same room for the same players.
+  UseNetworkModuleForTests(QString());
+  QString shownCode;
+  QTimer watch;
+  watch.callOnTimeout([&] {
+    RoomWindow* window = main.Room();
+    if (window == nullptr || !window->isVisible()) return;
+    shownCode = window->CodeEdit->text();
+    Click(window->CancelButton);
+  });
+  watch.start(20);
+  const std::size_t said = boxes.shown.size();
+  ClickNamed(main, "Continue");
+  watch.stop();
+  QCOMPARE(shownCode, QString::fromStdString(room.code));
+  QCOMPARE(boxes.shown.size(), said);
+  QCOMPARE(main.windowTitle(), QStringLiteral("Торвик - главное меню"));
+  QCOMPARE(net::ReadRoom(QDir::currentPath().toStdString()), std::optional<net::RoomRecord>(room));
+  // A game for this table alone is set up as ever.
+  ClickNamed(main, "New");
+  QVERIFY(Find<QLineEdit>(main, "CountEdit") != nullptr);
 }
 
 }  // namespace torvik::guitest

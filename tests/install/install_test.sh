@@ -97,6 +97,13 @@ touch "$tmp/file"
 run env XDG_DATA_HOME="$tmp/file" "$game" --user-data
 [ "$status" -eq 1 ] && grep -q "$tmp/file/torvik" "$tmp/err" || fail "--user-data under a file: status $status"
 
+# Network play: the installed game opens its module from the installed tree.
+module="$(find "$usr/lib" -name torvik-network.so)"
+[ -n "$module" ] || fail "the network module is not installed"
+mkdir "$tmp/join"
+xvfb-run -a -n 151 -s "-screen 0 1280x1024x24" bash "$source/tests/install/network_module.sh" "$game" "$module" "$tmp/join" ||
+  fail "the installed game did not open its network module"
+
 # A whole game through the menu entry's Exec line, with the installed program on PATH.
 mkdir -p "$tmp/home"
 export HOME="$tmp/home" XDG_DATA_HOME="$tmp/home/data" PATH="$usr/bin:$PATH"

@@ -24,7 +24,7 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "section $(field Section)"
 [ -n "$(field Maintainer)" ] && [ -n "$(field Description)" ] || fail "no maintainer or description"
-for lib in libqt6widgets6 libqt6websockets6 libqt6network6 libgstreamer1.0-0 libc6; do
+for lib in libqt6widgets6 libqt6websockets6 libqt6network6 libqrencode4 libgstreamer1.0-0 libc6; do
   field Depends | grep -q "\b$lib\b" || fail "Depends lacks $lib: $(field Depends)"
 done
 bad="$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '^\./$' | grep -v '^\./usr/' || true)"
@@ -35,6 +35,12 @@ lintian --fail-on error --allow-root --tag-display-limit 0 "$deb" || fail "linti
 
 mkdir "$tmp/x" "$tmp/elsewhere"
 dpkg-deb -x "$deb" "$tmp/x"
+# Network play is the module's: the game itself starts without the network's libraries.
+module="$(find "$tmp/x/usr/lib" -name torvik-network.so)"
+[ -n "$module" ] || fail "the network module is not in the package"
+needed="$(readelf -d "$tmp/x/usr/games/torvik" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+! grep -E 'libQt6Network|libQt6WebSockets|libqrencode' <<<"$needed" || fail "the game links the network's libraries"
+grep -q libQt6WebSockets <<<"$(readelf -d "$module")" || fail "the network module does not link Qt WebSockets"
 cd "$tmp/elsewhere"
 out="$("$tmp/x/usr/games/torvik" --version)" || fail "the extracted game's --version failed"
 [ "$(head -n 1 <<<"$out")" = "torvik $(field Version)" ] || fail "--version says \"$out\""
@@ -61,6 +67,9 @@ kill $pid
 SCRIPT
   xvfb-run -a -n 200 -s "-screen 0 1280x1024x24" bash "$tmp/menu.sh" "$tmp/x/usr/games/torvik" "$tmp" ||
     fail "the extracted game did not reach its main menu"
+  mkdir "$tmp/join"
+  xvfb-run -a -n 201 -s "-screen 0 1280x1024x24" bash "$source/tests/install/network_module.sh" \
+    "$tmp/x/usr/games/torvik" "$module" "$tmp/join" || fail "the extracted game did not open its network module"
   [ -z "$(ls -A "$tmp/elsewhere")" ] || fail "the game wrote into its working directory"
 fi
 echo "package built, lintian clean of errors, extracted game runs"
