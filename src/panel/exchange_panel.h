@@ -109,6 +109,24 @@ class ExchangePanel final : public QWidget {
     QRect turn, table, firms, chart, log, status;
   };
   Layout LayOut() const;
+  // The sheets, each painted again alone when what it shows changes.
+  enum Sheet { TurnSheet, TableSheet, FirmsSheet, ChartSheet, LogSheet, StatusSheet, SheetCount };
+  static QRect SheetBox(const Layout& layout, int sheet);
+  // What each sheet shows, to tell which changed: the words and numbers of each, and what the
+  // whole panel's layout and headings are drawn for (at `SheetCount`); the chart's history is
+  // compared as it is.
+  struct Figures {
+    std::array<QString, SheetCount + 1> texts;
+    std::vector<HistoryPoint> points;
+    std::vector<coach::ChancePoint> chances;
+  };
+  Figures CurrentFigures() const;
+  // Asks for the sheets whose figures changed since they were last asked for to be painted, or
+  // the whole panel when its layout or headings changed.
+  void UpdateChanged();
+  std::optional<Figures> asked_;
+  // The turn sheet's two lines before they are cut to its width.
+  std::array<QString, 2> TurnLines() const;
   void PaintBackdrop(const Layout& layout);
   // Each draws the figures inside a sheet (`in` is the room below its heading).
   void PaintTurn(QPainter& p, const QRect& in);
@@ -176,8 +194,9 @@ class ExchangePanel final : public QWidget {
   mutable std::vector<KeptMoveText> moveTexts_;
   mutable std::vector<std::string> moveTextNames_;
   mutable int moveTextLanguage_ = -1;
-  // The sheets' short texts as drawn in the last paints.
-  TextStamps stamps_;
+  // The short texts of the standings, the firms and the status line as drawn in their last
+  // paints, kept by sheet, since a paint may draw one sheet alone.
+  TextStamps tableStamps_, firmStamps_, statusStamps_;
   // The move log's lines as laid out for the log's width, by their text.
   QHash<QString, QStaticText> logTexts_;
   int logWidth_ = -1;

@@ -4,6 +4,7 @@
 #include "panel/exchange_panel.h"
 
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -62,32 +63,67 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   p.drawRoundedRect(l.status, 4, 4);
 }
 
-void ExchangePanel::paintEvent(QPaintEvent*) {
+QRect ExchangePanel::SheetBox(const Layout& l, int sheet) {
+  // With the sheet's shadow, which the backdrop draws two pixels below and right of it.
+  const std::array<QRect, SheetCount> boxes{l.turn, l.table, l.firms, l.chart, l.log, l.status};
+  return boxes[static_cast<std::size_t>(sheet)].adjusted(0, 0, 2, 2);
+}
+
+void ExchangePanel::paintEvent(QPaintEvent* event) {
   const Layout l = LayOut();
   // The wood and the empty sheets change only with the panel's size, the number of seats and
   // the end of the game; drawing them afresh every time cost more than all the figures on them.
   if (backdropKey_ != CurrentBackdropKey()) PaintBackdrop(l);
-  if (ChartShown(l)) UpdateChartLines(l);
+  // Only the sheets the paint reaches are drawn (a computer's turn asks for those that changed,
+  // the system for what it uncovered), over the backdrop copied under the paint's rectangles
+  // alone; the painter is cut to the paint's region besides.
+  const QRegion& region = event->region();
+  std::array<bool, SheetCount> drawn{};
+  for (int s = 0; s < SheetCount; ++s) drawn[static_cast<std::size_t>(s)] = region.intersects(SheetBox(l, s));
+  if (drawn[ChartSheet] && ChartShown(l)) UpdateChartLines(l);
   QPainter p(this);
-  p.drawImage(0, 0, backdrop_);
+  const qreal ratio = backdrop_.devicePixelRatio();
+  if (ratio == qRound(ratio)) {
+    for (const QRect& r : region) p.drawImage(r, backdrop_, QRect(r.topLeft() * qRound(ratio), r.size() * qRound(ratio)));
+  } else {
+    // A fractional ratio puts the rectangles' edges inside the picture's pixels.
+    p.drawImage(0, 0, backdrop_);
+  }
   if (game_.PlayerCount() == 0) return;
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
-  PaintTurn(p, Inside(l.turn, false));
-  if (final_) {
-    PaintFinal(p, Inside(l.table, true));
-  } else {
-    PaintStandings(p, Inside(l.table, true));
+  if (drawn[TurnSheet]) PaintTurn(p, Inside(l.turn, false));
+  if (drawn[TableSheet]) {
+    if (final_) {
+      PaintFinal(p, Inside(l.table, true));
+    } else {
+      PaintStandings(p, Inside(l.table, true));
+    }
+    tableStamps_.EndPaint();
   }
-  PaintFirms(p, Inside(l.firms, true));
-  if (ChartShown(l)) PaintChart(p, Inside(l.chart, true));
-  if (HintCurrent()) {
-    PaintHint(p, Inside(l.log, true));
-  } else {
-    PaintLog(p, Inside(l.log, true));
+  if (drawn[FirmsSheet]) {
+    PaintFirms(p, Inside(l.firms, true));
+    firmStamps_.EndPaint();
   }
-  PaintStatus(p, l.status);
-  stamps_.EndPaint();
+  if (drawn[ChartSheet] && ChartShown(l)) PaintChart(p, Inside(l.chart, true));
+  if (drawn[LogSheet]) {
+    if (HintCurrent()) {
+      PaintHint(p, Inside(l.log, true));
+    } else {
+      PaintLog(p, Inside(l.log, true));
+    }
+  }
+  if (drawn[StatusSheet]) {
+    PaintStatus(p, l.status);
+    statusStamps_.EndPaint();
+  }
+}
+
+std::array<QString, 2> ExchangePanel::TurnLines() const {
+  const TurnInfo info = CurrentTurn(game_);
+  const QString next = info.Next < 0 ? tr("это последний ход") : Name(game_, info.Next);
+  return {tr("Ходит: %1 — %2-й ход из %3").arg(Name(game_, info.Mover)).arg(info.MoverTurn).arg(TurnsPerPlayer),
+          tr("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next)};
 }
 
 void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
@@ -97,20 +133,16 @@ void ExchangePanel::PaintTurn(QPainter& p, const QRect& in) {
     p.drawText(in, Qt::AlignLeft | Qt::AlignVCenter, tr("Игра окончена"));
     return;
   }
-  const TurnInfo info = CurrentTurn(game_);
+  const std::array<QString, 2> lines = TurnLines();
   // The texts keep clear of the hint's button.
   const QRect text = hintButton_->isVisible() ? in.adjusted(0, 0, -(hintButton_->width() + 4), 0) : in;
   // Its two lines read differently every turn: drawn as they are rather than kept.
   const auto elided = [&p, &text](const QString& line) { return p.fontMetrics().elidedText(line, Qt::ElideRight, text.width()); };
   p.setFont(PanelFont(13, true));
-  const QString mover = Name(game_, info.Mover);
-  p.drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter,
-             elided(tr("Ходит: %1 — %2-й ход из %3").arg(mover).arg(info.MoverTurn).arg(TurnsPerPlayer)));
+  p.drawText(text.adjusted(0, 0, 0, -text.height() / 2), Qt::AlignLeft | Qt::AlignVCenter, elided(lines[0]));
   p.setFont(PanelFont(11));
   p.setPen(Faint);
-  const QString next = info.Next < 0 ? tr("это последний ход") : Name(game_, info.Next);
-  p.drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-             elided(tr("Ход игры %1 из %2 · следующий: %3").arg(info.Move).arg(info.MovesLimit).arg(next)));
+  p.drawText(text.adjusted(0, text.height() / 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, elided(lines[1]));
 }
 
 void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
@@ -127,13 +159,13 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
     const QFont font = PanelFont(11, bold);
     const int key = FontKey(11, bold);
     int x = in.left();
-    stamps_.Draw(p, QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0], font, key, ink, ground);
+    tableStamps_.Draw(p, QRect(x, top, 20, h), Qt::AlignRight | Qt::AlignVCenter, texts[0], font, key, ink, ground);
     x += 34;
-    stamps_.Draw(p, QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter, texts[1], font, key, ink, ground,
+    tableStamps_.Draw(p, QRect(x, top, nameWidth - 4, h), Qt::AlignLeft | Qt::AlignVCenter, texts[1], font, key, ink, ground,
                  nameWidth - 4);
     x += nameWidth;
     for (int c = 2; c < 5; ++c, x += num) {
-      stamps_.Draw(p, QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c], font, key, ink, ground);
+      tableStamps_.Draw(p, QRect(x, top, num, h), Qt::AlignRight | Qt::AlignVCenter, texts[c], font, key, ink, ground);
     }
   };
   const QColor moverGround(255, 226, 140);
@@ -151,14 +183,14 @@ void ExchangePanel::PaintStandings(QPainter& p, const QRect& in) {
       p.setBrush(SeatColour(seat));
       p.drawRect(QRectF(bar.left(), bar.top(), bar.width() * std::clamp(chance, 0.0, 1.0), bar.height()));
     }
-    stamps_.Draw(p, cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
+    tableStamps_.Draw(p, cell.adjusted(bar.width() + 2, 0, 0, 0), Qt::AlignRight | Qt::AlignVCenter,
                  QStringLiteral("%1%").arg(qRound(chance * 100)), PanelFont(11, bold), FontKey(11, bold), Ink, ground);
   };
   columns(in.top(), 15, {QStringLiteral("№"), tr("игрок"), tr("деньги"),
                          tr("акции"), tr("всего")},
           false, Faint, Paper);
   if (chances) {
-    stamps_.Draw(p, QRect(in.right() - chanceWidth + 8, in.top(), chanceWidth - 8, 15), Qt::AlignRight | Qt::AlignVCenter,
+    tableStamps_.Draw(p, QRect(in.right() - chanceWidth + 8, in.top(), chanceWidth - 8, 15), Qt::AlignRight | Qt::AlignVCenter,
                  tr("шанс"), PanelFont(11), FontKey(11, false), Faint, Paper);
   }
   int top = in.top() + 16;
@@ -223,13 +255,13 @@ void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
-    stamps_.Draw(p, QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f), PanelFont(11, true),
+    firmStamps_.Draw(p, QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f), PanelFont(11, true),
                  FontKey(11, true), Qt::white, colour);
     const QRect price(c.left() + 20, c.top(), 30, 16);
-    stamps_.Draw(p, price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]),
+    firmStamps_.Draw(p, price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]),
                  PanelFont(12, true), FontKey(12, true), colour.darker(130), Paper);
     const int32_t change = changes[f];
-    stamps_.Draw(p, QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
+    firmStamps_.Draw(p, QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
                  SignedMoney(change), PanelFont(11, change != 0), FontKey(11, change != 0),
                  change > 0 ? Up : change < 0 ? Down : Faint, Paper);
   }
@@ -292,7 +324,7 @@ void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
 }
 
 void ExchangePanel::PaintStatus(QPainter& p, const QRect& box) {
-  stamps_.Draw(p, box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, status_, PanelFont(12, true),
+  statusStamps_.Draw(p, box.adjusted(8, 0, -8, 0), Qt::AlignLeft | Qt::AlignVCenter, status_, PanelFont(12, true),
                FontKey(12, true), QColor(120, 255, 120), QColor(30, 34, 30), box.width() - 16);
 }
 
