@@ -421,14 +421,18 @@ void ExchangePanel::UpdateChanged() {
     const auto sameChance = [](const coach::ChancePoint& a, const coach::ChancePoint& b) {
       return a.Turn == b.Turn && a.Mover == b.Mover && a.Chance == b.Chance;
     };
+    // One rectangle over all the sheets that changed: under a clip of several rectangles Qt's
+    // raster engine fills the edges of some shapes (the chances' bars) a shade differently.
+    QRect changed;
     for (int s = 0; s < SheetCount; ++s) {
-      bool changed = asked_->texts[static_cast<std::size_t>(s)] != now.texts[static_cast<std::size_t>(s)];
+      bool differs = asked_->texts[static_cast<std::size_t>(s)] != now.texts[static_cast<std::size_t>(s)];
       if (s == ChartSheet) {
-        changed = changed || asked_->points != now.points ||
+        differs = differs || asked_->points != now.points ||
                   !std::equal(asked_->chances.begin(), asked_->chances.end(), now.chances.begin(), now.chances.end(), sameChance);
       }
-      if (changed) update(SheetBox(l, s));
+      if (differs) changed |= SheetBox(l, s);
     }
+    if (!changed.isEmpty()) update(changed);
   }
   asked_ = std::move(now);
 }

@@ -133,8 +133,12 @@ class ExchangePanel final : public QWidget {
   void PaintStandings(QPainter& p, const QRect& in);
   void PaintFinal(QPainter& p, const QRect& in);
   void PaintFirms(QPainter& p, const QRect& in);
+  // Where firm `firm`'s cell lies in the firms' room, and the firms' numbers on their colours.
+  static QRect FirmCell(const QRect& in, int firm);
+  static void PaintFirmBadges(QPainter& p, const QRect& in);
   void PaintChart(QPainter& p, const QRect& in);
-  void PaintLog(QPainter& p, const QRect& in);
+  // `whole`: the paint reaches all of the log, so that what it leaves there can be kept.
+  void PaintLog(QPainter& p, const QRect& in, bool whole);
   void PaintStatus(QPainter& p, const QRect& box);
   void PaintHint(QPainter& p, const QRect& in);
   // A chance in the hint's words with `decimals` decimals of a point: "51%", "51,3%".
@@ -197,9 +201,31 @@ class ExchangePanel final : public QWidget {
   // The short texts of the standings, the firms and the status line as drawn in their last
   // paints, kept by sheet, since a paint may draw one sheet alone.
   TextStamps tableStamps_, firmStamps_, statusStamps_;
-  // The move log's lines as laid out for the log's width, by their text.
-  QHash<QString, QStaticText> logTexts_;
+  // The move log's lines as laid out for the log's width, by their text, and whether each one's
+  // glyphs keep within its lines' height.
+  struct LogText {
+    QStaticText text;
+    bool contained = false;
+  };
+  QHash<QString, LogText> logTexts_;
+  // Whether a character's glyph in the log's font keeps within the font's ascent and descent.
+  bool GlyphContained(const QFont& font, QChar c);
+  QHash<char16_t, bool> logGlyphs_;
   int logWidth_ = -1;
+  // The move log as last drawn whole onto an image: a new move moves the older lines up, and
+  // their pixels are copied up rather than their glyphs set again.
+  struct LogEntry {
+    QString text;
+    bool newest = false;
+    int top = 0, height = 0;
+    bool contained = false;
+  };
+  struct KeptLog {
+    QImage pixels;
+    QRect room;
+    std::vector<LogEntry> entries;  // newest first
+  };
+  std::optional<KeptLog> keptLog_;
 
   const GameState& game_;
   QPointer<QWidget> playWindow_;

@@ -5,6 +5,8 @@
 
 #include <QLinearGradient>
 #include <QPaintEvent>
+#include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -23,6 +25,7 @@
 #include "turns/chronicle.h"
 #include "turns/overview.h"
 #include "panel/panel_paint.h"
+#include "look/text_stamps.h"
 
 namespace torvik {
 
@@ -54,6 +57,7 @@ void ExchangePanel::PaintBackdrop(const Layout& l) {
   DrawSheet(p, l.chart, chancesShown_ ? tr("История: цены, состояние, шансы")
                                       : tr("История: цены фирм и состояние игроков"));
   DrawSheet(p, l.log, HintCurrent() ? tr("Подсказка: что сделал бы Компьютер+") : tr("Последние ходы"));
+  PaintFirmBadges(p, Inside(l.firms, true));
   const QRect chartRoom = Inside(l.chart, true);
   if (backdropKey_.chart && chartRoom.height() >= 40) {
     PaintChartFrames(p, chartRoom, PlotsIn(chartRoom, backdropKey_.chancePlot), game_.PlayerCount());
@@ -110,7 +114,7 @@ void ExchangePanel::paintEvent(QPaintEvent* event) {
     if (HintCurrent()) {
       PaintHint(p, Inside(l.log, true));
     } else {
-      PaintLog(p, Inside(l.log, true));
+      PaintLog(p, Inside(l.log, true), QRegion(Inside(l.log, true)).subtracted(region).isEmpty());
     }
   }
   if (drawn[StatusSheet]) {
@@ -244,30 +248,54 @@ void ExchangePanel::PaintFinal(QPainter& p, const QRect& in) {
   }
 }
 
-void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
-  const FirmArray<int32_t> changes = PriceChanges(game_);
+QRect ExchangePanel::FirmCell(const QRect& in, int firm) {
   const int cell = in.width() / 4;
+  return {in.left() + (firm - 1) % 4 * cell, in.top() + (firm - 1) / 4 * 17, cell - 4, 16};
+}
+
+void ExchangePanel::PaintFirmBadges(QPainter& p, const QRect& in) {
+  // Each firm's number on its colour, the same all game long: they go with the backdrop.
   for (int f = 1; f <= FirmCount; ++f) {
-    const int col = (f - 1) % 4;
-    const int row = (f - 1) / 4;
-    const QRect c(in.left() + col * cell, in.top() + row * 17, cell - 4, 16);
+    const QRect c = FirmCell(in, f);
     const QColor colour = layout::FirmColour(f);
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawRoundedRect(QRect(c.left(), c.top() + 1, 16, 14), 3, 3);
-    firmStamps_.Draw(p, QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f), PanelFont(11, true),
-                 FontKey(11, true), Qt::white, colour);
-    const QRect price(c.left() + 20, c.top(), 30, 16);
-    firmStamps_.Draw(p, price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]),
-                 PanelFont(12, true), FontKey(12, true), colour.darker(130), Paper);
-    const int32_t change = changes[f];
-    firmStamps_.Draw(p, QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                 SignedMoney(change), PanelFont(11, change != 0), FontKey(11, change != 0),
-                 change > 0 ? Up : change < 0 ? Down : Faint, Paper);
+    p.setFont(PanelFont(11, true));
+    p.setPen(Qt::white);
+    p.drawText(QRect(c.left(), c.top() + 1, 16, 14), Qt::AlignCenter, QString::number(f));
   }
 }
 
-void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
+void ExchangePanel::PaintFirms(QPainter& p, const QRect& in) {
+  const FirmArray<int32_t> changes = PriceChanges(game_);
+  for (int f = 1; f <= FirmCount; ++f) {
+    const QRect c = FirmCell(in, f);
+    const QColor colour = layout::FirmColour(f);
+    const QRect price(c.left() + 20, c.top(), 30, 16);
+    firmStamps_.Draw(p, price, Qt::AlignLeft | Qt::AlignVCenter, QString::number(PriceStep * game_.Board.RateLevel[f]),
+                     PanelFont(12, true), FontKey(12, true), colour.darker(130), Paper);
+    const int32_t change = changes[f];
+    firmStamps_.Draw(p, QRect(price.right() + 2, c.top(), c.right() - price.right() - 2, 16),
+                     Qt::AlignLeft | Qt::AlignVCenter, SignedMoney(change), PanelFont(11, change != 0),
+                     FontKey(11, change != 0), change > 0 ? Up : change < 0 ? Down : Faint, Paper);
+  }
+}
+
+bool ExchangePanel::GlyphContained(const QFont& font, QChar c) {
+  // A mark joins the glyph before it, and the two may reach higher than either alone; a
+  // surrogate is half a character. Those count as reaching out.
+  if (c.isSurrogate() || c.isMark()) return false;
+  auto it = logGlyphs_.constFind(c.unicode());
+  if (it == logGlyphs_.constEnd()) {
+    const QFontMetricsF metrics(font);
+    const QRectF ink = metrics.boundingRect(c);
+    it = logGlyphs_.insert(c.unicode(), ink.top() >= -metrics.ascent() && ink.bottom() <= metrics.descent());
+  }
+  return *it;
+}
+
+void ExchangePanel::PaintLog(QPainter& p, const QRect& in, bool whole) {
   QStringList lines;
   // The turn in progress shows what it has done so far; once recorded, it shows once.
   for (const MoveRecord& move : RecentMoves(game_, 4)) lines << MoveText(move);
@@ -279,30 +307,80 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in) {
     logTexts_.clear();
     logWidth_ = in.width();
   }
-  QHash<QString, QStaticText> shown;
-  p.setFont(font);
-  p.save();
-  p.setClipRect(in);
+  QHash<QString, LogText> shown;
+  std::vector<LogEntry> entries;
   int bottom = in.bottom() + 1;
   for (int i = static_cast<int>(lines.size()) - 1; i >= 0 && bottom > in.top(); --i) {
-    QStaticText text = logTexts_.value(lines[i]);
-    if (text.text().isEmpty()) {
-      text.setText(lines[i]);
-      text.setTextFormat(Qt::PlainText);
-      text.setTextWidth(in.width());
-      text.prepare(QTransform(), font);
+    LogText text = logTexts_.value(lines[i]);
+    if (text.text.text().isEmpty()) {
+      text.text.setText(lines[i]);
+      text.text.setTextFormat(Qt::PlainText);
+      text.text.setTextWidth(in.width());
+      text.text.prepare(QTransform(), font);
+      // A glyph reaching above the font's ascent or below its descent could fall on the line
+      // beside: such a line is never copied.
+      text.contained = std::all_of(lines[i].cbegin(), lines[i].cend(), [&](QChar c) { return GlyphContained(font, c); });
     }
     shown.insert(lines[i], text);
-    const int height = qCeil(text.size().height());
+    const int height = qCeil(text.text.size().height());
     QPoint at(in.left(), bottom - height);
     // The newest move begins at the top when it alone fills the room.
     if (at.y() < in.top() && i == lines.size() - 1) at.setY(in.top());
-    p.setPen(i == lines.size() - 1 ? Ink : Faint);
-    p.drawStaticText(at, text);
+    entries.push_back({lines[i], i == lines.size() - 1, at.y(), height, text.contained});
     bottom = at.y() - 2;
+  }
+  // The older lines the log drew last time, each in the same grey and moved up alike, are copied
+  // from there: up to one pixel below the last of them, the rows from the next one's pixel above
+  // it down being drawn. Only the newest lines are drawn.
+  const bool exact = CopiesExactly(p);
+  const QImage::Format format =
+      exact ? static_cast<const QImage*>(p.paintEngine()->paintDevice())->format() : QImage::Format_Invalid;
+  std::size_t drawn = entries.size();
+  int shift = 0;
+  if (exact && keptLog_ && keptLog_->room == in && keptLog_->pixels.format() == format) {
+    const std::vector<LogEntry>& old = keptLog_->entries;
+    for (std::size_t k = 1; k < entries.size() && drawn == entries.size(); ++k) {
+      for (std::size_t m = 0; m < old.size(); ++m) {
+        const int dy = entries[k].top - old[m].top;
+        if (dy > 0 || old.size() - m < entries.size() - k) continue;
+        bool same = true;
+        for (std::size_t j = 0; same && k + j < entries.size(); ++j) {
+          const LogEntry& e = entries[k + j];
+          const LogEntry& o = old[m + j];
+          same = e.contained && !e.newest && !o.newest && e.text == o.text && e.height == o.height && e.top - o.top == dy;
+        }
+        // The line drawn next to the copied ones must keep to its own rows too.
+        if (same && entries[k - 1].contained) {
+          drawn = k;
+          shift = dy;
+          break;
+        }
+      }
+    }
+  }
+  p.setFont(font);
+  p.save();
+  p.setClipRect(in);
+  if (drawn < entries.size()) {
+    const LogEntry& last = entries[drawn];
+    const int band = std::min(last.top + last.height + 1, in.bottom() + 1);
+    if (band > in.top()) {
+      const QRect to(in.left(), in.top(), in.width(), band - in.top());
+      p.drawImage(to, keptLog_->pixels, to.translated(-in.left(), -in.top() - shift));
+    }
+    p.setClipRect(QRect(in.left(), band, in.width(), in.bottom() + 1 - band));
+  }
+  for (std::size_t k = 0; k < drawn; ++k) {
+    p.setPen(entries[k].newest ? Ink : Faint);
+    p.drawStaticText(QPoint(in.left(), entries[k].top), shown.value(entries[k].text).text);
   }
   p.restore();
   logTexts_ = std::move(shown);
+  if (exact && whole) {
+    const QTransform& to = p.deviceTransform();
+    const auto* device = static_cast<const QImage*>(p.paintEngine()->paintDevice());
+    keptLog_ = KeptLog{device->copy(in.translated(qRound(to.dx()), qRound(to.dy()))), in, std::move(entries)};
+  }
 }
 
 void ExchangePanel::PaintHint(QPainter& p, const QRect& in) {
