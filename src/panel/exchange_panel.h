@@ -221,6 +221,7 @@ class ExchangePanel final : public QWidget {
     bool contained = false;
   };
   struct KeptLog {
+    const QPaintDevice* device = nullptr;  // copied only onto the device it was taken from
     QImage pixels;
     QRect room;
     std::vector<LogEntry> entries;  // newest first

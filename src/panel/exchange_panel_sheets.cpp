@@ -330,14 +330,15 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in, bool whole) {
     bottom = at.y() - 2;
   }
   // The older lines the log drew last time, each in the same grey and moved up alike, are copied
-  // from there: up to one pixel below the last of them, the rows from the next one's pixel above
-  // it down being drawn. Only the newest lines are drawn.
+  // from there, from a pixel above the oldest to a pixel below the newest of them; the rows below
+  // them, from a pixel above the next line down, are drawn. Only the newest lines are drawn.
   const bool exact = CopiesExactly(p);
   const QImage::Format format =
       exact ? static_cast<const QImage*>(p.paintEngine()->paintDevice())->format() : QImage::Format_Invalid;
   std::size_t drawn = entries.size();
   int shift = 0;
-  if (exact && keptLog_ && keptLog_->room == in && keptLog_->pixels.format() == format) {
+  const QPaintDevice* device = p.paintEngine()->paintDevice();
+  if (exact && keptLog_ && keptLog_->device == device && keptLog_->room == in && keptLog_->pixels.format() == format) {
     const std::vector<LogEntry>& old = keptLog_->entries;
     for (std::size_t k = 1; k < entries.size() && drawn == entries.size(); ++k) {
       for (std::size_t m = 0; m < old.size(); ++m) {
@@ -362,10 +363,12 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in, bool whole) {
   p.save();
   p.setClipRect(in);
   if (drawn < entries.size()) {
+    // From a pixel above the oldest line: above it the older moves' pixels stood, gone now.
     const LogEntry& last = entries[drawn];
+    const int top = std::max(in.top(), entries.back().top - 1);
     const int band = std::min(last.top + last.height + 1, in.bottom() + 1);
-    if (band > in.top()) {
-      const QRect to(in.left(), in.top(), in.width(), band - in.top());
+    if (band > top) {
+      const QRect to(in.left(), top, in.width(), band - top);
       p.drawImage(to, keptLog_->pixels, to.translated(-in.left(), -in.top() - shift));
     }
     p.setClipRect(QRect(in.left(), band, in.width(), in.bottom() + 1 - band));
@@ -378,8 +381,8 @@ void ExchangePanel::PaintLog(QPainter& p, const QRect& in, bool whole) {
   logTexts_ = std::move(shown);
   if (exact && whole) {
     const QTransform& to = p.deviceTransform();
-    const auto* device = static_cast<const QImage*>(p.paintEngine()->paintDevice());
-    keptLog_ = KeptLog{device->copy(in.translated(qRound(to.dx()), qRound(to.dy()))), in, std::move(entries)};
+    const auto* image = static_cast<const QImage*>(device);
+    keptLog_ = KeptLog{device, image->copy(in.translated(qRound(to.dx()), qRound(to.dy()))), in, std::move(entries)};
   }
 }
 

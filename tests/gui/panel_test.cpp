@@ -486,6 +486,7 @@ void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint_data() {
   QTest::addColumn<int>("computers");
   QTest::addColumn<QSize>("window");
   QTest::addColumn<bool>("chances");
+  QTest::newRow("2 computers, short moves leaving the log room") << 2 << QSize(1280, 605) << true;
   QTest::newRow("3 computers in a 468 px band") << 3 << QSize(1280, 605) << true;
   QTest::newRow("5 computers in a narrow band, no chances") << 5 << QSize(1150, 605) << false;
   QTest::newRow("8 computers on a taller screen") << 8 << QSize(1280, 768) << true;
@@ -515,11 +516,13 @@ void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint() {
     // draws a piece a move, are the same there.
     panel->repaint();
     const QImage whole = OnScreen(panel);
-    // The move log's older lines are copied from its last paint, and the whole paint would
-    // copy them too: there the reference is the panel drawn into a picture, which sets every
-    // glyph afresh.
+    // The move log's older lines are copied from its last paint on the screen, and the whole
+    // paint would copy them too: there the reference is the log drawn into a picture, where
+    // every glyph is set afresh.
     const QRect log = panel->findChild<QWidget*>(QStringLiteral("PanelLog"))->geometry();
-    const QImage drawn = panel->grab(log).toImage().convertToFormat(shown.format());
+    QImage picture(panel->size(), shown.format());
+    panel->render(&picture, log.topLeft(), QRegion(log), QWidget::DrawWindowBackground);
+    const QImage drawn = picture.copy(log).convertToFormat(shown.format());
     ++checked;
     if (shown != whole || shown.copy(log) != drawn) stale << when;
   };
