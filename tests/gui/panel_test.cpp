@@ -468,7 +468,8 @@ QImage OnScreen(QWidget* panel) {
   QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
   if (device == nullptr || device->devType() != QInternal::Image) return {};
   const QPoint at = panel->mapTo(panel->window(), QPoint(0, 0));
-  return static_cast<QImage*>(device)->copy(QRect(at, panel->size()));
+  const qreal ratio = device->devicePixelRatioF();
+  return static_cast<QImage*>(device)->copy(QRectF(QPointF(at) * ratio, QSizeF(panel->size()) * ratio).toAlignedRect());
 }
 
 // As the system uncovering a part of the panel: what stood there is gone (here painted over in
@@ -520,11 +521,17 @@ void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint() {
     // paint would copy them too: there the reference is the log drawn into a picture, where
     // every glyph is set afresh.
     const QRect log = panel->findChild<QWidget*>(QStringLiteral("PanelLog"))->geometry();
-    QImage picture(panel->size(), shown.format());
+    const qreal ratio = panel->devicePixelRatioF();
+    QImage picture(shown.size(), shown.format());
+    picture.setDevicePixelRatio(ratio);
     panel->render(&picture, log.topLeft(), QRegion(log), QWidget::DrawWindowBackground);
-    const QImage drawn = picture.copy(log).convertToFormat(shown.format());
+    const QRect inPixels = QRectF(QPointF(log.topLeft()) * ratio, QSizeF(log.size()) * ratio).toAlignedRect();
+    const QImage drawn = picture.copy(inPixels);
     ++checked;
-    if (shown != whole || shown.copy(log) != drawn) stale << when;
+    // At a fractional ratio the log in the picture lies at another fraction of a pixel (and no
+    // log is kept there): only the whole paint is compared.
+    const bool logComparable = ratio == qRound(ratio);
+    if (shown != whole || (logComparable && shown.copy(inPixels) != drawn)) stale << when;
   };
   boxes.onShow = [&](const Box& box) {
     if (box.text != TurnChangeText) return;
