@@ -304,6 +304,7 @@ void ExchangePanel::Toggle() {
   setVisible(!isVisible());
   if (isVisible()) {
     raise();
+    update();
     Refresh();
   }
 }
@@ -326,7 +327,7 @@ void ExchangePanel::keyPressEvent(QKeyEvent* event) {
 void ExchangePanel::Refresh() {
   // Drawn when the events are next handled: a computer's turn refreshes the panel after every
   // step, and the box at the turn's end shows it once, with everything the turn did.
-  if (isVisible()) update();
+  UpdateChanged();
   UpdateCompact();
   SayAll();
 }
@@ -334,9 +335,106 @@ void ExchangePanel::Refresh() {
 void ExchangePanel::SetStatus(const QString& text) {
   if (text == status_) return;
   status_ = text;
-  if (isVisible()) update();
+  UpdateChanged();
   UpdateCompact();
   SayAll();
+}
+
+namespace {
+
+// Adds a number to a sheet's figures.
+void Put(QString& figures, int64_t value) {
+  figures += QString::number(value);
+  figures += QLatin1Char(' ');
+}
+
+}  // namespace
+
+ExchangePanel::Figures ExchangePanel::CurrentFigures() const {
+  Figures f;
+  const QChar gap(QChar::LineFeed);
+  const BackdropKey key = CurrentBackdropKey();
+  const Layout l = LayOut();
+  QString& whole = f.texts[SheetCount];
+  for (const QRect& box : {l.turn, l.table, l.firms, l.chart, l.log, l.status}) {
+    for (int v : {box.x(), box.y(), box.width(), box.height()}) Put(whole, v);
+  }
+  for (int v : {key.seats, int{key.final}, int{key.review}, int{key.hint}, int{key.chart}, int{key.chancePlot},
+                int{chancesShown_}, static_cast<int>(CurrentLanguage()), width(), height(), int{hintButton_->isVisible()},
+                hintButton_->width()}) {
+    Put(whole, v);
+  }
+  whole += QString::number(devicePixelRatioF());
+  if (game_.PlayerCount() == 0) return f;
+  QString& table = f.texts[TableSheet];
+  if (final_) {
+    f.texts[TurnSheet] = QStringLiteral("end");
+    for (const FinalRow& row : FinalTableByPlace(game_)) {
+      for (int64_t v : {int64_t{row.Place}, int64_t{row.Seat}, int64_t{row.Result}, int64_t{row.Winner}}) Put(table, v);
+      table += ShownName(game_, row.Seat) + gap;
+    }
+    if (ReviewShown()) table += ReviewLines().join(gap);
+  } else {
+    const std::array<QString, 2> lines = TurnLines();
+    f.texts[TurnSheet] = lines[0] + gap + lines[1];
+    const bool chances = chancesShown_ && !chances_.empty();
+    for (const Standing& row : Standings(game_)) {
+      for (int64_t v : {int64_t{row.Place}, int64_t{row.Seat}, int64_t{row.Cash}, row.Shares, row.Worth, int64_t{row.Mover}}) {
+        Put(table, v);
+      }
+      table += ShownName(game_, row.Seat) + gap;
+      // The bar shows the chance itself, not only its whole points.
+      if (chances) table += QString::number(ChanceOf(row.Seat), 'g', 17) + gap;
+    }
+  }
+  const FirmArray<int32_t> changes = PriceChanges(game_);
+  for (int firm = 1; firm <= FirmCount; ++firm) {
+    Put(f.texts[FirmsSheet], game_.Board.RateLevel[firm]);
+    Put(f.texts[FirmsSheet], changes[firm]);
+  }
+  Put(f.texts[ChartSheet], final_ ? -1 : int{game_.CurrentPlayer});
+  Put(f.texts[ChartSheet], game_.MovesLimit);
+  f.points = game_.History.Points;
+  if (chancesShown_) f.chances = chances_;
+  if (HintCurrent()) {
+    f.texts[LogSheet] = ShownHint(hint_) + gap + HintChanceLines().join(gap);
+  } else {
+    for (const MoveRecord& move : RecentMoves(game_, 4)) f.texts[LogSheet] += MoveText(move) + gap;
+  }
+  f.texts[StatusSheet] = status_;
+  return f;
+}
+
+void ExchangePanel::UpdateChanged() {
+  // Compared with what was last asked for rather than with what was painted: a paint into a
+  // picture of the panel (grab) would otherwise pass for one on the screen.
+  Figures now = CurrentFigures();
+  if (!isVisible()) {
+    // Shown again, the panel is painted whole.
+    asked_ = std::move(now);
+    return;
+  }
+  if (!asked_ || asked_->texts[SheetCount] != now.texts[SheetCount]) {
+    update();
+  } else {
+    const Layout l = LayOut();
+    const auto sameChance = [](const coach::ChancePoint& a, const coach::ChancePoint& b) {
+      return a.Turn == b.Turn && a.Mover == b.Mover && a.Chance == b.Chance;
+    };
+    // One rectangle over all the sheets that changed: under a clip of several rectangles Qt's
+    // raster engine fills the edges of some shapes (the chances' bars) a shade differently.
+    QRect changed;
+    for (int s = 0; s < SheetCount; ++s) {
+      bool differs = asked_->texts[static_cast<std::size_t>(s)] != now.texts[static_cast<std::size_t>(s)];
+      if (s == ChartSheet) {
+        differs = differs || asked_->points != now.points ||
+                  !std::equal(asked_->chances.begin(), asked_->chances.end(), now.chances.begin(), now.chances.end(), sameChance);
+      }
+      if (differs) changed |= SheetBox(l, s);
+    }
+    if (!changed.isEmpty()) update(changed);
+  }
+  asked_ = std::move(now);
 }
 
 void ExchangePanel::ShowFinal() {

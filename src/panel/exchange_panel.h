@@ -109,14 +109,36 @@ class ExchangePanel final : public QWidget {
     QRect turn, table, firms, chart, log, status;
   };
   Layout LayOut() const;
+  // The sheets, each painted again alone when what it shows changes.
+  enum Sheet { TurnSheet, TableSheet, FirmsSheet, ChartSheet, LogSheet, StatusSheet, SheetCount };
+  static QRect SheetBox(const Layout& layout, int sheet);
+  // What each sheet shows, to tell which changed: the words and numbers of each, and what the
+  // whole panel's layout and headings are drawn for (at `SheetCount`); the chart's history is
+  // compared as it is.
+  struct Figures {
+    std::array<QString, SheetCount + 1> texts;
+    std::vector<HistoryPoint> points;
+    std::vector<coach::ChancePoint> chances;
+  };
+  Figures CurrentFigures() const;
+  // Asks for the sheets whose figures changed since they were last asked for to be painted, or
+  // the whole panel when its layout or headings changed.
+  void UpdateChanged();
+  std::optional<Figures> asked_;
+  // The turn sheet's two lines before they are cut to its width.
+  std::array<QString, 2> TurnLines() const;
   void PaintBackdrop(const Layout& layout);
   // Each draws the figures inside a sheet (`in` is the room below its heading).
   void PaintTurn(QPainter& p, const QRect& in);
   void PaintStandings(QPainter& p, const QRect& in);
   void PaintFinal(QPainter& p, const QRect& in);
   void PaintFirms(QPainter& p, const QRect& in);
+  // Where firm `firm`'s cell lies in the firms' room, and the firms' numbers on their colours.
+  static QRect FirmCell(const QRect& in, int firm);
+  static void PaintFirmBadges(QPainter& p, const QRect& in);
   void PaintChart(QPainter& p, const QRect& in);
-  void PaintLog(QPainter& p, const QRect& in);
+  // `whole`: the paint reaches all of the log, so that what it leaves there can be kept.
+  void PaintLog(QPainter& p, const QRect& in, bool whole);
   void PaintStatus(QPainter& p, const QRect& box);
   void PaintHint(QPainter& p, const QRect& in);
   // A chance in the hint's words with `decimals` decimals of a point: "51%", "51,3%".
@@ -176,11 +198,35 @@ class ExchangePanel final : public QWidget {
   mutable std::vector<KeptMoveText> moveTexts_;
   mutable std::vector<std::string> moveTextNames_;
   mutable int moveTextLanguage_ = -1;
-  // The sheets' short texts as drawn in the last paints.
-  TextStamps stamps_;
-  // The move log's lines as laid out for the log's width, by their text.
-  QHash<QString, QStaticText> logTexts_;
+  // The short texts of the standings, the firms and the status line as drawn in their last
+  // paints, kept by sheet, since a paint may draw one sheet alone.
+  TextStamps tableStamps_, firmStamps_, statusStamps_;
+  // The move log's lines as laid out for the log's width, by their text, and whether each one's
+  // glyphs keep within its lines' height.
+  struct LogText {
+    QStaticText text;
+    bool contained = false;
+  };
+  QHash<QString, LogText> logTexts_;
+  // Whether a character's glyph in the log's font keeps within the font's ascent and descent.
+  bool GlyphContained(const QFont& font, QChar c);
+  QHash<char16_t, bool> logGlyphs_;
   int logWidth_ = -1;
+  // The move log as last drawn whole onto an image: a new move moves the older lines up, and
+  // their pixels are copied up rather than their glyphs set again.
+  struct LogEntry {
+    QString text;
+    bool newest = false;
+    int top = 0, height = 0;
+    bool contained = false;
+  };
+  struct KeptLog {
+    const QPaintDevice* device = nullptr;  // copied only onto the device it was taken from
+    QImage pixels;
+    QRect room;
+    std::vector<LogEntry> entries;  // newest first
+  };
+  std::optional<KeptLog> keptLog_;
 
   const GameState& game_;
   QPointer<QWidget> playWindow_;

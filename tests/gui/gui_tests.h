@@ -65,6 +65,8 @@ class PanelTest : public QObject {
   void EscapeClosesTheHelpWhichKeepsClearOfExit();
   void EnterInTheNameFieldPressesTheButton();
   void EveryPagerTextFits();
+  void ComputersTurnsLeaveThePanelAsAWholePaint_data();
+  void ComputersTurnsLeaveThePanelAsAWholePaint();
 };
 
 class FlowTest : public QObject {

@@ -1,6 +1,9 @@
 // The exchange panel beside the play area, its own window on a narrow screen, the final table,
 // the history after a load, and the small faults: keys held since another window, Escape in the
 // help, Enter in the setup's name field, the pager's texts.
+#include <QBackingStore>
+#include <QPainter>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <algorithm>
@@ -451,6 +454,126 @@ void PanelTest::EveryPagerTextFits() {
     QVERIFY(metrics.height() >= 14);
   });
   ClickNamed(main, "All");
+}
+
+namespace {
+
+// The panel as it stands in its window's backing store, which holds what its paints drew there
+// (an image on the offscreen platform); a null image where it is none.
+QImage OnScreen(QWidget* panel) {
+  // What the panel asked to have painted is painted now, as the next update of its window would.
+  QEvent request(QEvent::UpdateRequest);
+  QCoreApplication::sendEvent(panel->window(), &request);
+  QBackingStore* store = panel->backingStore();
+  QPaintDevice* device = store != nullptr ? store->paintDevice() : nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  const QPoint at = panel->mapTo(panel->window(), QPoint(0, 0));
+  const qreal ratio = device->devicePixelRatioF();
+  return static_cast<QImage*>(device)->copy(QRectF(QPointF(at) * ratio, QSizeF(panel->size()) * ratio).toAlignedRect());
+}
+
+// As the system uncovering a part of the panel: what stood there is gone (here painted over in
+// magenta in the backing store), and the panel paints that part alone.
+void Uncover(QWidget* panel, const QRect& part) {
+  QPaintDevice* device = panel->backingStore()->paintDevice();
+  if (device->devType() != QInternal::Image) return;
+  QPainter(static_cast<QImage*>(device)).fillRect(part.translated(panel->mapTo(panel->window(), QPoint(0, 0))), Qt::magenta);
+  panel->repaint(part);
+}
+
+}  // namespace
+
+void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint_data() {
+  QTest::addColumn<int>("computers");
+  QTest::addColumn<QSize>("window");
+  QTest::addColumn<bool>("chances");
+  QTest::newRow("2 computers, short moves leaving the log room") << 2 << QSize(1280, 605) << true;
+  QTest::newRow("3 computers in a 468 px band") << 3 << QSize(1280, 605) << true;
+  QTest::newRow("5 computers in a narrow band, no chances") << 5 << QSize(1150, 605) << false;
+  QTest::newRow("8 computers on a taller screen") << 8 << QSize(1280, 768) << true;
+}
+
+void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint() {
+  // The panel paints again only the sheets whose figures changed, and the system's paints only
+  // what they uncover: at every turn's change, after a part crossing several sheets was
+  // uncovered and after the status line changed, what stands on the screen must be the panel
+  // painted whole; the chances are turned off and on again on the way.
+  QFETCH(int, computers);
+  QFETCH(QSize, window);
+  QFETCH(bool, chances);
+  Workdir work;
+  Recorder boxes;
+  FixedClock clock(50'000'000);
+  TMain main(Tunes(), &clock, &boxes);
+  SetUpGame(main, std::vector<Seat>(static_cast<std::size_t>(computers), Computer()));
+  if (QTest::currentTestFailed()) return;
+  ExchangePanel* panel = nullptr;
+  int checked = 0;
+  QStringList stale;
+  const auto compare = [&](const QString& when) {
+    const QImage shown = OnScreen(panel);
+    QVERIFY(!shown.isNull());
+    // The whole panel painted again on the same screen: the chart's lines, which the panel
+    // draws a piece a move, are the same there.
+    panel->repaint();
+    const QImage whole = OnScreen(panel);
+    // The move log's older lines are copied from its last paint on the screen, and the whole
+    // paint would copy them too: there the reference is the log drawn into a picture, where
+    // every glyph is set afresh.
+    const QRect log = panel->findChild<QWidget*>(QStringLiteral("PanelLog"))->geometry();
+    const qreal ratio = panel->devicePixelRatioF();
+    QImage picture(shown.size(), shown.format());
+    picture.setDevicePixelRatio(ratio);
+    panel->render(&picture, log.topLeft(), QRegion(log), QWidget::DrawWindowBackground);
+    const QRect inPixels = QRectF(QPointF(log.topLeft()) * ratio, QSizeF(log.size()) * ratio).toAlignedRect();
+    const QImage drawn = picture.copy(inPixels);
+    ++checked;
+    // At a fractional ratio the log in the picture lies at another fraction of a pixel (and no
+    // log is kept there): only the whole paint is compared.
+    const bool logComparable = ratio == qRound(ratio);
+    if (shown != whole || (logComparable && shown.copy(inPixels) != drawn)) stale << when;
+  };
+  boxes.onShow = [&](const Box& box) {
+    if (box.text != TurnChangeText) return;
+    if (panel == nullptr) {
+      main.setGeometry(QRect(QPoint(0, 0), window));
+      // The window system learns the size only with the events; until then nothing is painted.
+      QCoreApplication::processEvents();
+      panel = PanelOf(main);
+      QVERIFY(panel->Docked() && panel->isVisible());
+      panel->SetChancesShown(chances);
+    }
+    const int move = main.Session().Game.MovesMade;
+    compare(QStringLiteral("move %1").arg(move));
+    // Parts crossing several sheets uncovered, a status line, the chances off and back on. The
+    // parts' edges cross texts and the backdrop: where one cuts through the chart's smoothed
+    // lines, Qt's rasterizer may shade a pixel along it a little differently from a whole paint.
+    const int h = panel->height();
+    if (move % 5 == 1) {
+      const int from = panel->findChild<QWidget*>(QStringLiteral("PanelTable"))->geometry().top() + 30;
+      const int to = panel->findChild<QWidget*>(QStringLiteral("PanelLog"))->geometry().top() + 30;
+      Uncover(panel, QRect(0, from, panel->width(), to - from));
+      compare(QStringLiteral("the standings, the firms and the chart uncovered at move %1").arg(move));
+    }
+    if (move % 7 == 3) {
+      Uncover(panel, QRect(100, h - 130, panel->width() / 2, 120));
+      compare(QStringLiteral("the log and the status uncovered at move %1").arg(move));
+    }
+    if (move % 11 == 4) {
+      // The status line alone changes: seen at once.
+      panel->SetStatus(QStringLiteral("Проверка: ход %1").arg(move));
+      compare(QStringLiteral("the status at move %1").arg(move));
+    }
+    if (move == 12) panel->SetChancesShown(!chances);
+    if (move == 20) panel->SetChancesShown(chances);
+  };
+  ClickNamed(main, "All");
+  boxes.onShow = nullptr;
+  QVERIFY(panel != nullptr && panel->Final());
+  compare(QStringLiteral("the final table"));
+  QVERIFY(checked > boxes.Count(TurnChangeText) + 1);
+  QVERIFY(checked > 25 * computers / 2);
+  QVERIFY2(stale.isEmpty(), qPrintable(stale.join(QStringLiteral(", "))));
 }
 
 }  // namespace torvik::guitest
