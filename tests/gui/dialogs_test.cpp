@@ -38,9 +38,6 @@ namespace {
 
 using Kind = RememberedPlayer::Kind;
 
-// gui_main points XDG_CONFIG_HOME at a folder of its own before anything reads the settings.
-QString SettingsFile() { return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("torvik/torvik.ini")); }
-
 void WriteSettingsFile(const QByteArray& text) {
   QDir().mkpath(QFileInfo(SettingsFile()).path());
   // QSettings keeps a file it has read until its size or time changes, and within one second

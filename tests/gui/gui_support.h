@@ -25,6 +25,12 @@
 
 namespace torvik::guitest {
 
+// The settings file of the whole run: gui_main points XDG_CONFIG_HOME at a folder of its own
+// before anything reads the settings, and every test class after another sees what it left.
+inline QString SettingsFile() {
+  return QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).filePath(QStringLiteral("torvik/torvik.ini"));
+}
+
 // A fresh working folder holding links to the pictures, the melodies and the help file that the
 // build put beside the game. `melodies` lists the melodies to offer (all seven by default).
 class Workdir {

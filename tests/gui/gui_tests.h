@@ -91,6 +91,7 @@ class FlowTest : public QObject {
 class ReachTest : public QObject {
   Q_OBJECT
  private slots:
+  void init();
   void KeysAloneReachThePlayScreenWithTheFocusInSight();
   void ArrowsChooseEveryKindForEverySeat();
   void EscapeAndBackspaceGoBackOneStep();

@@ -45,6 +45,10 @@ void AtTheFirstQuestion(TMain& main, const std::function<void()>& script) {
 
 }  // namespace
 
+// The keys' way through the setup starts from the classic game's offer (two players, nothing
+// remembered), whatever game a test before left in the settings.
+void ReachTest::init() { QFile::remove(SettingsFile()); }
+
 void ReachTest::KeysAloneReachThePlayScreenWithTheFocusInSight() {
   Workdir work;
   Recorder boxes;
