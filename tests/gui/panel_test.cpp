@@ -498,6 +498,10 @@ void PanelTest::ComputersTurnsLeaveThePanelAsAWholePaint() {
   // what they uncover: at every turn's change, after a part crossing several sheets was
   // uncovered and after the status line changed, what stands on the screen must be the panel
   // painted whole; the chances are turned off and on again on the way.
+  // The panel's pixels are read from its window's backing store between paints: one picture on
+  // the offscreen platform, but buffers taken in turns on a compositor's (Wayland's), where the
+  // one at hand between two paints need not hold the last of them.
+  if (QGuiApplication::platformName() != QStringLiteral("offscreen")) QSKIP("reads the backing store between paints");
   QFETCH(int, computers);
   QFETCH(QSize, window);
   QFETCH(bool, chances);
